@@ -1,6 +1,9 @@
 // nmeaplayer: writes an NMEA log, or an IGC file converted to NMEA sentences, into a serial port or
 // a pseudo-terminal at a chosen rate, for tests and for trying the flight computer without a GPS.
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
@@ -9,8 +12,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -39,6 +40,70 @@ speed_t BaudConstant(long baud) {
     case 57600: return B57600;
     case 115200: return B115200;
     default: return 0;
+  }
+}
+
+// The most a FILE may hold: a long flight logged at one fix a second is far less.
+constexpr std::size_t kMaxInput = 64u << 20;
+
+// Reads the whole of `path` if it holds at most kMaxInput bytes; false with `why` otherwise.
+bool ReadBounded(const std::string& path, std::string* text, std::string* why) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  if (fd < 0 || fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    *why = "cannot read " + path;
+    if (fd >= 0) ::close(fd);
+    return false;
+  }
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      *why = "cannot read " + path + ": " + std::strerror(errno);
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    text->append(buf, static_cast<std::size_t>(n));
+    if (text->size() > kMaxInput) {
+      *why = path + " is larger than " + std::to_string(kMaxInput >> 20) + " MB";
+      ::close(fd);
+      return false;
+    }
+  }
+  ::close(fd);
+  return true;
+}
+
+// Sets the terminal behind `fd` raw, so the line discipline passes the bytes unchanged.
+void MakeRaw(int fd) {
+  termios tio{};
+  if (tcgetattr(fd, &tio) == 0) {
+    cfmakeraw(&tio);
+    tcsetattr(fd, TCSANOW, &tio);
+  }
+}
+
+// Waits until a reader opens the slave of the pseudo-terminal `master` (none has it open now): the
+// master reports a hang-up while no slave is open.
+void AwaitReader(int master) {
+  for (;;) {
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, 0) >= 0 && !(p.revents & POLLHUP)) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+// Lets the reader take what is still waiting in the slave's input (seen through `slave`), for at
+// most ten seconds, so that closing the master loses nothing.
+void Drain(int slave) {
+  int quiet = 0;
+  for (int i = 0; i < 500 && quiet < 2; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    int pending = 0;
+    if (ioctl(slave, FIONREAD, &pending) != 0) return;
+    quiet = pending == 0 ? quiet + 1 : 0;
   }
 }
 
@@ -83,37 +148,45 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string path = argv[i], target = argv[i + 1];
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "nmeaplayer: cannot read %s\n", path.c_str());
+  std::string text, why;
+  if (!ReadBounded(path, &text, &why)) {
+    std::fprintf(stderr, "nmeaplayer: %s\n", why.c_str());
     return 1;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  const auto epochs = nmeaplayer::LooksLikeIgc(text.str()) ? nmeaplayer::EpochsFromIgc(text.str())
-                                                           : nmeaplayer::EpochsFromNmeaLog(text.str());
+  const auto epochs =
+      nmeaplayer::LooksLikeIgc(text) ? nmeaplayer::EpochsFromIgc(text) : nmeaplayer::EpochsFromNmeaLog(text);
   if (epochs.empty()) {
     std::fprintf(stderr, "nmeaplayer: nothing to play in %s\n", path.c_str());
     return 1;
   }
 
   int fd = -1;
+  int slave = -1;  // with --pty: the player's own slave descriptor, once a reader has come
   if (target == "--pty") {
     fd = posix_openpt(O_RDWR | O_NOCTTY);
     if (fd < 0 || grantpt(fd) != 0 || unlockpt(fd) != 0) {
       std::perror("nmeaplayer: pseudo-terminal");
       return 1;
     }
-    std::printf("%s\n", ptsname(fd));
-    std::fflush(stdout);
-    // Keep a slave descriptor in raw mode so the line discipline passes the bytes unchanged.
-    const int slave = ::open(ptsname(fd), O_RDWR | O_NOCTTY);
-    termios tio{};
-    if (slave >= 0 && tcgetattr(slave, &tio) == 0) {
-      cfmakeraw(&tio);
-      tcsetattr(slave, TCSANOW, &tio);
+    const std::string slave_path = ptsname(fd);
+    const int setup = ::open(slave_path.c_str(), O_RDWR | O_NOCTTY);
+    if (setup >= 0) {
+      MakeRaw(setup);
+      ::close(setup);
     }
+    std::printf("%s\n", slave_path.c_str());
+    std::fflush(stdout);
+    // Nothing is played before the reader has the port: the first epochs would go nowhere.
+    AwaitReader(fd);
+    // From now on a slave descriptor of our own keeps the port up while the reader reopens it.
+    slave = ::open(slave_path.c_str(), O_RDWR | O_NOCTTY);
   } else {
+    // Only a device: a regular file named by mistake would be overwritten.
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0 && !S_ISCHR(st.st_mode)) {
+      std::fprintf(stderr, "nmeaplayer: %s is not a serial device or pseudo-terminal\n", target.c_str());
+      return 2;
+    }
     fd = ::open(target.c_str(), O_RDWR | O_NOCTTY);
     if (fd < 0) {
       std::fprintf(stderr, "nmeaplayer: cannot open %s: %s\n", target.c_str(), std::strerror(errno));
@@ -145,6 +218,10 @@ int main(int argc, char** argv) {
       next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(step);
     }
   } while (loop);
+  if (slave >= 0) {
+    Drain(slave);
+    ::close(slave);
+  }
   ::close(fd);
   return 0;
 }
