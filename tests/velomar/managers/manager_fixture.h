@@ -2,7 +2,11 @@
 // test's own on this device, and "mgr_config" read afresh by the first manager built.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <thread>
 
 #include "tests/velomar/velomar_fixture.h"
 #include "velomar/core/EventLog.h"
@@ -33,6 +37,20 @@ class ManagerTest : public VelomarTest {
     m_log->Start();
   }
   CEventLog* Log() { return m_log.get(); }
+
+  // Moves the manual clock `step_ms` every 2 ms of real time until `done` holds; false after
+  // `real_ms` of real time. For chains that pass through threads working in real time (the
+  // device's change watch, the stand-ins' callback threads): on a loaded machine they need real
+  // time, which a count of clock steps does not give.
+  static bool DriveUntilReal(const std::function<bool()>& done, int real_ms = 30'000, std::uint64_t step_ms = 50) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(real_ms);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      AdvanceClock(step_ms);
+    }
+    return done();
+  }
 
  private:
   std::unique_ptr<CEventLog> m_log;
