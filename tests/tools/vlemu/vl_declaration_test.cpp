@@ -1,0 +1,134 @@
+// Declarations written to and read from the recorder emulator's memory.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "cumulor/nav/volkslogger/vl_declaration.h"
+#include "cumulor/nav/volkslogger/vl_link.h"
+#include "tools/vlemu/vl_emulator.h"
+
+namespace {
+
+using namespace cumulor;
+using vlemu::Bytes;
+
+class DirectIo : public LoggerIo {
+ public:
+  explicit DirectIo(vlemu::VlEmulator& recorder) : recorder_(recorder) {}
+  HRESULT WriteByte(std::uint8_t byte) override {
+    Bytes out;
+    recorder_.Receive(byte, out);
+    pending_.insert(pending_.end(), out.begin(), out.end());
+    return 0;
+  }
+  HRESULT Read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t& read) override {
+    for (read = 0; read < count && !pending_.empty(); ++read) {
+      buffer[read] = pending_.front();
+      pending_.pop_front();
+    }
+    return 0;
+  }
+  void Purge() override { pending_.clear(); }
+  HRESULT SetBaud(std::uint32_t) override { return 0; }
+  void Wait(std::uint32_t) override {}
+
+ private:
+  vlemu::VlEmulator& recorder_;
+  std::deque<std::uint8_t> pending_;
+};
+
+// The test's reading of the record list: the last record of each id.
+std::map<int, Bytes> Records(const Bytes& memory) {
+  std::map<int, Bytes> records;
+  for (std::size_t at = 12288; at < memory.size() && memory[at] != 0 && memory[at] != 0xFF; at += memory[at]) {
+    records[memory[at + 1]] = Bytes(memory.begin() + static_cast<long>(at) + 2, memory.begin() + static_cast<long>(at) + memory[at]);
+  }
+  return records;
+}
+
+struct DecodedPoint {
+  std::string name;
+  double latitude, longitude;
+  int small, large, direction;
+};
+
+DecodedPoint Decode(const Bytes& p) {
+  DecodedPoint d;
+  d.name.assign(p.begin(), p.begin() + 6);
+  const int lat = (p[7] & 0x7F) << 16 | p[8] << 8 | p[9];
+  const int lon = p[10] << 16 | p[11] << 8 | p[12];
+  d.latitude = lat / 60000.0 * ((p[7] & 0x80) ? -1 : 1);
+  d.longitude = lon / 60000.0 * ((p[6] & 0x80) ? -1 : 1);
+  d.direction = p[13] * 2;
+  d.small = (p[14] & 0x0F) * 100;
+  d.large = (p[14] >> 4) * 1000;
+  return d;
+}
+
+TEST(VlDeclarationExchange, ThreePointTaskSentAndReadBack) {
+  vlemu::VlEmulator recorder;
+  DirectIo io(recorder);
+  LoggerLink link;
+  link.io = &io;
+  std::vector<std::uint8_t> memory(16400);
+  ASSERT_EQ(LoggerReadMemory(link, memory.data(), kVlMemorySize), 0);
+
+  VlDeclaration declaration;
+  std::strcpy(declaration.pilot, "JANE DOE FROM THE VALLEY OF LONG NAMES");
+  std::strcpy(declaration.registration, "D-KAXY");
+  std::strcpy(declaration.competitionId, "XY");
+  const VlTaskPoint task[] = {{"Home field", 47.5, 8.25}, {"tp", -33.125, -70.5}, {"Goal", 0.00001, 179.9}};
+  SetDeclarationTask(declaration, task, 3, 90, 3000);
+  WriteDeclarationRecords(declaration, memory.data());
+  ASSERT_EQ(LoggerWriteMemory(link, memory.data()), 0);
+
+  const std::map<int, Bytes> records = Records(recorder.memory());
+  ASSERT_TRUE(records.count(16) && records.count(33) && records.count(34) && records.count(49));
+  EXPECT_EQ(records.at(16)[0], 1);
+  EXPECT_EQ(std::string(records.at(6).begin(), records.at(6).end() - 1), "D-KAXY");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(records.at(2).data())), "E VALLEY OF LONG");
+  const DecodedPoint start = Decode(records.at(33)), tp = Decode(records.at(49)), finish = Decode(records.at(34));
+  EXPECT_EQ(start.name, "HOME F");
+  EXPECT_EQ(tp.name, "TP    ");
+  EXPECT_EQ(finish.name, "GOAL  ");
+  EXPECT_NEAR(start.latitude, 47.5, 1 / 60000.0);
+  EXPECT_NEAR(start.longitude, 8.25, 1 / 60000.0);
+  EXPECT_NEAR(tp.latitude, -33.125, 1 / 60000.0);
+  EXPECT_NEAR(tp.longitude, -70.5, 1 / 60000.0);
+  // The declaration object holds float degrees: their rounding comes on top.
+  EXPECT_NEAR(finish.longitude, 179.9, 1 / 60000.0 + 1e-5);
+  EXPECT_EQ(tp.small, 0);
+  EXPECT_EQ(tp.large, 3000);
+  EXPECT_EQ(tp.direction, 360);
+  EXPECT_EQ(records.count(50), 0u);
+
+  // Read back through the link: the same fields.
+  std::vector<std::uint8_t> again(16400);
+  ASSERT_EQ(LoggerReadMemory(link, again.data(), kVlMemorySize), 0);
+  VlDeclaration read;
+  ParseDeclarationRecords(again.data(), read);
+  EXPECT_STREQ(read.registration, "D-KAXY");
+  EXPECT_EQ(read.turnpointCount, 1);
+  EXPECT_STREQ(read.turnpoints[0].name, "TP    ");
+  EXPECT_EQ(read.turnpoints[0].largeRadius, 3000);
+  EXPECT_EQ(std::string(read.pilot), "JANE DOE FROM THE VALLEY OF LONG NAMES");
+}
+
+TEST(VlDeclarationExchange, DamagedUploadIsRetriedUntilStopped) {
+  vlemu::VlEmulator recorder;
+  recorder.faults.silent = true;
+  DirectIo io(recorder);
+  LoggerLink link;
+  link.io = &io;
+  int polls = 0;
+  link.stopRequested = [&] { return ++polls > 5; };
+  std::vector<std::uint8_t> memory(kVlMemorySize, 0xFF);
+  EXPECT_EQ(LoggerWriteMemory(link, memory.data()), E_FAIL);
+}
+
+}  // namespace
