@@ -1,8 +1,16 @@
 // The time from a cell-change notification of the radio interface manager to the new period's
-// start action reaching its manager, over 1,000 changes between two places (median and worst as
-// counters). The workers pause 100 ms after every command; under the manual clock those pauses
-// end as soon as the clock is moved, which the benchmark does while it waits, so the figures are
-// the schedule's own work (the listener call, the location lookup, the period lookup, the runs).
+// start action reaching its manager, over 50 changes between two places (median and worst as
+// counters), on the real clock. A worker pauses 100 ms after every command; the benchmark waits
+// 150 ms after each change's action before the next change (outside the figures), so each change
+// finds the worker ready, as a user's change a few seconds after the last one does. The figures
+// are the whole path: the listener call, the location lookup, the period lookup, the runs and the
+// worker's taking of the command; about 200 ms of it are two of the workers' fixed 100 ms pauses
+// after a command, which the path waits out.
+//
+// The database holds 10,000 cells besides the two places' own. The first change after the volume
+// is mounted again from its file (as a new process of the program finds it) loads the cells'
+// cache first: BM_FirstCellChangeAfterMount times that change, beside the limit of 0.5 s more
+// than the warm path's pauses.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,9 +22,7 @@
 
 #include "bench/support/side_by_side.h"
 #include "platform/files/module_path.h"
-#include "platform/kernel/clock.h"
 #include "platform/kernel/kernel.h"
-#include "platform/kernel/waitable.h"
 #include "platform/registry/registry.h"
 #include "teskautils/teskautils_seam.h"
 #include "velomar/core/EventLog.h"
@@ -32,8 +38,10 @@
 
 namespace {
 
-constexpr int kChanges = 1000;
+constexpr int kChanges = 50;
+constexpr auto kSettle = std::chrono::milliseconds(150);  // beyond the worker's pause after a command
 constexpr int kCellA = 1001, kCellB = 2001;
+constexpr int kStoredCells = 10000;  // cells of place A the device never reports
 
 // The manager the start actions drive: counts the changes it is asked for.
 class CountingMgr : public CMgr {
@@ -56,10 +64,10 @@ struct Setup {
   std::unique_ptr<CRilMgr> ril;
   std::unique_ptr<CountingMgr> wifi;
   CScheduleEngine* engine = nullptr;
+  int next = kCellA;  // the cell of the next change: always the other place's (across repetitions)
 
   Setup() {
     bench::TemporaryDeviceFolder();
-    ce::kernel::InstallManualClock(ce::kernel::SystemTimeUtc());
     teskautils::seam::DetachLibrary();
     ce::files::SetModulePath(u"\\Program Files\\Velomar\\Velomar.exe");
     HKEY key = nullptr;
@@ -90,6 +98,12 @@ struct Setup {
       action.SetIntOp1(cell == kCellA ? 1 : 0);
       db->GetActionsTable()->Insert(action);
     }
+    for (int i = 0; i < kStoredCells; ++i) {
+      CStrCell location;
+      location.SetValue(500000 + i);
+      location.SetPlace(1);
+      db->GetCellsTable()->Insert(location);
+    }
     ril = std::make_unique<CRilMgr>();
     ril->SetLocationMode(1);
     wifi = std::make_unique<CountingMgr>();
@@ -106,28 +120,55 @@ void BM_CellChangeToAction(benchmark::State& state) {
   Setup& world = World();
   std::vector<double> ms;
   ms.reserve(kChanges);
-  int next = kCellA;
   for (auto _ : state) {
     ms.clear();
     const auto started = std::chrono::steady_clock::now();
     for (int i = 0; i < kChanges; ++i) {
       const int before = world.wifi->count.load();
       const auto t0 = std::chrono::steady_clock::now();
-      world.ril->PositionChanged(static_cast<DWORD>(next), 7, 1);
-      while (world.wifi->count.load() == before) {
-        // The worker's pause after a command ends when the clock passes it.
-        if (ce::kernel::ThreadsInWait() > 0) ce::kernel::AdvanceManualClock(100);
+      world.ril->PositionChanged(static_cast<DWORD>(world.next), 7, 1);
+      while (world.wifi->count.load() == before && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(20))
         std::this_thread::yield();
-      }
+      if (world.wifi->count.load() == before) return state.SkipWithError("the change was not taken within 20 s");
       ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-      next = next == kCellA ? kCellB : kCellA;
+      world.next = world.next == kCellA ? kCellB : kCellA;
+      std::this_thread::sleep_for(kSettle);
     }
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() -
+                           std::chrono::duration<double>(kSettle).count() * kChanges);
     std::sort(ms.begin(), ms.end());
     state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["worst_ms"] = ms.back();
   }
 }
 BENCHMARK(BM_CellChangeToAction)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_FirstCellChangeAfterMount(benchmark::State& state) {
+  Setup& world = World();
+  constexpr int kMounts = 5;
+  std::vector<double> ms;
+  for (auto _ : state) {
+    ms.clear();
+    for (int i = 0; i < kMounts; ++i) {
+      world.db->CloseDB();
+      world.db->OpenDB();  // the volume mounted again from its file: every cache empty
+      const int before = world.wifi->count.load();
+      const auto t0 = std::chrono::steady_clock::now();
+      world.ril->PositionChanged(static_cast<DWORD>(world.next), 7, 1);
+      while (world.wifi->count.load() == before && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(20))
+        std::this_thread::yield();
+      if (world.wifi->count.load() == before) return state.SkipWithError("the change was not taken within 20 s");
+      ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+      world.next = world.next == kCellA ? kCellB : kCellA;
+      std::this_thread::sleep_for(kSettle);
+    }
+    std::sort(ms.begin(), ms.end());
+    state.SetIterationTime(ms[ms.size() / 2] / 1000);
+    state.counters["first_change_ms"] = ms[ms.size() / 2];
+    state.counters["worst_ms"] = ms.back();
+    state.counters["limit_first_change_ms"] = 500 + 200;
+  }
+}
+BENCHMARK(BM_FirstCellChangeAfterMount)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
