@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -271,6 +272,17 @@ Frame ToFrame(const ce::gdi::CallRecorder& r, int& skipped) {
     } else if ((starts(c, "BitBlt") || starts(c, "StretchBlt") || starts(c, "TransparentImage") ||
                 starts(c, "AlphaBlend") || starts(c, "DrawIconEx")) && n.size() >= 4) {
       corners(Op::kImage, n[0], n[1], n[0] + n[2], n[1] + n[3]);
+    } else if (starts(c, "DrawEdge") && n.size() >= 4) {
+      // The box's two lines of edge, each as four one-pixel sides filled (ours draws every side).
+      long l = n[0], t = n[1], rr = n[2], b = n[3];
+      for (int line = 0; line < 2; ++line, ++l, ++t, --rr, --b) {
+        for (const auto& [x0, y0, x1, y1] : {std::array<long, 4>{l, t, l + 1, b}, std::array<long, 4>{l, t, rr, t + 1},
+                                             std::array<long, 4>{rr - 1, t, rr, b}, std::array<long, 4>{l, b - 1, rr, b}}) {
+          Op* op = corners(Op::kRect, x0, y0, x1, y1);
+          op->fill = Op::kSolid;
+          op->outlined = false;
+        }
+      }
     } else {
       ++skipped;
     }
@@ -408,8 +420,11 @@ class CairoPeer {
       return;
     }
     if (op.penWidth != lineWidth_) {
+      // Wider pens end and join their lines round, as ours do.
       lineWidth_ = op.penWidth;
       cairo_set_line_width(cr_, lineWidth_);
+      cairo_set_line_cap(cr_, lineWidth_ > 1 ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
+      cairo_set_line_join(cr_, lineWidth_ > 1 ? CAIRO_LINE_JOIN_ROUND : CAIRO_LINE_JOIN_MITER);
     }
     if (op.dashed != dashed_) {
       static const double kDash[] = {6, 2};

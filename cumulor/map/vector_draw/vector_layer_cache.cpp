@@ -76,6 +76,7 @@ void VectorLayerCache::Clear() {
   replaced_ = nullptr;
   width_ = height_ = 0;
   valid_ = false;
+  lastMoved_ = false;
 }
 
 bool VectorLayerCache::Ready(HDC dc, int width, int height) {
@@ -98,13 +99,13 @@ void VectorLayerCache::Keep(HDC dc, const RECT& screen) {
 }
 
 void VectorLayerCache::DrawWhole(VectorMapStore& store, std::int32_t zoomValue, MapView& view, HDC dc,
-                                 std::int32_t altitudeUnit) {
+                                 std::int32_t altitudeUnit, bool keep) {
   MapFillBackground(view, dc);
   DrawVectorLayers(store, zoomValue, view, dc, altitudeUnit, VectorPart::kShapes);
   lastUse_ = Use::kWhole;
   valid_ = false;
   const RECT& s = view.screen;
-  if (s.right > s.left && s.bottom > s.top && Ready(dc, s.right - s.left, s.bottom - s.top)) Keep(dc, s);
+  if (keep && s.right > s.left && s.bottom > s.top && Ready(dc, s.right - s.left, s.bottom - s.top)) Keep(dc, s);
 }
 
 void VectorLayerCache::Draw(VectorMapStore& store, std::int32_t zoomValue, MapView& view, HDC dc,
@@ -117,14 +118,20 @@ void VectorLayerCache::Draw(VectorMapStore& store, std::int32_t zoomValue, MapVi
 
   // North up, a screen point is the scaled position plus the shifts; turned, the centre counts too.
   const bool northUp = view.sine == 0 && view.cosine == 1000;
-  const bool same = valid_ && w == width_ && h == height_ && SameKey(key, key_) && view.shiftX == shiftX_ &&
-                    view.shiftY == shiftY_ && (northUp || (view.centreX == centreX_ && view.centreY == centreY_));
-  if (same) {
+  const bool sameKey = w == width_ && h == height_ && SameKey(key, key_);
+  const bool samePlace =
+      view.shiftX == shiftX_ && view.shiftY == shiftY_ && (northUp || (view.centreX == centreX_ && view.centreY == centreY_));
+  // Only the view's place changed since the last frame: the map is moving.
+  const bool moved = sameKey && !samePlace;
+  if (valid_ && sameKey && samePlace) {
     BitBlt(dc, s.left, s.top, w, h, dc_, 0, 0, SRCCOPY);
     lastUse_ = Use::kKept;
   } else {
-    DrawWhole(store, zoomValue, view, dc, altitudeUnit);
+    // A picture made while the map moves frame after frame would never be taken: it is kept
+    // again once a frame stays where the last one was.
+    DrawWhole(store, zoomValue, view, dc, altitudeUnit, !(moved && lastMoved_));
   }
+  lastMoved_ = moved;
   key_ = key;
   centreX_ = view.centreX;
   centreY_ = view.centreY;

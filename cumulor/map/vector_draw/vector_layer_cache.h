@@ -4,7 +4,8 @@
 //
 // A frame whose draw list, zoom value, colouring, fonts, scale, DC state and projection are those
 // of the kept picture takes the picture instead of drawing the layers again: the same calls on the
-// same background would set the same pixels. Any change draws the whole picture again. (A moved
+// same background would set the same pixels. Any change draws the whole picture again; while the
+// view moves from one frame to the next, the second and later such frames are not kept. (A moved
 // picture would not serve: Cairo sets some pixels along edges that cross the screen's border
 // otherwise once the drawing is moved.)
 #pragma once
@@ -54,7 +55,8 @@ class VectorLayerCache {
   };
 
  private:
-  void DrawWhole(VectorMapStore& store, std::int32_t zoomValue, MapView& view, HDC dc, std::int32_t altitudeUnit);
+  void DrawWhole(VectorMapStore& store, std::int32_t zoomValue, MapView& view, HDC dc, std::int32_t altitudeUnit,
+                 bool keep);
   bool Ready(HDC dc, int width, int height);
   void Keep(HDC dc, const RECT& screen);
 
@@ -67,6 +69,7 @@ class VectorLayerCache {
   // The projection's centre and shifts of the kept picture.
   std::int32_t centreX_ = 0, centreY_ = 0, shiftX_ = 0, shiftY_ = 0;
   Use lastUse_ = Use::kWhole;
+  bool lastMoved_ = false;  // the last frame differed from the one before only by its place
 };
 
 }  // namespace cumulor

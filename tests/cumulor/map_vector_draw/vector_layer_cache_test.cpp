@@ -1,6 +1,6 @@
 // The kept picture of the map's background and vector layers: a frame that takes it has every pixel
 // of a full drawing of the same view; a move, a change of the list, the zoom or the turn draws it
-// whole.
+// whole, and a frame of a view that keeps moving is not kept.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -106,6 +106,10 @@ TEST_F(VectorLayerCacheTest, KeptPicturesHaveTheFullDrawingsPixels) {
       {"the same view", 0, 0, 0, false, kScale, Use::kKept},
       {"east by pixels", 700, 0, 0, false, kScale, Use::kWhole},
       {"that view again", 700, 0, 0, false, kScale, Use::kKept},
+      {"moving: east again", 1400, 0, 0, false, kScale, Use::kWhole},
+      {"moving on", 2100, 0, 0, false, kScale, Use::kWhole},
+      {"stopped after moving", 2100, 0, 0, false, kScale, Use::kWhole},  // a moving frame is not kept
+      {"stopped, the same view", 2100, 0, 0, false, kScale, Use::kKept},
       {"the list rebuilt", 700, 0, 0, true, kScale, Use::kWhole},
       {"another zoom value", 700, 0, 0, false, 150, Use::kWhole},
       {"turned", 700, 0, 30, false, 150, Use::kWhole},
