@@ -95,6 +95,21 @@ RECT MapPointSymbolRect(const MapView& view, POINT c) {
   return RECT{c.x - half, c.y - half, c.x + half + 1, c.y + half + 1};
 }
 
+bool MapPointSymbolOutOfSight(const MapView& view, POINT c) {
+  // A label runs at most this far from its point (its text at the label length, boxed).
+  constexpr LONG kLabelReach = 512;
+  const long long reach =
+      std::max<long long>({view.ringRadius, view.largeMarker, view.smallMarker, 16}) + kLabelReach;
+  const RECT& s = view.screen;
+  const long long x = c.x, y = c.y;
+  return x + reach < s.left || x - reach >= s.right || y + reach < s.top || y - reach >= s.bottom;
+}
+
+RECT MapPointSymbolBox(const MapView& view, POINT c) {
+  const LONG half = view.largeMarker + 4;
+  return RECT{c.x - half, c.y - half, c.x + half, c.y + half};
+}
+
 void MapDrawPointSymbol(MapView& view, HDC dc, const GeoPoint& position, std::uint32_t flags, std::int32_t scale,
                         const WCHAR* label, RECT* out, int mode) {
   const MapPalette& p = MapPens();
@@ -138,8 +153,7 @@ void MapDrawPointSymbol(MapView& view, HDC dc, const GeoPoint& position, std::ui
     strokeSel.Pen(p.black[width]);
     Line(dc, c.x, c.y - extra, c.x, c.y + extra);
   }
-  const LONG half = view.largeMarker + 4;
-  RECT box{c.x - half, c.y - half, c.x + half, c.y + half};
+  RECT box = MapPointSymbolBox(view, c);
   if (view.detail && label && *label) {
     const int length = static_cast<int>(std::char_traits<char16_t>::length(label));
     SIZE extent{};

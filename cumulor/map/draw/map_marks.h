@@ -34,6 +34,12 @@ void MapDrawPointLabel(MapView& view, HDC dc, const TaskPoint& point, const char
 // The square a point symbol at screen point `c` takes (mark and disc), which labels keep clear of.
 RECT MapPointSymbolRect(const MapView& view, POINT c);
 
+// Whether nothing of a point symbol at screen point `c` (its mark, disc, range ring and a label
+// beside it) can fall on the view's screen: the symbol may be left out then.
+bool MapPointSymbolOutOfSight(const MapView& view, POINT c);
+// The rectangle MapDrawPointSymbol returns for a symbol at `c` without a label.
+RECT MapPointSymbolBox(const MapView& view, POINT c);
+
 // The symbol of a user waypoint: flag word bit 0 a circle (with the range ring where allowed), bits 1
 // and 3 a vertical stroke; mode 2 (within reach) a green disc and a boxed label. The rectangle the
 // label (or the symbol) takes is returned in `out`. With the frame's label places the label goes

@@ -84,6 +84,13 @@ void DrawUserWaypoints(LabelList& list, MapView& view, HDC dc, std::int32_t s, b
     words.index = index;
     LabelEntry* entry = LabelAppend(list, words);
     if (record.zoomLimit != 0 && record.zoomLimit < s) continue;
+    // Most of the waypoints of the tiles in view lie well beyond the screen when zoomed in.
+    POINT at{};
+    MapWorldToScreen(view, at, record.position);
+    if (MapPointSymbolOutOfSight(view, at)) {
+      if (entry) entry->rect = MapPointSymbolBox(view, at);
+      continue;
+    }
     const char* name = index < w.names.Size() ? w.names[index].text : nullptr;
     PointLabelText label;
     if (!(record.flags & (2u | 8u))) {

@@ -209,3 +209,59 @@ TEST_F(LayersFrameTest, TrailDialogSetsTheLine) {
 
 }  // namespace
 }  // namespace cumulor
+
+namespace cumulor {
+namespace {
+
+// Zoomed in, most waypoints of the tiles in view lie far beyond the screen: those are left out of
+// the drawing (no symbol, no label worked out) but stay in the label list; one whose symbol or
+// label may still reach the screen is drawn.
+TEST_F(LayersFrameTest, WaypointsFarBeyondTheScreenAreListedButNotDrawn) {
+  Open(240, 320, 20);
+  // A point a few pixels beyond the left edge, and one far beyond it.
+  GeoPoint nearPoint = kCentre;
+  for (std::int32_t east = -100; east > -200000; east -= 100) {
+    POINT at{};
+    MapWorldToScreen(*view, at, At(east, 0));
+    if (at.x < -4) {
+      nearPoint = At(east, 0);
+      break;
+    }
+  }
+  ASSERT_NE(nearPoint.lon, kCentre.lon);
+  const std::int32_t nearIndex = AddWaypoint("Near", nearPoint);
+  const std::int32_t farIndex = AddWaypoint("Far", At(-300000, 0));
+
+  struct Case {
+    const char* what;
+    std::int32_t index;
+    bool drawn;
+  } cases[] = {{"just beyond the edge", nearIndex, true}, {"far beyond the screen", farIndex, false}};
+  for (const Case& c : cases) {
+    VisibleAeroObjects visible;
+    visible.items[kTileUserWaypoints] = {static_cast<std::uint32_t>(c.index)};
+    PointLabelSources sources;
+    sources.visible = &visible;
+    sources.flight = &flight;
+    sources.own = kCentre;
+    sources.showUserWaypoints = true;
+    LabelList labels;
+    ce::gdi::CallRecorder recorder;
+    ce::gdi::AttachRecorder(dc, &recorder);
+    DrawPointLabels(labels, *view, dc, 20, false, sources);
+    ce::gdi::AttachRecorder(dc, nullptr);
+    int ellipses = 0;
+    for (const std::string& call : recorder.calls) ellipses += call.rfind("Ellipse(", 0) == 0;
+    EXPECT_EQ(ellipses > 0, c.drawn) << c.what;
+    ASSERT_EQ(labels.entries.Size(), 1) << c.what;
+    EXPECT_EQ(labels.entries[0].index, c.index) << c.what;
+    const RECT r = labels.entries[0].rect;
+    EXPECT_LT(r.left, r.right) << c.what;
+    if (!c.drawn) {
+      EXPECT_LT(r.right, 0) << c.what;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace cumulor
