@@ -1,6 +1,7 @@
 #include "cumulor/map/browser/waypoint_selection.h"
 
 #include <cstring>
+#include <mutex>
 
 #include "cumulor/data/task/task_store.h"
 
@@ -17,6 +18,12 @@ struct GotoTargetRecord {
 GotoTargetRecord& Target() {
   static GotoTargetRecord target;
   return target;
+}
+
+// The target is set from the dialogs' thread and read by the frame on the GPS thread.
+std::mutex& TargetLock() {
+  static std::mutex lock;
+  return lock;
 }
 
 // The selection as it was chosen: its kind and, for an airport, its code.
@@ -56,10 +63,16 @@ TaskPoint PointAtRecord(std::int32_t kind, std::int32_t index) {
 }
 
 void FixGotoTargetReference(const std::function<void(TaskPoint&)>& fix) {
-  GotoTargetRecord& target = Target();
-  if (!target.valid) return;
-  fix(target.point);
-  if (target.point.kind == 0) target.valid = 0;
+  TaskPoint point;
+  {
+    std::lock_guard<std::mutex> guard(TargetLock());
+    if (!Target().valid) return;
+    point = Target().point;
+  }
+  fix(point);  // outside the lock: it may look the point up in the stores
+  std::lock_guard<std::mutex> guard(TargetLock());
+  Target().point = point;
+  if (point.kind == 0) Target().valid = 0;
 }
 
 void SetGotoTarget(const TaskPoint& point) {
@@ -68,31 +81,44 @@ void SetGotoTarget(const TaskPoint& point) {
   stored.index = point.index;
   stored.lon = point.lon;
   stored.lat = point.lat;
+  std::lock_guard<std::mutex> guard(TargetLock());
   Target().point = stored;
   Target().valid = 1;
 }
 
 void InvalidateGotoTarget() {
+  std::lock_guard<std::mutex> guard(TargetLock());
   Target().point = TaskPoint{};
   Target().valid = 0;
 }
 
 void ClearGotoTarget(std::int32_t purpose) {
+  std::lock_guard<std::mutex> guard(TargetLock());
   Target().point = TaskPoint{};
   Target().valid = 0;
   Target().purpose = purpose;
 }
 
 bool GetGotoTarget(TaskPoint& out) {
+  std::lock_guard<std::mutex> guard(TargetLock());
   out = Target().point;
   return Target().valid != 0;
 }
 
-bool GotoTargetValid() { return Target().valid != 0; }
+bool GotoTargetValid() {
+  std::lock_guard<std::mutex> guard(TargetLock());
+  return Target().valid != 0;
+}
 
-std::int32_t GotoTargetPurpose() { return Target().purpose; }
+std::int32_t GotoTargetPurpose() {
+  std::lock_guard<std::mutex> guard(TargetLock());
+  return Target().purpose;
+}
 
-void EndGotoTargetPurpose() { Target().purpose = kBrowsePurposeNone; }
+void EndGotoTargetPurpose() {
+  std::lock_guard<std::mutex> guard(TargetLock());
+  Target().purpose = kBrowsePurposeNone;
+}
 
 void SetBrowserCategory(std::int32_t category) { g_category = category; }
 
