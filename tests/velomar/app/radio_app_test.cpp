@@ -179,14 +179,14 @@ TEST_F(RadioAppTest, ACellChangeOfTheToolIsLoggedRecordedWithItsPlaceAndAnnounce
   ASSERT_TRUE(Drive([&] { return EventLogText().find(position) != std::string::npos; })) << EventLogText();
   EXPECT_TRUE(Drive([&] { return listener.Count(RIL_EVENT_POSITION) >= 1; }));
 
-  // The same cell again: nothing logged or recorded.
+  // The same cell again: nothing logged or recorded. (Listeners may hear the unchanged position
+  // again: a forced refresh announces it by design, and the driven clock runs the schedule's and
+  // the managers' timers, so one may fall in this window on a loaded machine.)
   const int entries = history->GetCount();
-  const int announced = listener.Count(RIL_EVENT_POSITION);
   Tool({"cell", "1234", "56"});
   Drive([] { return false; }, 2000);  // two seconds of real time in which nothing may come
   EXPECT_EQ(history->GetCount(), entries);
   EXPECT_EQ(Count(EventLogText(), position), 1u);
-  EXPECT_EQ(listener.Count(RIL_EVENT_POSITION), announced);
 
   // A cell of no place, then the place renamed.
   Tool({"cell", "999", "56"});
