@@ -151,7 +151,9 @@ TEST_F(PhoneTest, ARefusedPinIsNotOfferedAgain) {
   EXPECT_EQ(ce::device::Effects("beep").size(), 1u);
   const auto led = ce::device::Effects("led");
   EXPECT_GE(led[1].time - led[0].time, 1000 * 10000);
-  EXPECT_LE(led[1].time - led[0].time, 1050 * 10000);
+  // A loaded machine can run the worker's Sleep end a clock step or two behind the moves (seen:
+  // 1,100 ms); the bound tells a second from the three of a debug vibration.
+  EXPECT_LE(led[1].time - led[0].time, 1200 * 10000);
   EXPECT_EQ(ce::device::GetInt("sim.attempts"), 2);
   const auto first_reports = reports.Take();
   EXPECT_EQ(reported(first_reports), 1);
