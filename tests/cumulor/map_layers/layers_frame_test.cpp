@@ -207,12 +207,6 @@ TEST_F(LayersFrameTest, TrailDialogSetsTheLine) {
   for (const auto& shown : user.shown()) EXPECT_TRUE(shown.scripted);
 }
 
-}  // namespace
-}  // namespace cumulor
-
-namespace cumulor {
-namespace {
-
 // Zoomed in, most waypoints of the tiles in view lie far beyond the screen: those are left out of
 // the drawing (no symbol, no label worked out) but stay in the label list; one whose symbol or
 // label may still reach the screen is drawn.
