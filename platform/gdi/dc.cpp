@@ -252,34 +252,38 @@ void KeepContext(DC& dc, cairo_region_t* clip) {
 
 }  // namespace
 
+bool KeepCopyContext(DC& dc) {
+  // The context of the previous primitive serves while it draws on the same surface through the
+  // same clip; otherwise a new one is made and kept. Between primitives it holds no
+  // transformation, no clip but the DC's, and the winding fill rule. A DC without clip or
+  // visible region clips to its bounds alone: comparing those is enough then.
+  const bool bounds_only = !dc.visible && !dc.st.clip;
+  const cairo_rectangle_int_t box = BoundsOnTarget(dc);
+  const bool same_box = dc.cr && dc.cr_bounds_only && cairo_get_target(dc.cr) == dc.target->surface &&
+                        box.x == dc.cr_box.x && box.y == dc.cr_box.y && box.width == dc.cr_box.width &&
+                        box.height == dc.cr_box.height;
+  if (bounds_only && same_box) return true;
+  cairo_region_t* clip = EffectiveClip(dc);
+  if (cairo_region_is_empty(clip)) {
+    cairo_region_destroy(clip);
+    return false;
+  }
+  if (!dc.cr || cairo_get_target(dc.cr) != dc.target->surface || !cairo_region_equal(dc.cr_clip, clip))
+    KeepContext(dc, clip);
+  else
+    cairo_region_destroy(clip);
+  dc.cr_bounds_only = bounds_only;
+  dc.cr_box = box;
+  return true;
+}
+
 void RenderWith(DC& dc, const RECT& far_extent, int rop2, DrawState state, DrawFn draw, void* closure) {
   if (!dc.target || !dc.target->surface) return;
   const RECT extent = Near(far_extent);
   SyncIn(dc.target);
   if (rop2 == R2_NOP) return;
   if (rop2 == R2_COPYPEN) {
-    // The context of the previous primitive serves while it draws on the same surface through the
-    // same clip; otherwise a new one is made and kept. Between primitives it holds no
-    // transformation, no clip but the DC's, and the winding fill rule. A DC without clip or
-    // visible region clips to its bounds alone: comparing those is enough then.
-    const bool bounds_only = !dc.visible && !dc.st.clip;
-    const cairo_rectangle_int_t box = BoundsOnTarget(dc);
-    const bool same_box = dc.cr && dc.cr_bounds_only && cairo_get_target(dc.cr) == dc.target->surface &&
-                          box.x == dc.cr_box.x && box.y == dc.cr_box.y && box.width == dc.cr_box.width &&
-                          box.height == dc.cr_box.height;
-    if (!(bounds_only && same_box)) {
-      cairo_region_t* clip = EffectiveClip(dc);
-      if (cairo_region_is_empty(clip)) {
-        cairo_region_destroy(clip);
-        return;
-      }
-      if (!dc.cr || cairo_get_target(dc.cr) != dc.target->surface || !cairo_region_equal(dc.cr_clip, clip))
-        KeepContext(dc, clip);
-      else
-        cairo_region_destroy(clip);
-      dc.cr_bounds_only = bounds_only;
-      dc.cr_box = box;
-    }
+    if (!KeepCopyContext(dc)) return;
     cairo_t* cr = dc.cr;
     const bool moved = dc.origin.x != 0 || dc.origin.y != 0;
     if (state == DrawState::kPlain && !moved) {

@@ -210,6 +210,18 @@ cairo_region_t* EffectiveClip(const DC& dc);
 // the target's (0, 0) it runs without a save and restore.
 enum class DrawState { kScoped, kPlain };
 
+// Makes or keeps the DC's context for drawing in copy mode (`dc.cr`, with its clip in
+// `dc.cr_clip`); false when the DC may draw nothing now.
+bool KeepCopyContext(DC& dc);
+
+// Lines with a solid pen one pixel wide in copy mode, drawn straight into the target's pixels:
+// one pixel per step along the longer axis, the last point of every line left out. The lines join
+// `points` (DC coordinates) in order, back to the first with `close`. False, drawing nothing, when
+// the pen, the raster operation or the target is another; the caller strokes with Cairo then.
+bool DrawThinLines(DC& dc, const POINT* points, int count, bool close);
+// Whether DrawThinLines draws with the DC's pen, raster operation and target now.
+bool ThinLinesApply(const DC& dc);
+
 using DrawFn = void (*)(void* closure, cairo_t* cr);
 void RenderWith(DC& dc, const RECT& extent, int rop2, DrawState state, DrawFn draw, void* closure);
 

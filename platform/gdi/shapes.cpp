@@ -332,6 +332,7 @@ BOOL LineTo(HDC hdc, int x, int y) {
   POINT p[2] = {dc->st.position, {x, y}};
   GDI_RECORD(*dc, "LineTo(" + Args({p[0].x, p[0].y, x, y}) + ")");
   dc->st.position = {x, y};
+  if (DrawThinLines(*dc, p, 2, false)) return TRUE;
   Render(
       *dc, Extent(p, 2, PenWidth(*dc)), dc->st.rop2,
       [&](cairo_t* cr) {
@@ -349,6 +350,7 @@ BOOL Polyline(HDC hdc, const POINT* points, int count) {
   if (!dc || !points || count < 2) return FALSE;
   GDI_RECORD(*dc, "Polyline(" + std::to_string(count) + ")");
   if (dc->recorder && dc->recorder->keepPoints) dc->recorder->points.emplace_back(points, points + count);
+  if (DrawThinLines(*dc, points, count, false)) return TRUE;
   Render(
       *dc, Extent(points, count, PenWidth(*dc)), dc->st.rop2,
       [&](cairo_t* cr) {
@@ -366,23 +368,29 @@ BOOL Polygon(HDC hdc, const POINT* points, int count) {
   if (!dc || !points || count < 2) return FALSE;
   GDI_RECORD(*dc, "Polygon(" + std::to_string(count) + ")");
   if (dc->recorder && dc->recorder->keepPoints) dc->recorder->points.emplace_back(points, points + count);
-  Render(
-      *dc, Extent(points, count, PenWidth(*dc)), dc->st.rop2,
-      [&](cairo_t* cr) {
-        const bool alternate = dc->st.fill_mode != WINDING;
-        if (alternate) cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-        PathPoints(cr, points, count, 0.5, true);
-        if (ApplyBrush(cr, *dc, nullptr)) cairo_fill_preserve(cr);
-        if (alternate) cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-        // An odd pen width outlines the very path just filled (on pixel centres).
-        const double half = Half(*dc);
-        if (half != 0.5) cairo_new_path(cr);
-        if (ApplyPen(cr, *dc)) {
-          if (half != 0.5) PathPoints(cr, points, count, half, true);
-          cairo_stroke(cr);
-        }
-      },
-      DrawState::kPlain);
+  // A one-pixel outline is drawn after the fill, into the pixels.
+  const bool thin = ThinLinesApply(*dc);
+  const bool filled = dc->st.brush && dc->st.brush->style != BS_NULL;
+  if (filled || !thin) {
+    Render(
+        *dc, Extent(points, count, PenWidth(*dc)), dc->st.rop2,
+        [&](cairo_t* cr) {
+          const bool alternate = dc->st.fill_mode != WINDING;
+          if (alternate) cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+          PathPoints(cr, points, count, 0.5, true);
+          if (ApplyBrush(cr, *dc, nullptr)) cairo_fill_preserve(cr);
+          if (alternate) cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+          // An odd pen width outlines the very path just filled (on pixel centres).
+          const double half = Half(*dc);
+          if (half != 0.5 || thin) cairo_new_path(cr);
+          if (!thin && ApplyPen(cr, *dc)) {
+            if (half != 0.5) PathPoints(cr, points, count, half, true);
+            cairo_stroke(cr);
+          }
+        },
+        DrawState::kPlain);
+  }
+  if (thin) DrawThinLines(*dc, points, count, true);
   return TRUE;
 }
 

@@ -1,5 +1,6 @@
 // Shapes, raster operations, clipping and text on a memory DC, checked on the pixels.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -73,6 +74,66 @@ TEST_F(DrawingTest, LinesLeaveOutTheirLastPointAndMoveThePosition) {
   MoveToEx(dc, 0, 0, &p);
   EXPECT_EQ(p.x, 15);
   EXPECT_EQ(p.y, 5);
+}
+
+// A one-pixel line takes one pixel per step along its longer axis whichever way it runs: its first
+// point drawn, its last left out, and each pixel the exact line's nearest. Clipped, it keeps the
+// very pixels that lie inside.
+TEST_F(DrawingTest, OnePixelLinesTakeOnePixelPerStepInEveryDirection) {
+  const POINT ends[][2] = {{{5, 5}, {40, 5}},   {{40, 5}, {5, 5}},   {{7, 2}, {7, 40}},  {{7, 40}, {7, 2}},
+                           {{2, 3}, {60, 44}},  {{60, 44}, {2, 3}},  {{3, 40}, {50, 9}}, {{50, 9}, {3, 40}},
+                           {{10, 2}, {22, 45}}, {{22, 45}, {10, 2}}, {{4, 4}, {30, 30}}, {{30, 4}, {4, 30}}};
+  for (const auto& e : ends) {
+    const POINT a = e[0], b = e[1];
+    SCOPED_TRACE(testing::Message() << a.x << "," << a.y << " -> " << b.x << "," << b.y);
+    RECT all{0, 0, kWidth, kHeight};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    MoveToEx(dc, a.x, a.y, nullptr);
+    LineTo(dc, b.x, b.y);
+    const int dx = b.x - a.x, dy = b.y - a.y, steps = std::max(std::abs(dx), std::abs(dy));
+    EXPECT_EQ(GetPixel(dc, a.x, a.y), kBlack);
+    EXPECT_EQ(GetPixel(dc, b.x, b.y), kWhite);
+    EXPECT_EQ(CountColor(all, kBlack), steps);
+    for (int i = 0; i < steps; ++i) {
+      // The nearest pixel; halfway between two, either.
+      const double x = a.x + static_cast<double>(dx) * i / steps, y = a.y + static_cast<double>(dy) * i / steps;
+      const auto up = [](double v) { return static_cast<int>(std::floor(v + 0.5)); };
+      const auto down = [](double v) { return static_cast<int>(std::ceil(v - 0.5)); };
+      EXPECT_TRUE(GetPixel(dc, up(x), up(y)) == kBlack || GetPixel(dc, down(x), down(y)) == kBlack) << i;
+    }
+    const std::vector<COLORREF> whole = Snapshot();
+    // The same line through a clip of two rectangles, one of them cutting it in the middle.
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    HRGN clip = CreateRectRgn(0, 0, 20, 12);
+    HRGN second = CreateRectRgn(25, 18, 45, 48);
+    CombineRgn(clip, clip, second, RGN_OR);
+    SelectClipRgn(dc, clip);
+    MoveToEx(dc, a.x, a.y, nullptr);
+    LineTo(dc, b.x, b.y);
+    SelectClipRgn(dc, nullptr);
+    const std::vector<COLORREF> clipped = Snapshot();
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const bool inside = PtInRegion(clip, x, y) != 0;
+        ASSERT_EQ(clipped[y * kWidth + x], inside ? whole[y * kWidth + x] : kWhite) << x << "," << y;
+      }
+    DeleteObject(second);
+    DeleteObject(clip);
+  }
+  // A polyline's lines meet without a gap, its last point left out; a polygon's outline closes.
+  RECT all{0, 0, kWidth, kHeight};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  const POINT path[] = {{2, 2}, {20, 2}, {20, 20}, {2, 30}};
+  Polyline(dc, path, 4);
+  EXPECT_EQ(CountColor(all, kBlack), 18 + 18 + 18);
+  EXPECT_EQ(GetPixel(dc, 20, 2), kBlack);
+  EXPECT_EQ(GetPixel(dc, 2, 30), kWhite);
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  SelectObject(dc, GetStockObject(NULL_BRUSH));
+  Polygon(dc, path, 4);
+  EXPECT_EQ(GetPixel(dc, 2, 30), kBlack);
+  EXPECT_EQ(CountColor(all, kBlack), 18 + 18 + 18 + 28);
+  SelectObject(dc, GetStockObject(WHITE_BRUSH));
 }
 
 TEST_F(DrawingTest, ClipRegionsLimitEveryDrawing) {
