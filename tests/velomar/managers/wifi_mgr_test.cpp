@@ -3,7 +3,10 @@
 // switching off, the broker's report of a change, and a device without the services.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "platform/device/device.h"
 #include "platform/libraries/library_seam.h"
@@ -81,6 +84,30 @@ TEST_F(WifiMgrTest, BrokerReportOfTheStateValueRefreshes) {
   ce::device::SetInt("wifi.radio", 1);
   EXPECT_TRUE(DriveUntilReal([&] { return wifi.GetStatus() == 1; }));
   StopWhileDriving([&] { wifi.Stop(); });
+}
+
+// Managers end one after another while the radio keeps changing: the broker's reports reach each
+// one whole or not at all (ThreadSanitizer saw a report run into a manager half destroyed).
+TEST_F(WifiMgrTest, AManagerEndingWhileTheBrokerReportsIsNotReachedHalfEnded) {
+  CBroker broker;
+  std::atomic<bool> stop{false};
+  std::thread radio([&] {
+    for (int on = 1; !stop.load(); on ^= 1) {
+      ce::device::SetInt("wifi.radio", on);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    CWifiOssVcsMgr wifi;
+    wifi.Initialize();
+    // Reports reach it both ways; it ends while they go on.
+    EXPECT_TRUE(DriveUntilReal([&] { return wifi.GetStatus() == 1; }));
+    EXPECT_TRUE(DriveUntilReal([&] { return wifi.GetStatus() == 0; }));
+    StopWhileDriving([&] { wifi.Stop(); });
+  }
+  stop = true;
+  radio.join();
 }
 
 TEST_F(WifiMgrTest, WithoutTheServicesOrAnEntryPointTheManagerIsUnavailable) {

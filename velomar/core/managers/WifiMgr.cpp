@@ -27,16 +27,21 @@ Fn EntryPoint(FARPROC proc) {
 CWifiMgr::CWifiMgr() : CMgr(MGR_WIFI) {}
 
 CWifiMgr::~CWifiMgr() {
+  StopListening();
   Stop();
-  if (m_listening) {
-    if (CBroker* broker = CBroker::GetBroker()) broker->RemoveListener(this);
-  }
   if (HREGNOTIFY registration = m_notification.exchange(nullptr)) RegistryCloseNotification(registration);
   CWifiMgr* self = this;
   g_instance.compare_exchange_strong(self, nullptr);
 }
 
 CWifiMgr* CWifiMgr::GetInstance() { return g_instance.load(); }
+
+void CWifiMgr::StopListening() {
+  // The broker holds its listeners' lock while it reports: removed under it, none is running.
+  if (!m_listening) return;
+  if (CBroker* broker = CBroker::GetBroker()) broker->RemoveListener(this);
+  m_listening = false;
+}
 
 void CWifiMgr::Initialize() {
   g_instance = this;
@@ -137,6 +142,7 @@ CWifiOssVcsMgr::CWifiOssVcsMgr() {
 }
 
 CWifiOssVcsMgr::~CWifiOssVcsMgr() {
+  StopListening();
   Stop();
   if (m_library) FreeLibrary(m_library);
   m_library = nullptr;

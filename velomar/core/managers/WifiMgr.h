@@ -39,6 +39,9 @@ class CWifiMgr : public CMgr, public IBrokerListener {
  protected:
   // Finds the adapter, registers for the "Wifi" state and refreshes.
   void InitializeBase();
+  // No more of the broker's reports: once it returns none is running. The most derived manager
+  // calls it first thing in its destructor, so that a report never reaches a half-destroyed one.
+  void StopListening();
   bool IsAvailable() const { return m_available.load(); }
   void SetUnavailable() {
     m_available = false;
