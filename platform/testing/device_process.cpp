@@ -121,7 +121,11 @@ bool ProcessRuns(DWORD pid) {
   if (pid == 0 || ::kill(static_cast<pid_t>(pid), 0) != 0) return false;
   const std::string stat = ce::kernel::ReadProcessFile(static_cast<int>(pid), "stat");
   const auto close = stat.rfind(')');
-  return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+  if (close == std::string::npos || close + 2 >= stat.size()) return false;
+  // A process that has ended shows as a zombie until its parent waits for it, and as dead while
+  // that wait takes it away (a moment the waiting thread can be held in under load).
+  const char state = stat[close + 2];
+  return state != 'Z' && state != 'X' && state != 'x';
 }
 
 ToolRun RunTool(const std::vector<std::string>& args, bool capture_err) {

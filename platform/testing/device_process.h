@@ -36,7 +36,8 @@ int WaitForExit(HANDLE process, int ms = -1);
 // start or still runs.
 int RunDeviceProgram(const WCHAR* path, std::u16string_view command_line, int ms = 60000);
 
-// Whether the host process `pid` runs (a zombie no longer does).
+// Whether the host process `pid` runs (an ended one its parent has yet to take away, or is taking
+// away, no longer does).
 bool ProcessRuns(DWORD pid);
 
 // Ends the device programs started since the last call that still run: each gets `grace_ms` (real
