@@ -196,6 +196,11 @@ inline void SetSourceColor(cairo_t* cr, COLORREF c) {
 constexpr LONG kNear = 1 << 28;
 inline LONG Near(long long v) { return static_cast<LONG>(v < -kNear ? -kNear : v > kNear ? kNear : v); }
 inline RECT Near(const RECT& r) { return {Near(r.left), Near(r.top), Near(r.right), Near(r.bottom)}; }
+// Points of shapes are pulled in further, to +-4,000,000, so that Cairo's fixed-point rasteriser
+// takes them; lines written into the pixels pull theirs in alike, so that an outline meets its
+// fill.
+constexpr LONG kFarPoint = 4'000'000;
+inline LONG FarPoint(LONG v) { return v < -kFarPoint ? -kFarPoint : v > kFarPoint ? kFarPoint : v; }
 // The rectangle from (x, y) with the given extents, pulled in.
 inline RECT NearBox(long long x, long long y, long long w, long long h) {
   return {Near(x), Near(y), Near(x + w), Near(y + h)};

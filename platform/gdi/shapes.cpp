@@ -17,11 +17,6 @@ using namespace ce::gdi;
 
 namespace {
 
-// Coordinates far outside any surface are pulled in so that the rasteriser's fixed-point range
-// is never exceeded.
-constexpr double kFar = 4'000'000;
-double Clamp(LONG v) { return std::clamp(static_cast<double>(v), -kFar, kFar); }
-
 RECT Extent(const POINT* p, int n, int pad) {
   RECT r{p[0].x, p[0].y, p[0].x, p[0].y};
   for (int i = 1; i < n; ++i) {
@@ -37,12 +32,12 @@ RECT Grow(int l, int t, int r, int b, int pad) { return {std::min(l, r) - pad, s
 double Half(const DC& dc) { return PenWidth(dc) % 2 ? 0.5 : 0.0; }
 
 void PathPoints(cairo_t* cr, const POINT* p, int n, double off, bool close) {
-  cairo_move_to(cr, Clamp(p[0].x) + off, Clamp(p[0].y) + off);
+  cairo_move_to(cr, FarPoint(p[0].x) + off, FarPoint(p[0].y) + off);
   for (int i = 1; i < n; ++i) {
     // A point repeating the one before adds nothing (Cairo would drop it too), except right
     // after the first point, where it makes a dot to stroke.
     if (i > 1 && p[i].x == p[i - 1].x && p[i].y == p[i - 1].y) continue;
-    cairo_line_to(cr, Clamp(p[i].x) + off, Clamp(p[i].y) + off);
+    cairo_line_to(cr, FarPoint(p[i].x) + off, FarPoint(p[i].y) + off);
   }
   if (close) cairo_close_path(cr);
 }

@@ -11,10 +11,6 @@
 namespace ce::gdi {
 namespace {
 
-// Coordinates are pulled in as for any shape, so the products below stay far inside 64 bits.
-constexpr long long kFar = 4'000'000;
-long long Clamp(long long v) { return std::clamp(v, -kFar, kFar); }
-
 // Floor and ceiling of a / b for b > 0.
 long long FloorDiv(long long a, long long b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 long long CeilDiv(long long a, long long b) { return -FloorDiv(-a, b); }
@@ -82,6 +78,10 @@ void DrawLine(const Line& l, const cairo_rectangle_int_t& r, std::uint32_t pixel
   }
 }
 
+// A point's coordinate pulled in as for any shape, in the width the clipping above computes in
+// (its products then stay far inside 64 bits).
+long long Far(LONG v) { return FarPoint(v); }
+
 }  // namespace
 
 bool ThinLinesApply(const DC& dc) {
@@ -106,9 +106,9 @@ bool DrawThinLines(DC& dc, const POINT* points, int count, bool close) {
     const POINT& from = points[k];
     const POINT& to = points[(k + 1) % count];
     Line l{};
-    l.x0 = Clamp(from.x) + dc.origin.x;
-    l.y0 = Clamp(from.y) + dc.origin.y;
-    const long long dx = Clamp(to.x) + dc.origin.x - l.x0, dy = Clamp(to.y) + dc.origin.y - l.y0;
+    l.x0 = Far(from.x) + dc.origin.x;
+    l.y0 = Far(from.y) + dc.origin.y;
+    const long long dx = Far(to.x) + dc.origin.x - l.x0, dy = Far(to.y) + dc.origin.y - l.y0;
     l.xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
     const long long along = l.xMajor ? dx : dy, across = l.xMajor ? dy : dx;
     l.major = along < 0 ? -along : along;
