@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "platform/base/errors.h"
+#include "platform/base/sqlite_full.h"
 #include "platform/base/sqlite_snapshot.h"
 #include "platform/base/sqlite_termination.h"
 #include "platform/cedb/cedb_faults.h"
@@ -44,7 +45,8 @@ const char* Column(CEPROPID p, DWORD flags) {
   return "num";
 }
 
-DWORD SqlError(int rc) {
+DWORD SqlError(sqlite3* db, int rc) {
+  if (sqlite_full::OutOfRoom(db, rc)) return ERROR_DISK_FULL;
   switch (rc & 0xFF) {
     case SQLITE_FULL: return ERROR_DISK_FULL;
     case SQLITE_READONLY: return ERROR_ACCESS_DENIED;
@@ -56,6 +58,9 @@ DWORD SqlError(int rc) {
     default: return ERROR_GEN_FAILURE;
   }
 }
+
+// The error of the statement that just failed on `db`.
+DWORD StepError(sqlite3* db) { return SqlError(db, sqlite3_extended_errcode(db)); }
 
 // A cached statement for one use: reset when the use ends.
 class Stmt {
@@ -134,12 +139,12 @@ DWORD InTransaction(sqlite3* db, F body) {
   // or nothing on its own, on disk with the batch.
   const bool in_batch = sqlite3_get_autocommit(db) == 0;
   int rc = sqlite3_exec(db, in_batch ? "SAVEPOINT change" : "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) return SqlError(rc);
+  if (rc != SQLITE_OK) return SqlError(db, rc);
   DWORD error = body();
   if (error == ERROR_SUCCESS) {
     rc = sqlite3_exec(db, in_batch ? "RELEASE change" : "COMMIT", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) return ERROR_SUCCESS;
-    error = SqlError(rc);
+    error = SqlError(db, rc);
   }
   sqlite3_exec(db, in_batch ? "ROLLBACK TO change; RELEASE change" : "ROLLBACK", nullptr, nullptr, nullptr);
   return error;
@@ -179,7 +184,7 @@ std::shared_ptr<Volume> Volume::Open(const std::string& host_path, bool create, 
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
   int rc = sqlite3_open_v2(host_path.c_str(), &v->db_, flags, nullptr);
   if (rc != SQLITE_OK) {
-    *error = rc == SQLITE_CANTOPEN ? ERROR_FILE_NOT_FOUND : SqlError(rc);
+    *error = rc == SQLITE_CANTOPEN && !sqlite_full::OutOfRoom(v->db_, rc) ? ERROR_FILE_NOT_FOUND : SqlError(v->db_, rc);
     return nullptr;
   }
   WatchForTermination(v->db_);
@@ -198,12 +203,12 @@ std::shared_ptr<Volume> Volume::Open(const std::string& host_path, bool create, 
     if (rc == SQLITE_OK) WatchForTermination(v->db_);
     tables = rc == SQLITE_OK ? CountTables(v->stmts_, v->db_, &rc) : -1;
     if (tables <= 0) {
-      *error = tables == 0 ? ERROR_BAD_FORMAT : SqlError(rc);
+      *error = tables == 0 ? ERROR_BAD_FORMAT : SqlError(v->db_, rc);
       return nullptr;
     }
   }
   if (tables < 0) {
-    *error = SqlError(rc);  // a file that is not a database: SQLITE_NOTADB
+    *error = SqlError(v->db_, rc);  // a file that is not a database: SQLITE_NOTADB
     return nullptr;
   }
   if (tables > 0) {
@@ -224,12 +229,12 @@ std::shared_ptr<Volume> Volume::Open(const std::string& host_path, bool create, 
   }
   rc = sqlite3_exec(v->db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
-    *error = SqlError(rc);
+    *error = SqlError(v->db_, rc);
     return nullptr;
   }
   *error = InTransaction(v->db_, [&]() -> DWORD {
     int r = sqlite3_exec(v->db_, kSchema, nullptr, nullptr, nullptr);
-    return r == SQLITE_OK ? ERROR_SUCCESS : SqlError(r);
+    return r == SQLITE_OK ? ERROR_SUCCESS : SqlError(v->db_, r);
   });
   if (*error != ERROR_SUCCESS) return nullptr;
   v->path_ = host_path;
@@ -248,7 +253,7 @@ Volume::~Volume() {
 
 DWORD Volume::Exec(const char* sql) {
   int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
-  return rc == SQLITE_OK ? ERROR_SUCCESS : SqlError(rc);
+  return rc == SQLITE_OK ? ERROR_SUCCESS : SqlError(db_, rc);
 }
 
 DWORD Volume::BeginBatch() {
@@ -272,7 +277,7 @@ DWORD Volume::EndBatch(bool keep) {
 
 DWORD Volume::Flush() {
   int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
-  return rc == SQLITE_OK || rc == SQLITE_BUSY ? ERROR_SUCCESS : SqlError(rc);
+  return rc == SQLITE_OK || rc == SQLITE_BUSY ? ERROR_SUCCESS : SqlError(db_, rc);
 }
 
 DWORD Volume::CreateDatabase(const std::u16string& name, DWORD type, const std::vector<SortOrder>& sorts,
@@ -282,7 +287,7 @@ DWORD Volume::CreateDatabase(const std::u16string& name, DWORD type, const std::
     ins.Text(1, text::ToUtf8(name)).Text(2, FoldText(name)).Int(3, type);
     int rc = ins.Step();
     if (rc == SQLITE_CONSTRAINT) return ERROR_DUP_NAME;
-    if (rc != SQLITE_DONE) return SqlError(rc);
+    if (rc != SQLITE_DONE) return SqlError(db_, rc);
     *id = sqlite3_last_insert_rowid(db_);
     for (std::size_t i = 0; i < sorts.size(); ++i) {
       Stmt s(stmts_, db_, "INSERT INTO sorts VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)");
@@ -290,12 +295,12 @@ DWORD Volume::CreateDatabase(const std::u16string& name, DWORD type, const std::
       for (std::size_t k = 0; k < sorts[i].props.size(); ++k) {
         s.Int(static_cast<int>(4 + 2 * k), sorts[i].props[k]).Int(static_cast<int>(5 + 2 * k), sorts[i].flags[k]);
       }
-      if ((rc = s.Step()) != SQLITE_DONE) return SqlError(rc);
+      if ((rc = s.Step()) != SQLITE_DONE) return SqlError(db_, rc);
     }
     for (auto& [propid, prop_name] : props) {
       Stmt p(stmts_, db_, "INSERT OR REPLACE INTO props VALUES(?, ?, ?)");
       p.Int(1, *id).Int(2, propid).Text(3, text::ToUtf8(prop_name));
-      if ((rc = p.Step()) != SQLITE_DONE) return SqlError(rc);
+      if ((rc = p.Step()) != SQLITE_DONE) return SqlError(db_, rc);
     }
     return ERROR_SUCCESS;
   });
@@ -364,14 +369,14 @@ DWORD Volume::DeleteDatabase(std::int64_t id) {
     {
       Stmt st(stmts_, db_, "DELETE FROM dbs WHERE id=?");
       st.Int(1, id);
-      if (st.Step() != SQLITE_DONE) return ERROR_GEN_FAILURE;
+      if (st.Step() != SQLITE_DONE) return StepError(db_);
     }
     if (sqlite3_changes(db_) == 0) return ERROR_INVALID_PARAMETER;
     for (const char* sql : {"DELETE FROM vals WHERE oid IN (SELECT oid FROM recs WHERE db=?)",
                             "DELETE FROM recs WHERE db=?", "DELETE FROM sorts WHERE db=?", "DELETE FROM props WHERE db=?"}) {
       Stmt st(stmts_, db_, sql);
       st.Int(1, id);
-      if (st.Step() != SQLITE_DONE) return ERROR_GEN_FAILURE;
+      if (st.Step() != SQLITE_DONE) return StepError(db_);
     }
     return ERROR_SUCCESS;
   });
@@ -630,7 +635,7 @@ DWORD Volume::WriteRecord(const DatabaseInfo& db, CEOID oid, const std::vector<P
     if (oid == 0) {
       Stmt ins(stmts_, db_, "INSERT INTO recs(db) VALUES(?)");
       ins.Int(1, db.id);
-      if (ins.Step() != SQLITE_DONE) return ERROR_GEN_FAILURE;
+      if (ins.Step() != SQLITE_DONE) return StepError(db_);
       oid = static_cast<CEOID>(sqlite3_last_insert_rowid(db_));
       // Automatic keys: given ones are kept (and later numbers follow them), missing ones numbered.
       for (CEPROPID p : db.auto_props) {
@@ -638,7 +643,7 @@ DWORD Volume::WriteRecord(const DatabaseInfo& db, CEOID oid, const std::vector<P
         {
           Stmt st(stmts_, db_, "SELECT next_auto FROM dbs WHERE id=?");
           st.Int(1, db.id);
-          if (st.Step() != SQLITE_ROW) return ERROR_GEN_FAILURE;
+          if (st.Step() != SQLITE_ROW) return StepError(db_);
           next = st.ColInt(0);
         }
         auto given = std::find_if(all.begin(), all.end(), [&](const PropValue& v) { return v.propid == p; });
@@ -651,7 +656,7 @@ DWORD Volume::WriteRecord(const DatabaseInfo& db, CEOID oid, const std::vector<P
         }
         Stmt up(stmts_, db_, "UPDATE dbs SET next_auto=MAX(next_auto, ?) WHERE id=?");
         up.Int(1, key + 1).Int(2, db.id);
-        if (up.Step() != SQLITE_DONE) return ERROR_GEN_FAILURE;
+        if (up.Step() != SQLITE_DONE) return StepError(db_);
       }
     } else if (!RecordExists(db.id, oid)) {
       return ERROR_INVALID_PARAMETER;
@@ -659,7 +664,7 @@ DWORD Volume::WriteRecord(const DatabaseInfo& db, CEOID oid, const std::vector<P
     for (CEPROPID p : deletes) {
       Stmt del(stmts_, db_, "DELETE FROM vals WHERE oid=? AND propid=?");
       del.Int(1, oid).Int(2, p);
-      if (del.Step() != SQLITE_DONE) return ERROR_GEN_FAILURE;
+      if (del.Step() != SQLITE_DONE) return StepError(db_);
     }
     for (const PropValue& v : all) {
       Stmt up(stmts_, db_,
@@ -678,7 +683,7 @@ DWORD Volume::WriteRecord(const DatabaseInfo& db, CEOID oid, const std::vector<P
         up.Int(3, v.num);
       }
       int rc = up.Step();
-      if (rc != SQLITE_DONE) return SqlError(rc);
+      if (rc != SQLITE_DONE) return SqlError(db_, rc);
     }
     // A unique sort order refuses a second record with the same key.
     std::vector<PropValue> stored = ReadRecord(oid);
@@ -706,12 +711,12 @@ DWORD Volume::DeleteRecord(std::int64_t db, CEOID oid) {
     {
       Stmt st(stmts_, db_, "DELETE FROM recs WHERE oid=? AND db=?");
       st.Int(1, oid).Int(2, db);
-      if (st.Step() != SQLITE_DONE) return ERROR_GEN_FAILURE;
+      if (st.Step() != SQLITE_DONE) return StepError(db_);
     }
     if (sqlite3_changes(db_) == 0) return ERROR_INVALID_PARAMETER;
     Stmt st(stmts_, db_, "DELETE FROM vals WHERE oid=?");
     st.Int(1, oid);
-    return st.Step() == SQLITE_DONE ? ERROR_SUCCESS : ERROR_GEN_FAILURE;
+    return st.Step() == SQLITE_DONE ? ERROR_SUCCESS : StepError(db_);
   });
 }
 

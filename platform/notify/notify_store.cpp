@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/base/errors.h"
+#include "platform/base/sqlite_full.h"
 #include "platform/kernel/device_folder.h"
 #include "platform/kernel/process_identity.h"
 #include "platform/text/utf.h"
@@ -25,7 +26,8 @@ Connection& TheConnection() {
   return *c;
 }
 
-DWORD SqlError(int rc) {
+DWORD SqlError(sqlite3* db, int rc) {
+  if (sqlite_full::OutOfRoom(db, rc)) return ERROR_DISK_FULL;
   switch (rc & 0xFF) {
     case SQLITE_FULL: return ERROR_DISK_FULL;
     case SQLITE_NOMEM: return ERROR_NOT_ENOUGH_MEMORY;
@@ -73,7 +75,7 @@ sqlite3* Open(std::unique_lock<std::mutex>& guard, DWORD* error) {
   }
   if (rc == SQLITE_OK) rc = AddOwnerColumns(db);
   if (rc != SQLITE_OK) {
-    *error = SqlError(rc);
+    *error = SqlError(db, rc);
     sqlite3_close(db);
     return nullptr;
   }
@@ -136,7 +138,7 @@ DWORD StoreInsert(StoredNotification* n) {
   Query q(db, "INSERT INTO notes(type, event, app, args, start, end_time) VALUES(?, ?, ?, ?, ?, ?)");
   q.Int(1, n->type).Int(2, n->event).Text(3, n->application).Text(4, n->arguments).Int(5, n->start).Int(6, n->end);
   int rc = q.Step();
-  if (rc != SQLITE_DONE) return SqlError(rc);
+  if (rc != SQLITE_DONE) return SqlError(db, rc);
   n->id = sqlite3_last_insert_rowid(db);
   return ERROR_SUCCESS;
 }
@@ -149,7 +151,7 @@ DWORD StoreReplace(const StoredNotification& n) {
   Query q(db, "UPDATE notes SET type=?, event=?, app=?, args=?, start=?, end_time=? WHERE id=?");
   q.Int(1, n.type).Int(2, n.event).Text(3, n.application).Text(4, n.arguments).Int(5, n.start).Int(6, n.end).Int(7, n.id);
   int rc = q.Step();
-  if (rc != SQLITE_DONE) return SqlError(rc);
+  if (rc != SQLITE_DONE) return SqlError(db, rc);
   return sqlite3_changes(db) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
 
@@ -161,7 +163,7 @@ DWORD StoreDelete(std::int64_t id) {
   Query q(db, "DELETE FROM notes WHERE id=?");
   q.Int(1, id);
   int rc = q.Step();
-  if (rc != SQLITE_DONE) return SqlError(rc);
+  if (rc != SQLITE_DONE) return SqlError(db, rc);
   return sqlite3_changes(db) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
 
@@ -176,7 +178,7 @@ std::optional<StoredNotification> StoreGet(std::int64_t id, DWORD* error) {
   q.Int(1, id);
   const int rc = q.Step();
   if (rc == SQLITE_ROW) return q.Row();
-  if (rc != SQLITE_DONE) *error = SqlError(rc);
+  if (rc != SQLITE_DONE) *error = SqlError(db, rc);
   return std::nullopt;
 }
 
@@ -191,7 +193,7 @@ std::vector<StoredNotification> StoreList(bool by_start, DWORD* error) {
   Query q(db, (std::string(kColumns) + (by_start ? " ORDER BY start, id" : " ORDER BY id")).c_str());
   int rc;
   while ((rc = q.Step()) == SQLITE_ROW) out.push_back(q.Row());
-  if (rc != SQLITE_DONE) *error = SqlError(rc);
+  if (rc != SQLITE_DONE) *error = SqlError(db, rc);
   return out;
 }
 
@@ -203,7 +205,7 @@ std::optional<StoredNotification> StoreClaimDue(std::int64_t now, const kernel::
   if (!db) return std::nullopt;
   int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
-    *error = SqlError(rc);
+    *error = SqlError(db, rc);
     return std::nullopt;
   }
   std::optional<StoredNotification> found;
@@ -222,7 +224,7 @@ std::optional<StoredNotification> StoreClaimDue(std::int64_t now, const kernel::
     }
   }
   if (rc != SQLITE_DONE || (rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr)) != SQLITE_OK) {
-    *error = SqlError(rc);
+    *error = SqlError(db, rc);
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     return std::nullopt;
   }
@@ -245,7 +247,7 @@ std::vector<std::int64_t> StoreAbandonedClaims(DWORD* error) {
     rc = SQLITE_OK;
   }
   sqlite3_finalize(st);
-  if (rc != SQLITE_DONE) *error = SqlError(rc);
+  if (rc != SQLITE_DONE) *error = SqlError(db, rc);
   return out;
 }
 
@@ -257,7 +259,7 @@ DWORD StoreReleaseClaim(std::int64_t id) {
   Query q(db, "UPDATE notes SET owner_pid=0, owner_start=0 WHERE id=?");
   q.Int(1, id);
   const int rc = q.Step();
-  return rc == SQLITE_DONE ? ERROR_SUCCESS : SqlError(rc);
+  return rc == SQLITE_DONE ? ERROR_SUCCESS : SqlError(db, rc);
 }
 
 }  // namespace ce::notify

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "platform/base/errors.h"
+#include "platform/base/sqlite_full.h"
 #include "platform/base/sqlite_snapshot.h"
 #include "platform/base/sqlite_termination.h"
 #include "platform/kernel/device_folder.h"
@@ -50,7 +51,8 @@ enum Slot {
   kSlotCount
 };
 
-LONG SqlError(int rc, bool writing) {
+LONG SqlError(sqlite3* db, int rc, bool writing) {
+  if (sqlite_full::OutOfRoom(db, rc)) return ERROR_DISK_FULL;
   switch (rc & 0xFF) {
     case SQLITE_FULL: return ERROR_DISK_FULL;
     case SQLITE_READONLY: return ERROR_ACCESS_DENIED;
@@ -209,7 +211,7 @@ LONG Store::OpenAt(const std::string& path) {
     sqlite3_exec(db_, "PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
   }
   if (rc != SQLITE_OK) {
-    LONG error = SqlError(rc, !present);
+    LONG error = SqlError(db_, rc, !present);
     Close();
     if (present || !sqlite_snapshot::WholeInFile(path)) return error;
     const LONG write_error = static_cast<LONG>(sqlite_snapshot::WriteErrorOf(path, ERROR_SUCCESS));
@@ -218,7 +220,7 @@ LONG Store::OpenAt(const std::string& path) {
     if (rc == SQLITE_OK) rc = CheckSchema(&present);
     if (rc != SQLITE_OK || !present) {
       Close();
-      return rc != SQLITE_OK ? SqlError(rc, false) : error;
+      return rc != SQLITE_OK ? SqlError(db_, rc, false) : error;
     }
     snapshot_ = true;
     snapshot_error_ = write_error;
@@ -247,14 +249,14 @@ int Store::Run(int slot, const char* sql) {
 LONG Store::Begin() {
   if (snapshot_) return snapshot_error_;
   int rc = Run(kBegin, "BEGIN IMMEDIATE");
-  return rc == SQLITE_OK ? ERROR_SUCCESS : SqlError(rc, true);
+  return rc == SQLITE_OK ? ERROR_SUCCESS : SqlError(db_, rc, true);
 }
 
 LONG Store::Commit() {
   int rc = Run(kCommit, "COMMIT");
   if (rc != SQLITE_OK) {
     Rollback();
-    return SqlError(rc, true);
+    return SqlError(db_, rc, true);
   }
   subkeys_.valid = values_.valid = false;
   AnnounceChange();
@@ -310,7 +312,7 @@ LONG Store::CreateKey(KeyId start, const std::vector<std::u16string_view>& parts
       int rc = sqlite3_step(use.st);
       if (rc != SQLITE_DONE) {
         Rollback();
-        return SqlError(rc, true);
+        return SqlError(db_, rc, true);
       }
       next = sqlite3_last_insert_rowid(db_);
       made = true;
@@ -344,7 +346,7 @@ LONG Store::DeleteKeyTree(KeyId id) {
       if (rc == SQLITE_DONE) continue;
     }
     Rollback();
-    return SqlError(rc, true);
+    return SqlError(db_, rc, true);
   }
   return Commit();
 }
@@ -466,7 +468,7 @@ LONG Store::WriteValue(KeyId key, std::u16string_view name, DWORD type, const BY
   }
   if (rc != SQLITE_DONE) {
     Rollback();
-    return SqlError(rc, true);
+    return SqlError(db_, rc, true);
   }
   return Commit();
 }
@@ -488,7 +490,7 @@ LONG Store::DeleteValue(KeyId key, std::u16string_view name) {
   }
   if (rc != SQLITE_DONE) {
     Rollback();
-    return SqlError(rc, true);
+    return SqlError(db_, rc, true);
   }
   if (sqlite3_changes(db_) == 0) {
     Rollback();

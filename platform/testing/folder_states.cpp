@@ -13,11 +13,12 @@ extern char** environ;
 
 namespace ce::testing {
 
-FolderRun RunWithFolderState(FolderState state, const std::filesystem::path& folder, const std::string& program,
-                             const std::vector<std::string>& arguments, int timeout_ms) {
+namespace {
+
+FolderRun Run(const std::string& state, const std::filesystem::path& folder, const std::string& program,
+              const std::vector<std::string>& arguments, int timeout_ms) {
   FolderRun run;
-  std::vector<std::string> args = {FOLDER_STATE_RUNNER, state == FolderState::kFull ? "full" : "readonly",
-                                   folder.string(), program};
+  std::vector<std::string> args = {FOLDER_STATE_RUNNER, state, folder.string(), program};
   args.insert(args.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
@@ -61,6 +62,18 @@ FolderRun RunWithFolderState(FolderState state, const std::filesystem::path& fol
     run.available = true;
   }
   return run;
+}
+
+}  // namespace
+
+FolderRun RunWithFolderState(FolderState state, const std::filesystem::path& folder, const std::string& program,
+                             const std::vector<std::string>& arguments, int timeout_ms) {
+  return Run(state == FolderState::kFull ? "full" : "readonly", folder, program, arguments, timeout_ms);
+}
+
+FolderRun RunWithRoom(std::size_t room_kb, const std::filesystem::path& folder, const std::string& program,
+                      const std::vector<std::string>& arguments, int timeout_ms) {
+  return Run("room=" + std::to_string(room_kb), folder, program, arguments, timeout_ms);
 }
 
 }  // namespace ce::testing

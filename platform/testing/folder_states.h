@@ -26,4 +26,9 @@ struct FolderRun {
 FolderRun RunWithFolderState(FolderState state, const std::filesystem::path& folder, const std::string& program,
                              const std::vector<std::string>& arguments, int timeout_ms = 60000);
 
+// The same on a folder that is full but for `room_kb` kilobytes (a program can start and write a
+// little before the disk fills).
+FolderRun RunWithRoom(std::size_t room_kb, const std::filesystem::path& folder, const std::string& program,
+                      const std::vector<std::string>& arguments, int timeout_ms = 60000);
+
 }  // namespace ce::testing

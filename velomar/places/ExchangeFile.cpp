@@ -408,6 +408,14 @@ long long FileSize(const std::u16string& path) {
   return (static_cast<long long>(high) << 32) | low;
 }
 
+// The bytes free on the device that holds `path`'s folder, or -1 when that cannot be told.
+long long FreeBytes(const std::u16string& path) {
+  const std::u16string folder = path.substr(0, path.find_last_of(u'\\') + 1);
+  ULARGE_INTEGER available{};
+  if (!GetDiskFreeSpaceExW(folder.c_str(), &available, nullptr, nullptr)) return -1;
+  return static_cast<long long>(available.QuadPart);
+}
+
 }  // namespace
 
 void CStrPlace::ExportXml(IXMLDOMElement* element) const {
@@ -550,6 +558,7 @@ bool CDB::ReplaceFromExchange(IXMLDOMDocument* document, std::u16string& failure
   m_deferFlushes = true;
   bool built = false;
   bool batched = false;
+  DWORD error = ERROR_SUCCESS;  // the device's reason for the step that failed
   ImportRun run{*this, &progress};
   try {
     OpenDB();
@@ -559,24 +568,36 @@ bool CDB::ReplaceFromExchange(IXMLDOMDocument* document, std::u16string& failure
     skipped = run.skipped;
     built = true;
   } catch (const CBaseException& e) {
+    error = GetLastError();
     failure = e.GetMessage();
   } catch (const std::exception&) {
+    error = GetLastError();
     failure.clear();
   }
   if (batched && !ce::cedb::EndBatch(&m_guid, built) && built) {
+    error = GetLastError();
     built = false;  // the records did not reach the file: told as a volume that could not be written
     failure.clear();
   }
   m_deferFlushes = false;
-  if (built && !CeFlushDBVol(&m_guid)) built = false;
+  if (built && !CeFlushDBVol(&m_guid)) {
+    error = GetLastError();
+    built = false;
+  }
   CloseDB();
   m_buildingAside = false;
   // Closed, the new file stands alone: a log left beside it holds what could not be written into it.
-  if (built && FileSize(aside + u"-wal") > 0) built = false;
-  if (built && !MoveFileExW(aside.c_str(), m_volumePath.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+  if (built && FileSize(aside + u"-wal") > 0) {
+    error = FreeBytes(aside) == 0 ? ERROR_DISK_FULL : ERROR_WRITE_FAULT;
     built = false;
-    failure = texts->GetFormatted(u"DB NOT COPIED", static_cast<int>(GetLastError()));
   }
+  if (built && !MoveFileExW(aside.c_str(), m_volumePath.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    error = GetLastError();
+    built = false;
+    failure = texts->GetFormatted(u"DB NOT COPIED", static_cast<int>(error));
+  }
+  // A full device is said in words, whichever step ran out of room.
+  if (!built && (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL)) failure = texts->GetText(u"DEVICE FULL");
   RemoveVolumeFiles(aside);
   OpenDB();
   return built;

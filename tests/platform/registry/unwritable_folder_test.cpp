@@ -71,4 +71,22 @@ TEST_F(UnwritableFolderTest, StoredDataReadsAndChangesAreRefusedWithTheReason) {
   EXPECT_EQ("value es", reader.Line());
 }
 
+TEST_F(UnwritableFolderTest, AWriteThatFillsTheDiskIsRefusedAsAFullDisk) {
+  // The registry is made on a disk with little room left: the disk fills in its first pages, the
+  // log or the log's index (an I/O error in SQLite's terms), or in a value larger than the room.
+  const struct {
+    std::size_t room_kb;
+    std::size_t value_size;
+  } cases[] = {{1, 1}, {4, 1}, {8, 1}, {16, 1}, {64, 1}, {64, 100000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("room " + std::to_string(c.room_kb) + " KB, value " + std::to_string(c.value_size));
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(device_folder().string() + "/registry.db" + suffix);
+    auto run = ce::testing::RunWithRoom(c.room_kb, device_folder(), DEVICE_PEER_PATH,
+                                        {device_folder().string(), "reg-write", "Software\\Velomar", "note",
+                                         std::string(c.value_size, 'x')});
+    if (!run.available) GTEST_SKIP() << "cannot make a full folder here: " << run.output;
+    EXPECT_EQ("error 80070070\n", run.output);
+  }
+}
+
 }  // namespace

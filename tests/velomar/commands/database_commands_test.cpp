@@ -242,9 +242,10 @@ TEST_F(DatabaseCommandsTest, AnImportThatCannotBeWrittenKeepsTheOldPlacesAndSays
     unsigned times;
     const char* reason;  // the second line of the box, or null for none
   } cases[] = {
-      {"full while writing records", ce::cedb::CedbCall::kWrite, ERROR_DISK_FULL, 0, nullptr},
+      {"full while writing records", ce::cedb::CedbCall::kWrite, ERROR_DISK_FULL, 0,
+       "There is no room left on the device."},
       {"no room for a new volume", ce::cedb::CedbCall::kMount, ERROR_DISK_FULL, 1,
-       "The database volume could not be opened (error 112)."},
+       "There is no room left on the device."},
       {"read-only folder", ce::cedb::CedbCall::kCreateDatabase, ERROR_ACCESS_DENIED, 1, nullptr},
   };
   for (const auto& c : cases) {
@@ -324,10 +325,32 @@ TEST_F(DatabaseCommandsTest, AnImportOnAFullFolderKeepsTheOldPlaces) {
       ce::testing::RunWithFolderState(ce::testing::FolderState::kFull, device_folder(), IMPORT_RUN_PATH, {});
   if (!run.available) GTEST_SKIP() << "no full folder here: " << run.output;
   EXPECT_EQ(run.exit_code, 0) << run.output;
-  EXPECT_NE(run.output.find("box: The file \\Program Files\\Velomar\\quarn.db could not be written."), std::string::npos)
+  EXPECT_NE(run.output.find("box: The file \\Program Files\\Velomar\\quarn.db could not be written.\n"
+                            "There is no room left on the device.\n"),
+            std::string::npos)
       << run.output;
   EXPECT_EQ(run.output.find("could not be read"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("places: " + Joined(NamesOf("Old", 3)) + "\n"), std::string::npos) << run.output;
+  db().OpenDB();
+}
+
+TEST_F(DatabaseCommandsTest, AnImportThatFillsTheDiskNamesTheFullDisk) {
+  for (int i = 1; i <= 3; ++i) AddPlace(u"Old " + ce::text::FromUtf8(std::to_string(i)));
+  db().CloseDB();
+  WriteFile("Velomar.xml", ExchangeFile("New", 400));
+  // The disk fills at different points of the import: the new volume's first pages, its log and
+  // the log's index, the commit.
+  for (std::size_t room_kb : {8, 40, 100, 200, 400}) {
+    SCOPED_TRACE("room " + std::to_string(room_kb) + " KB");
+    const ce::testing::FolderRun run = ce::testing::RunWithRoom(room_kb, device_folder(), IMPORT_RUN_PATH, {});
+    if (!run.available) GTEST_SKIP() << "no full folder here: " << run.output;
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_NE(run.output.find("box: The file \\Program Files\\Velomar\\quarn.db could not be written.\n"
+                              "There is no room left on the device.\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("places: " + Joined(NamesOf("Old", 3)) + "\n"), std::string::npos) << run.output;
+  }
   db().OpenDB();
 }
 
