@@ -1,7 +1,9 @@
 // The airspace reader and the alarm test over real airspace files: the UK file with its "AC MATZ"
 // headers read as "AC D" (so all 2,571 blocks load), the French file with its seconds of 60
 // carried into the minute (so all 1,254 blocks load), and one file test over the UK airspace.
-// Goal: the test under 20 ms on one core. The files come from the test data beside the project;
+// Goal: the test under 20 ms on one core. The UK file as it is (its "AC MATZ" blocks refused and
+// left out, the rest read on), once and eight times over, beside splitting its lines alone: the
+// ratio stays the same when the load grows linearly with the file. The files come from the test data beside the project;
 // without them the benchmarks report an error.
 #include <filesystem>
 #include <fstream>
@@ -9,6 +11,7 @@
 
 #include "bench/support/side_by_side.h"
 #include "cumulor/data/airspace/airspace_alarms.h"
+#include "cumulor/app/base/text_file.h"
 #include "cumulor/data/airspace/airspace_reader.h"
 
 namespace {
@@ -94,6 +97,37 @@ BENCH(BM_AirspaceLoadUk);
 
 void BM_AirspaceLoadFrance(benchmark::State& state) { LoadBench(state, FranceText()); }
 BENCH(BM_AirspaceLoadFrance);
+
+// The UK file as it is, state.range(0) times over, in MB/s beside splitting its lines.
+void BM_AirspaceLoadUkRepeated(benchmark::State& state) {
+  const std::string once = ReadFile("uk-asselect-2025.txt");
+  if (once.empty()) {
+    state.SkipWithError("test data not found beside the project");
+    return;
+  }
+  std::string text;
+  for (std::int64_t i = 0; i < state.range(0); ++i) text += once;
+  const double megabytes = static_cast<double>(text.size()) / 1e6;
+  AirspaceModule module;
+  AirspaceInit(module);
+  std::size_t shapes = 0;
+  bench::SideBySide side(state, "MB/s");
+  for (auto _ : state) {
+    side.Ours(megabytes, [&] {
+      AirspaceLoad load;
+      AirspaceLoadBegin(module, load);
+      AirspaceReadText(module, load, text.data(), static_cast<std::int32_t>(text.size()));
+      shapes = Shapes(load);
+    });
+    side.Peer(megabytes, [&] {
+      const TextLines lines = SplitTextLines(text.data(), static_cast<std::int32_t>(text.size()));
+      benchmark::DoNotOptimize(lines.LineCount());
+    });
+  }
+  state.counters["shapes"] = static_cast<double>(shapes);
+  AirspaceTerm(module);
+}
+BENCH(BM_AirspaceLoadUkRepeated)->Arg(1)->Arg(8);
 
 void BM_AirspaceFileTestUk(benchmark::State& state) {
   const std::string& text = UkText();

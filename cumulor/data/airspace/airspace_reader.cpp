@@ -140,19 +140,22 @@ class FileReader {
     const std::size_t cut = s.find_first_of("\r\n");
     return cut == std::string_view::npos ? s : s.substr(0, cut);
   }
-  void Message(std::string_view text, const char16_t* caption, bool owned) {
-    load_.messages.push_back({Widen(text.substr(0, kMessageTextMax)), caption, owned});
-  }
-  HRESULT UserSyntaxError(std::string_view line) {
-    Message(line, kUserSyntaxCaption, true);
+  // A line the reader cannot take: its block is left out. The first one is kept for the one
+  // message the file gets at its end.
+  HRESULT Refuse(std::string_view text, const char16_t* caption, bool owned) {
+    if (!refused_) {
+      refused_ = true;
+      refusedText_ = Widen(text.substr(0, kMessageTextMax));
+      refusedCaption_ = caption;
+      refusedOwned_ = owned;
+    }
     return E_FAIL;
   }
-  HRESULT LineSyntaxError(std::string_view line) {
-    Message(line, kLineSyntaxCaption, false);
-    return E_FAIL;
-  }
+  HRESULT UserSyntaxError(std::string_view line) { return Refuse(line, kUserSyntaxCaption, true); }
+  HRESULT LineSyntaxError(std::string_view line) { return Refuse(line, kLineSyntaxCaption, false); }
 
-  // 0 with a shape, S_FALSE at the end of the file, E_FAIL on a syntax error.
+  // 0 with a shape, S_FALSE at the end of the file, E_FAIL when the block is refused (its extent
+  // is still in `scan`, so the reader goes on after it).
   HRESULT ScanShape(std::int32_t from, Scan& scan);
   HRESULT ParseLine(std::string_view line, ShapeWork& work, std::int32_t group);
   HRESULT Store(ShapeWork& work, std::int32_t group);
@@ -161,6 +164,10 @@ class FileReader {
   AirspaceLoad& load_;
   const TextLines& lines_;
   std::int32_t previousGroup_ = 0;
+  bool refused_ = false;
+  std::u16string refusedText_;
+  const char16_t* refusedCaption_ = nullptr;
+  bool refusedOwned_ = false;
 };
 
 bool SkippedBetween(std::string_view raw) { return raw.empty() || raw[0] == '*'; }
@@ -195,11 +202,10 @@ HRESULT FileReader::ScanShape(std::int32_t from, Scan& scan) {
   } else if (StartsWith(header, "TC")) {
     group = kGroupTerrainClosed;
   }
-  if (group < 0 || i == count - 1) return UserSyntaxError(header);
-
   scan = Scan{};
   scan.header = i;
   scan.group = group;
+  std::int32_t stray = -1;  // a "D" line of no known kind
   std::int32_t j = i + 1;
   for (; j < count; ++j) {
     const std::string_view raw = Raw(j);
@@ -208,12 +214,14 @@ HRESULT FileReader::ScanShape(std::int32_t from, Scan& scan) {
     if (StartsWith(raw, "AT") || StartsWith(raw, "DA") || StartsWith(raw, "DB") || StartsWith(raw, "DC") ||
         StartsWith(raw, "DY")) {
       scan.elementMode = true;
-    } else if (raw[0] == 'D' && !StartsWith(raw, "DP")) {
-      return UserSyntaxError(Line(j));
+    } else if (raw[0] == 'D' && !StartsWith(raw, "DP") && stray < 0) {
+      stray = j;
     }
   }
   scan.lineCount = j - i;
   scan.next = j < count ? j : -1;
+  if (group < 0 || i == count - 1) return UserSyntaxError(header);
+  if (stray >= 0) return UserSyntaxError(Line(stray));
   return S_OK;
 }
 
@@ -268,10 +276,7 @@ HRESULT FileReader::ParseLine(std::string_view line, ShapeWork& work, std::int32
       return S_OK;
     }
     if (c1 == 'C' || c1 == 'A' || c1 == 'B') {
-      if (!m_.centreSet) {
-        load_.messages.push_back({u"Airspace.Txt: DB: Center Position (V X) not set", u"Cumulor", false});
-        return E_FAIL;
-      }
+      if (!m_.centreSet) return Refuse("Airspace.Txt: DB: Center Position (V X) not set", u"Cumulor", false);
       Element e;
       e.point = m_.centre;
       const std::string_view rest = After(line, 2);
@@ -459,15 +464,16 @@ HRESULT FileReader::Store(ShapeWork& work, std::int32_t group) {
   shape.pointCount = shape.points.Size();
   if (group >= kGroupClassB && group <= kGroupGliderProhibited && shape.pointCount > 0 &&
       !(shape.points[0] == shape.points[shape.pointCount - 1])) {
-    if (shape.points.Append(shape.points[0]) != S_OK) return E_FAIL;
+    if (shape.points.Append(shape.points[0]) != S_OK) return E_OUTOFMEMORY;
     shape.pointCount = shape.points.Size();
   }
   SetAirspacePointBox(shape);
-  if (shape.labelRects.SetSize(shape.labelPoints.Size() > 0 ? shape.labelPoints.Size() : 1) != S_OK) return E_FAIL;
+  if (shape.labelRects.SetSize(shape.labelPoints.Size() > 0 ? shape.labelPoints.Size() : 1) != S_OK)
+    return E_OUTOFMEMORY;
   try {
     load_.group[group].shapes.push_back(std::move(shape));
   } catch (...) {
-    return E_FAIL;
+    return E_OUTOFMEMORY;
   }
   return S_OK;
 }
@@ -475,23 +481,33 @@ HRESULT FileReader::Store(ShapeWork& work, std::int32_t group) {
 HRESULT FileReader::Run() {
   std::int32_t number = 0;
   std::int32_t from = 0;
+  std::int32_t leftOut = 0;
   for (std::uint32_t shapes = 0;; ++shapes) {
     // A large file takes seconds: a thread told to end (the GPS thread at the program's exit) ends
     // here instead of reading on into a record that is about to go.
     if (shapes % 64 == 63) ce::kernel::TerminationCheck();
     Scan scan;
     const HRESULT scanned = ScanShape(from, scan);
-    if (scanned == S_FALSE) return S_OK;
-    if (scanned != S_OK) return scanned;
-    previousGroup_ = scan.group;
-
+    if (scanned == S_FALSE) break;
+    bool keep = scanned == S_OK;
     ShapeWork work;
-    work.elementMode = scan.elementMode;
-    work.shape.zoomLimit = 1000;
-    work.shape.inView = 1;
-    for (std::int32_t k = 0; k < scan.lineCount; ++k) {
-      const HRESULT hr = ParseLine(Line(scan.header + k), work, scan.group);
-      if (hr != S_OK) return hr;
+    if (keep) {
+      previousGroup_ = scan.group;
+      work.elementMode = scan.elementMode;
+      work.shape.zoomLimit = 1000;
+      work.shape.inView = 1;
+      for (std::int32_t k = 0; k < scan.lineCount && keep; ++k) {
+        const HRESULT hr = ParseLine(Line(scan.header + k), work, scan.group);
+        if (hr == E_OUTOFMEMORY) return hr;
+        keep = hr == S_OK;
+      }
+    }
+    // A refused block is left out whole; the reader goes on with the next one.
+    if (!keep) {
+      ++leftOut;
+      if (scan.next < 0) break;
+      from = scan.next;
+      continue;
     }
 
     // A shape gets an id and is kept only when it yields polygon points (label points alone
@@ -528,9 +544,14 @@ HRESULT FileReader::Run() {
         if (hr != S_OK) return hr;
       }
     }
-    if (scan.next < 0) return S_OK;
+    if (scan.next < 0) break;
     from = scan.next;
   }
+  if (!refused_) return S_OK;
+  // One message for the file: the first line refused and how many blocks were left out.
+  const std::string count = leftOut == 1 ? "1 block left out" : std::to_string(leftOut) + " blocks left out";
+  load_.messages.push_back({refusedText_ + u"\n" + Widen(count), refusedCaption_, refusedOwned_});
+  return E_FAIL;
 }
 
 }  // namespace

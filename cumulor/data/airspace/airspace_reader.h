@@ -41,8 +41,10 @@ struct AirspaceLoad {
 // Empty groups 1..16 with the class styles of the module's fill mode, and a copy of the
 // switch-off list.
 void AirspaceLoadBegin(AirspaceModule& module, AirspaceLoad& load);
-// Reads one file into the load: 0, E_FAIL (unreadable file or a syntax error; the shapes before
-// it stay) or E_OUTOFMEMORY.
+// Reads one file into the load: 0, E_FAIL (an unreadable file, or blocks that were refused) or
+// E_OUTOFMEMORY. A block with a line the reader cannot take (or a class it does not know) is left
+// out whole and the reader goes on with the next one; the file then gets one message: the first
+// line refused and the number of blocks left out.
 HRESULT AirspaceReadFile(AirspaceModule& module, AirspaceLoad& load, const WCHAR* path);
 // The same over the bytes of a file held in memory.
 HRESULT AirspaceReadText(AirspaceModule& module, AirspaceLoad& load, const void* data, std::int32_t size);

@@ -29,8 +29,11 @@ std::string BrushText(const AirspaceFill& brush) {
 
 void Dump(const AirspaceModule& module, const Loaded& loaded, const std::filesystem::path& out) {
   std::ofstream f(out);
-  for (std::size_t i = 0; i < loaded.texts.size(); ++i)
-    f << "message\t" << loaded.captions[i] << "\t" << loaded.texts[i] << "\n";
+  for (std::size_t i = 0; i < loaded.texts.size(); ++i) {
+    std::string text = loaded.texts[i];
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2)) text.replace(at, 1, "\\n");
+    f << "message\t" << loaded.captions[i] << "\t" << text << "\n";
+  }
   for (int g = 1; g < kAirspaceGroupCount; ++g) {
     const AirspaceClassGroup& group = module.group[g];
     f << "group\t" << g << "\t" << (group.outlineFromFile ? PenText(group.outline) : "class") << "\t"

@@ -123,41 +123,55 @@ TEST_F(AirspaceReader, IdsRestartInEachFileAndGroupsFollowTheClassLetters) {
   EXPECT_EQ(module.group[kGroupSector].shapes[0].id, 1);
 }
 
-TEST_F(AirspaceReader, SyntaxErrorsEndOnlyTheirFile) {
+// A block with a line the reader cannot take is left out whole and the reading goes on: the
+// blocks after it (and the next file) are kept, and the file gets one message naming the first
+// refused line and how many blocks were left out.
+TEST_F(AirspaceReader, ARefusedBlockIsLeftOutAndTheReadingGoesOn) {
   const std::string good = "AC P\nAN GOOD\nDP 47:00:00 N 011:00:00 E\nDP 47:10:00 N 011:00:00 E\n";
+  const std::string after = "AC P\nAN AFTER\nDP 47:20:00 N 011:00:00 E\nDP 47:30:00 N 011:00:00 E\n";
   struct Case {
-    std::string text;
+    std::string bad;       // between the good blocks
     std::string line;      // the line the box shows
     std::string caption;
-    std::size_t kept;      // shapes of this file kept
   } cases[] = {
-      {good + "AC X\nAN BAD\n", "AC X", "User Airspace Syntax Error", 1},
-      {good + "AC R\n AN LEADING BLANK\nDP 47:00:00 N 011:00:00 E\n", " AN LEADING BLANK", "Airspace.txt Syntax Error", 1},
-      {good + "AC R", "AC R", "User Airspace Syntax Error", 1},
-      {good + "AC R\nAN X\nDQ 1\n", "DQ 1", "User Airspace Syntax Error", 1},
-      {good + "AC R\nAN X\nDP 47:00:60 N 011:00:00 E\n", "DP 47:00:60 N 011:00:00 E", "User Airspace Syntax Error", 1},
-      {good + "AC R\nAN X\nV X\nDC 1\n", "V X", "User Airspace Syntax Error", 1},
-      {good + "AC R\nAN X\nV Q=1\n", "V Q=1", "Airspace.txt Syntax Error", 1},
-      {good + "AC R\nV X=47:00:00 N 011:00:00 E\nDA 5,270\n", "DA 5,270", "User Airspace Syntax Error", 1},
-      {good + "AC R\nV X=47:00:00 N 011:00:00 E\nDC 0\n", "DC 0", "Airspace.txt Syntax Error", 1},
-      {"AC UNC\n" + good, "AC UNC", "User Airspace Syntax Error", 0},
+      {"AC X\nAN BAD\nDP 47:00:00 N 011:00:00 E\n", "AC X", "User Airspace Syntax Error"},
+      {"AC MATZ\nAN NO SUCH CLASS\nDP 47:00:00 N 011:00:00 E\n", "AC MATZ", "User Airspace Syntax Error"},
+      {"AC R\n AN LEADING BLANK\nDP 47:00:00 N 011:00:00 E\n", " AN LEADING BLANK", "Airspace.txt Syntax Error"},
+      {"AC R\nAN X\nDQ 1\n", "DQ 1", "User Airspace Syntax Error"},
+      {"AC R\nAN X\nDP 47:00:00 N 011:00:00 E\nDP 47:00:60 N 011:00:00 E\n", "DP 47:00:60 N 011:00:00 E",
+       "User Airspace Syntax Error"},
+      {"AC R\nAN X\nV X\nDC 1\n", "V X", "User Airspace Syntax Error"},
+      {"AC R\nAN X\nV Q=1\n", "V Q=1", "Airspace.txt Syntax Error"},
+      {"AC R\nV X=47:00:00 N 011:00:00 E\nDA 5,270\n", "DA 5,270", "User Airspace Syntax Error"},
+      {"AC R\nV X=47:00:00 N 011:00:00 E\nDC 0\n", "DC 0", "Airspace.txt Syntax Error"},
   };
   for (const Case& c : cases) {
     AirspaceFreeAll(module);
     const std::string next = "AC Q\nAN NEXT FILE\nDP 46:00:00 N 011:00:00 E\nDP 46:10:00 N 011:00:00 E\n";
-    const Loaded l = LoadTexts(module, {c.text, next});
+    const Loaded l = LoadTexts(module, {good + c.bad + after, next});
     ASSERT_EQ(l.texts.size(), 1u) << c.line;
-    EXPECT_EQ(l.texts[0], c.line);
+    EXPECT_EQ(l.texts[0], c.line + "\n1 block left out");
     EXPECT_EQ(l.captions[0], c.caption) << c.line;
     EXPECT_EQ(l.results[0], E_FAIL) << c.line;
-    EXPECT_EQ(module.group[kGroupProhibited].shapes.size(), c.kept) << c.line;
+    EXPECT_EQ(l.results[1], S_OK) << c.line;
+    ASSERT_EQ(module.group[kGroupProhibited].shapes.size(), 2u) << c.line;
+    EXPECT_EQ(Narrow(module.group[kGroupProhibited].shapes[1].name), "AFTER") << c.line;
+    EXPECT_EQ(module.group[kGroupProhibited].shapes[1].id, 2) << c.line;  // the refused block takes no id
+    EXPECT_TRUE(module.group[kGroupRestricted].shapes.empty()) << c.line;
     EXPECT_EQ(module.group[kGroupDanger].shapes.size(), 1u) << c.line;
   }
+  // Several refused blocks, a header on the last line and a centre missing: one message, the
+  // first refused line, the count of them all.
+  AirspaceFreeAll(module);
+  const Loaded l = LoadTexts(module, {"AC UNC\n" + good + "AC R\nAN X\nDQ 1\n" + after + "AC R"});
+  ASSERT_EQ(l.texts.size(), 1u);
+  EXPECT_EQ(l.texts[0], "AC UNC\n3 blocks left out");
+  EXPECT_EQ(module.group[kGroupProhibited].shapes.size(), 2u);
 }
 
 TEST_F(AirspaceReader, CommentsShortLinesAndCentreMessages) {
   // A line of blanks before "*" is a comment; "AN" alone is an empty name; an arc before any
-  // centre shows the centre message and ends the file.
+  // centre shows the centre message and leaves its block out.
   const Loaded l = LoadTexts(
       module, {"AC R\nAN\n   * comment\nV Z=\nDP 47:00:00 N 011:00:00 E\nDP 47:10:00 n 011:00:00 e\n",
                "AC R\nAN NO CENTRE\nDB 47:00:00 N 011:00:00 E,47:10:00 N 011:00:00 E\n"});
@@ -168,7 +182,7 @@ TEST_F(AirspaceReader, CommentsShortLinesAndCentreMessages) {
   EXPECT_EQ(s.zoomLimit, 0);
   EXPECT_EQ(s.points[1].lat, 47 * 36000 + 10 * 600);
   ASSERT_EQ(l.texts.size(), 1u);
-  EXPECT_EQ(l.texts[0], "Airspace.Txt: DB: Center Position (V X) not set");
+  EXPECT_EQ(l.texts[0], "Airspace.Txt: DB: Center Position (V X) not set\n1 block left out");
   EXPECT_EQ(l.captions[0], "Cumulor");
 }
 

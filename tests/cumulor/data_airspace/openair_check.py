@@ -5,9 +5,10 @@ usage: openair_check.py <airspace file> <dump written by the C++ test>
 
 It reads the file from the published keyword format, narrowed by the rules the flight computer
 keeps (the class letters it knows, whole-degree DA angles, its coordinate forms, its altitude
-words), finds on its own the first line the flight computer refuses, and compares everything
-before that line with the dump: shape counts per class group, ids, names, floors and ceilings in
-feet, bounds, the style lines' pens and brushes, every DP point exactly, each circle and arc
+words), finds on its own the blocks the flight computer refuses (each left out whole while the
+reading goes on; the one message names the first refused line and how many blocks were left
+out; the dump writes its new line as a backslash and "n"), and compares every block kept with
+the dump: shape counts per class group, ids, names, floors and ceilings in feet, bounds, the style lines' pens and brushes, every DP point exactly, each circle and arc
 outline against shapely geometry (area and bounds within 1 %), and the inside test against
 shapely on random points away from the edges. Exit status 0 when all agree; the differences are
 printed otherwise.
@@ -140,48 +141,53 @@ def read(path):
     shapes, styles = [], {}
     state = {'dir': 1, 'centre': None, 'previous': 0}
     refused = None
+    left_out = 0
     i = 0
-    try:
-        while True:
-            while i < len(lines) and lines[i][0] in (b'', b'*'):
-                i += 1
-            if i >= len(lines):
+    while True:
+        while i < len(lines) and lines[i][0] in (b'', b'*'):
+            i += 1
+        if i >= len(lines):
+            break
+        header = lines[i][1]
+        group = None
+        if header.startswith('AC '):
+            letter, fifth = header[3:4], header[4:5]
+            if letter == 'C':
+                group = 7 if fifth in ('T', 't') else 3
+            elif letter == 'D' and fifth == 'S':
+                group = 5
+            elif letter == 'G':
+                group = 12 if fifth == 'R' else 11
+            elif letter == 'T':
+                group = 7 if header[4:6] == 'RA' else state['previous']
+            else:
+                group = CLASS_GROUPS.get(letter)
+        elif header[:2] in ('TO', 'AO'):
+            group = 14
+        elif header[:2] == 'TC':
+            group = 15
+        # The block runs to the next header; a refused line leaves the whole block out.
+        j = i + 1
+        element_mode = False
+        stray = None
+        while j < len(lines):
+            first, text = lines[j]
+            if first in (b'', b'*'):
+                j += 1
+                continue
+            key = text[:2]
+            if key in ('AC', 'TO', 'TC'):
                 break
-            header = lines[i][1]
-            group = None
-            if header.startswith('AC '):
-                letter, fifth = header[3:4], header[4:5]
-                if letter == 'C':
-                    group = 7 if fifth in ('T', 't') else 3
-                elif letter == 'D' and fifth == 'S':
-                    group = 5
-                elif letter == 'G':
-                    group = 12 if fifth == 'R' else 11
-                elif letter == 'T':
-                    group = 7 if header[4:6] == 'RA' else state['previous']
-                else:
-                    group = CLASS_GROUPS.get(letter)
-            elif header[:2] in ('TO', 'AO'):
-                group = 14
-            elif header[:2] == 'TC':
-                group = 15
+            if key in ('AT', 'DA', 'DB', 'DC', 'DY'):
+                element_mode = True
+            elif text[:1] == 'D' and key != 'DP' and stray is None:
+                stray = text
+            j += 1
+        try:
             if group is None or i == len(lines) - 1:
                 raise Refused(header, 'User Airspace Syntax Error')
-            j = i + 1
-            element_mode = False
-            while j < len(lines):
-                first, text = lines[j]
-                if first in (b'', b'*'):
-                    j += 1
-                    continue
-                key = text[:2]
-                if key in ('AC', 'TO', 'TC'):
-                    break
-                if key in ('AT', 'DA', 'DB', 'DC', 'DY'):
-                    element_mode = True
-                elif text[:1] == 'D' and key != 'DP':
-                    raise Refused(text, 'User Airspace Syntax Error')
-                j += 1
+            if stray is not None:
+                raise Refused(stray, 'User Airspace Syntax Error')
             state['previous'] = group
             shape = Shape(group)
             for k in range(i, j):
@@ -190,12 +196,13 @@ def read(path):
                 shape.id = sum(1 for s in shapes if s.counted) + 1
                 shape.counted = True
                 shapes.append(shape)
-            if j >= len(lines):
-                break
-            i = j
-    except Refused as r:
-        refused = r
-    return [s for s in shapes if s.group != 0], shapes, styles, refused
+        except Refused as r:
+            refused = refused or r
+            left_out += 1
+        if j >= len(lines):
+            break
+        i = j
+    return [s for s in shapes if s.group != 0], shapes, styles, refused, left_out
 
 
 def parse_line(line, shape, state, styles, element_mode):
@@ -339,7 +346,7 @@ def local(points, origin):
 
 def main():
     path, dump = sys.argv[1], sys.argv[2]
-    shapes, _, styles, refused = read(path)
+    shapes, _, styles, refused, left_out = read(path)
     got_messages, got_groups, got_shapes = [], {}, []
     for row in open(dump, encoding='latin-1').read().split('\n'):
         f = row.split('\t')
@@ -356,7 +363,8 @@ def main():
             got_shapes[-1]['inside'] = [tuple(int(v) for v in p.split(',')) for p in f[1:]]
     errors = []
 
-    want_messages = [(refused.caption, refused.text[:360])] if refused else []
+    count = '1 block left out' if left_out == 1 else '%d blocks left out' % left_out
+    want_messages = [(refused.caption, refused.text[:360] + '\\n' + count)] if refused else []
     if got_messages != want_messages:
         errors.append('messages: got %r, want %r' % (got_messages, want_messages))
 
