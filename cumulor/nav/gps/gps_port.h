@@ -33,7 +33,8 @@ struct GpsStatus {
   std::int32_t mark = 0;
   std::int32_t altitude = 0;          // metres: pressure altitude when a device reports one
   // The pressure altitude (metres, standard atmosphere) of the last pressure sentence, binary
-  // packet or replayed record that carried one; pressureValid once the input has given one.
+  // packet or replayed record that carried one; pressureValid while it is current (a pressure
+  // source that falls silent expires, see kPressureLifetimeSeconds).
   std::int32_t pressureValid = 0;
   std::int32_t pressureAltitude = 0;
 };
@@ -44,6 +45,10 @@ using GpsCallback = int (*)(HRESULT result, const GpsStatus* status);
 inline constexpr std::int32_t kLineBufferSize = 3520;
 inline constexpr std::int32_t kSentenceMax = 120;
 inline constexpr std::int32_t kMinFixHistory = 180;
+// A pressure altitude (or an instrument's altitude) not repeated for more than this many new
+// seconds of the position sentences expires: the flight level and the altitude then come from
+// the GPS again.
+inline constexpr std::int32_t kPressureLifetimeSeconds = 5;
 // Result of RMC and GGA for a void or no-fix sentence.
 inline constexpr HRESULT kVoidFix = static_cast<HRESULT>(0x80070005u);
 
@@ -80,6 +85,8 @@ struct GpsPort {
   std::int32_t newSecond = 1;
   std::atomic<float> compassHeading{0.0f};  // written by the reader, read by the new-fix handling
   std::int32_t externalAltitude = 0;
+  // New seconds of the position sentences since the last pressure or instrument altitude.
+  std::int32_t pressureAge = 0;
   std::atomic<std::int32_t> running{0};
   float instrument[3] = {};
   std::atomic<std::int32_t> binaryMode{0};

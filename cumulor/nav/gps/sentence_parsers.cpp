@@ -61,12 +61,25 @@ bool TimeOfDay(const char* line, std::uint32_t& seconds) {
   return true;
 }
 
+// A new second of the position sentences ages the pressure altitude: a source that stopped
+// sending no longer stands for the flight level, and the GPS altitude is taken again.
+void AgePressure(GpsPort& gps) {
+  if (gps.pressureAge <= kPressureLifetimeSeconds) ++gps.pressureAge;
+  if (gps.pressureAge <= kPressureLifetimeSeconds || !(gps.status.pressureValid || gps.externalAltitude)) return;
+  gps.status.pressureValid = 0;
+  if (gps.externalAltitude) {
+    gps.externalAltitude = 0;
+    gps.status.altitudeValid = 0;  // until a GGA gives the GPS altitude
+  }
+}
+
 // The common "new second" step: false when the sentence holds no time.
 bool NewSecond(GpsPort& gps) {
   std::uint32_t seconds = 0;
   if (!TimeOfDay(gps.line, seconds)) return false;
   gps.fix.timeOfDay = seconds;
   if (seconds != gps.lastTimeOfDay) {
+    AgePressure(gps);
     gps.newSecond = 1;
     std::memcpy(gps.utcText, AfterAddress(gps.line), 6);
     gps.utcText[6] = '\0';
@@ -114,6 +127,7 @@ bool FieldCoordinate(const SentenceFields& f, int i, std::int32_t maxDegrees, st
 void SetAltitudeExternal(GpsPort& gps) {
   gps.status.altitudeValid = 1;
   gps.externalAltitude = 1;
+  gps.pressureAge = 0;
 }
 
 void SetPressureAltitude(GpsPort& gps, std::int16_t metres) {
@@ -281,6 +295,7 @@ HRESULT ParseRMZ(GpsPort& gps) {
   gps.status.pressureAltitude = metres;
   gps.status.altitudeValid = 1;
   gps.status.mark = 0;
+  gps.pressureAge = 0;
   return S_OK;
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "cumulor/app/core/airspace_link.h"
 #include "cumulor/app/core/commands.h"
 #include "cumulor/app/core/gps_update.h"
 #include "cumulor/app/core/main_window.h"
@@ -22,6 +23,7 @@
 #include "cumulor/app/core/pen_links.h"
 #include "cumulor/app/core/settings_document.h"
 #include "cumulor/data/aero/point_tables.h"
+#include "cumulor/data/airspace/airspace_reader.h"
 #include "cumulor/data/aero/tile_cache.h"
 #include "cumulor/data/points/point_db.h"
 #include "cumulor/data/waypoints/user_waypoint_store.h"
@@ -354,6 +356,66 @@ TEST_F(FlyIn, TheWindFromACompassHeadingAndAnAirspeedReachesTheFlightState) {
   }
   EXPECT_NEAR(GetFlightParameter(app->flight, kParamWindDirection), 314, 2);
   EXPECT_NEAR(GetFlightParameter(app->flight, kParamWindSpeed), 129, 2);
+}
+
+// A pressure source (PGRMZ) that falls silent: its last altitude no longer stands for the flight
+// level. Played into the serial port: ten seconds of PGRMZ at 3000 ft with the GPS at 900 m, then
+// the GPS alone, climbing to 2300 m (FL 75 with the QNH offset at 0) inside an airspace from FL65
+// to FL100: the alarm comes, with the flight level of the climb.
+TEST_F(FlyIn, AClimbOnTheGpsAloneAfterThePressureSentencesStoppedRaisesTheFlightLevelAlarm) {
+  app->simulator = 0;
+  std::ofstream(device_folder() / "root" / "levels.txt")
+      << "AC R\nAN LEVELS\nAL FL65\nAH FL100\nDP 47:00:00 N 011:00:00 E\nDP 47:06:00 N 011:00:00 E\n"
+         "DP 47:06:00 N 011:06:00 E\nDP 47:00:00 N 011:06:00 E\n";
+  InstallAirspaceUi(*app);
+  app->firstFixAwaited = 0;  // the first fix would set the region and read the files again
+  AirspaceLoadFiles(app->airspace, {u"\\levels.txt"});
+  ASSERT_EQ(app->airspace.group[kGroupRestricted].shapes.size(), 1u);
+  app->suaDistX = 500;
+  app->suaDistY = 300;
+  SetFlightParameter(app->flight, kParamQnhOffset, 0, 1);
+  SetFlightParameter(app->flight, kParamAltimeter, 0, 1);
+  auto& user = ce::scripted::User::Get();
+  user.AnswerDialog({Click(193)});
+  auto alarms = [&user] {
+    std::vector<std::u16string> levels;  // the flight level each alarm shows
+    for (const auto& shown : user.shown()) {
+      if (shown.kind != ce::scripted::Kind::kDialog || shown.title != u"Airspace Alarm") continue;
+      levels.emplace_back();
+      for (const std::u16string& t : shown.texts)
+        if (t.rfind(u"FL ", 0) == 0) levels.back() = t;
+    }
+    return levels;
+  };
+
+  test_serial::PtyFarEnd port(u"COM1");
+  ASSERT_EQ(FixBufferReserve(app->gps, 16), S_OK);
+  ASSERT_EQ(GpsPortOpen(app->gps, u"COM1:", 4800), S_OK);
+  ASSERT_EQ(GpsStart(app->gps, GpsDataCallback, 0, app->mainWindow), S_OK);
+  int alarmAt = -1;
+  for (int second = 0; second < 45 && alarmAt < 0; ++second) {
+    const int metres = second < 10 ? 900 : std::min(2300, 900 + 100 * (second - 9));
+    char time[8];
+    std::snprintf(time, sizeof time, "1200%02d", second);
+    std::string sentences = second < 10 ? Nmea("PGRMZ,3000,f,3") : std::string();
+    sentences += Nmea(std::string("GPGGA,") + time + ",4703.000,N,01103.000,E,1,08,1.0," + std::to_string(metres) + ".0,M,0.0,M,,");
+    sentences += Nmea(std::string("GPRMC,") + time + ",A,4703.000,N,01103.000,E,40.0,90.0,010626,,");
+    port.Send(sentences);
+    for (int i = 0; i < 10; ++i) {
+      AdvanceClock(50);
+      Pump();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!alarms().empty()) alarmAt = second;
+  }
+  ASSERT_GE(alarmAt, 10) << "no alarm: the flight level stayed at the last pressure altitude";
+  const std::vector<std::u16string> levels = alarms();
+  ASSERT_EQ(levels.size(), 1u);
+  // Within the 300 m warning margin below FL65 or above it, 2300 m (FL 75.4) at the most: not the
+  // 3000 ft of the silent pressure source.
+  const int tenths = std::stoi(std::string(levels[0].begin() + 3, levels[0].end() - 2)) * 10 + (levels[0].back() - '0');
+  EXPECT_GT(tenths, 550) << std::string(levels[0].begin(), levels[0].end());  // FL65 less the 300 m margin
+  EXPECT_LE(tenths, 755) << std::string(levels[0].begin(), levels[0].end());
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "cumulor/nav/gps/sentence_parsers.h"
 #include "nmea_test_util.h"
 
@@ -253,6 +256,35 @@ TEST(SentenceParsers, RmzIgnoredWhileAnInstrumentReportsAltitude) {
   a.Feed(WithChecksum("$PZAN1,02000,X"));
   a.Feed(WithChecksum("$PGRMZ,1000,f,3"));
   EXPECT_EQ(a.gps.fix.pressureAltitude, 2000);
+}
+
+// A pressure or instrument altitude stands for the flight level while its source keeps sending
+// (every other second here); once the source is silent for more than five new seconds of the
+// position sentences it expires, and the GPS altitude of GGA is the altitude again.
+TEST(SentenceParsers, APressureSourceThatFallsSilentExpires) {
+  for (const char* source : {"$PGRMZ,3000,f,3", "$PCAID,N,914", "$PZAN1,914,X"}) {
+    SCOPED_TRACE(source);
+    App a;
+    auto level = [&a] { return a.gps.status.pressureValid ? a.gps.status.pressureAltitude : a.gps.status.altitude; };
+    auto second = [&a](int s) {
+      char time[8];
+      std::snprintf(time, sizeof time, "1200%02d", s);
+      a.Feed(WithChecksum(std::string("$GPGGA,") + time + ",4807.038,N,01131.000,E,1,08,0.9,1500,M,46.9,M,,"));
+    };
+    for (int s = 0; s < 10; ++s) {
+      if (s % 2 == 0) a.Feed(WithChecksum(source));
+      second(s);
+      EXPECT_EQ(level(), 914) << s;
+    }
+    for (int s = 10; s < 13; ++s) second(s);  // the fifth new second after the last reading (at 8)
+    EXPECT_EQ(level(), 914);
+    second(13);
+    EXPECT_EQ(level(), 1500);
+    EXPECT_EQ(a.gps.status.pressureValid, 0);
+    // The source back: its altitude again.
+    a.Feed(WithChecksum(source));
+    EXPECT_EQ(level(), 914);
+  }
 }
 
 }  // namespace
