@@ -115,13 +115,23 @@ bool ReadBRecord(EngineContext& app, const WCHAR* line, GpsFix& fix, bool fromSo
       out.airspeed = out.groundSpeed;
       out.verticalSpeed = 0.0f;
     }
-  } else {
-    // Foreign logs: the track from the previous fix, no speeds.
-    if (flight.hasPrevious) {
-      double bearing = 0.0;
-      GeoBearing(bearing, flight.previous.position, out.position);
-      out.track = TrackDegrees(bearing);
+  } else if (flight.hasPrevious) {
+    // Foreign logs: the track and the ground speed from the previous fix (the air speed taken as
+    // the ground speed), so a replayed flight shows its speed and its circles as it did live. A
+    // fix in the same second as the previous one keeps its speed; a day boundary is counted on.
+    const GpsFix& previous = flight.previous;
+    double bearing = 0.0;
+    GeoBearing(bearing, previous.position, out.position);
+    out.track = TrackDegrees(bearing);
+    std::int64_t elapsed = std::int64_t{seconds} - previous.timeOfDay;
+    if (elapsed < 0) elapsed += 86400;
+    if (elapsed > 0) {
+      const double distance = GeoDistance(previous.position, out.position);
+      out.groundSpeed = static_cast<float>(distance / static_cast<double>(elapsed) * kMsToKnots);
+    } else {
+      out.groundSpeed = previous.groundSpeed;
     }
+    out.airspeed = out.groundSpeed;
   }
 
   out.timeOfDay = static_cast<std::uint32_t>(seconds);
@@ -131,14 +141,7 @@ bool ReadBRecord(EngineContext& app, const WCHAR* line, GpsFix& fix, bool fromSo
   out.localMinute = static_cast<std::uint8_t>(m);
   out.localSecond = static_cast<std::uint8_t>(s);
 
-  if (fromSource) {
-    out.mark = app.gps.replayActive ? 1 : 0;
-    if (!flight.ownFile && flight.hasPrevious && out.timeOfDay > flight.previous.timeOfDay) {
-      const double distance = GeoDistance(flight.previous.position, out.position);
-      const double knots = distance / static_cast<double>(out.timeOfDay - flight.previous.timeOfDay) * kMsToKnots;
-      out.groundSpeed = out.airspeed = static_cast<float>(knots);
-    }
-  }
+  if (fromSource) out.mark = app.gps.replayActive ? 1 : 0;
   flight.previous = out;
   flight.hasPrevious = 1;
   fix = out;

@@ -32,8 +32,8 @@ void IgcFileClose(EngineContext& app);
 
 // Reads lines up to the next B record whose validity is 'A' and fills the fix: position, UTC time
 // of day, local clock (time zone of the settings), altitudes, and track and speeds (from the
-// record in the program's own logs, else the track from the previous fix and speeds 0; with a
-// line source the speeds from the previous fix). Header lines on the way set the own-file flag,
+// record in the program's own logs, else the track and the ground speed from the previous fix,
+// the air speed taken as the ground speed). Header lines on the way set the own-file flag,
 // the date and the airspeed flag. Records that are damaged (short, bad time, no position) are
 // skipped. E_FAIL at the end of the lines; without a line source the end or a read failure closes
 // the file, and WM_COMMAND 40054 goes to the main window while the replay window exists.

@@ -3,7 +3,9 @@
 // restores, searches, turns the map and toggles its mark on the UI thread. Built with
 // ThreadSanitizer, this shows that the two threads share the application record soundly. The
 // wind of a circling flight played in and of a compass with an airspeed on the serial port reaches
-// the flight state, and "Track up" turns the map.
+// the flight state, and "Track up" turns the map. A pressure source that falls silent on the
+// serial port no longer stands for the flight level; a real flight of another recorder replayed
+// shows its ground speed and finds the wind.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -39,6 +41,7 @@
 #include "platform/text/format.h"
 #include "platform/window/window.h"
 #include "tests/cumulor/app_core/app_fixture.h"
+#include "tests/testdata.h"
 #include "tests/platform/serial/pty_far_end.h"
 #include "tools/flightgen/flight_generator.h"
 
@@ -416,6 +419,61 @@ TEST_F(FlyIn, AClimbOnTheGpsAloneAfterThePressureSentencesStoppedRaisesTheFlight
   const int tenths = std::stoi(std::string(levels[0].begin() + 3, levels[0].end() - 2)) * 10 + (levels[0].back() - '0');
   EXPECT_GT(tenths, 550) << std::string(levels[0].begin(), levels[0].end());  // FL65 less the 300 m margin
   EXPECT_LE(tenths, 755) << std::string(levels[0].begin(), levels[0].end());
+}
+
+// A real flight of another recorder (no track or speed in its records) through the program's
+// own replay: the ground speed comes from consecutive fixes, so the speed box shows it, the
+// circles are found and the wind is computed, as when the flight came in live.
+TEST_F(FlyIn, AReplayedFlightOfAnotherRecorderShowsItsGroundSpeedAndFindsTheWind) {
+  const std::filesystem::path flights = test_data::Folder("igc");
+  SKIP_WITHOUT_TEST_DATA(flights);
+  std::filesystem::create_symlink(flights / "2ALGB9D1.IGC", device_folder() / "root" / "My Documents" / "real.igc");
+  // A waypoint at the take-off as the target, so that the speed box has a point.
+  ClearUserWaypoints();
+  WaypointRecord home;
+  home.position = GeoPoint{-(80 * 36000 + 31 * 600), 27 * 36000 + 37 * 600};
+  home.flags = 1 | kWaypointFoundByName;
+  const std::int32_t index = AddOrReplaceUserWaypoint(home, "Home");
+  AeroTiles().AddItem(kTileUserWaypoints, home.position, static_cast<std::uint32_t>(index));
+  BuildPointIndexes(0);
+  app->navTarget.kind = kPointUserWaypoint;
+  app->navTarget.index = index;
+  MapDisplay().autoWind = 1;
+  NavBoxSetOn(app->navBoxes, 11, true);
+  SetFlightParameter(app->flight, kParamWindSpeed, 0, 1);
+
+  ASSERT_EQ(FixBufferReserve(app->gps, 400), S_OK);
+  ASSERT_EQ(GpsPortOpen(app->gps, u"SIM", 4800), S_OK);
+  ASSERT_EQ(GpsStart(app->gps, GpsDataCallback, 1, app->mainWindow), S_OK);
+  ce::scripted::User::Get().AnswerDialog({Click(kIdLoggerPlayback)});
+  ce::scripted::User::Get().AnswerOpenFile(u"\\My Documents\\real.igc");
+  SendMessageW(app->mainWindow, WM_COMMAND, 40053, 0);
+  Pump();
+  ASSERT_EQ(app->gps.replayActive, 1);
+
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+  int fastest = 0;  // the highest speed the box showed
+  bool circled = false;
+  while (GetFlightParameter(app->flight, kParamWindSpeed) == 0) {
+    ASSERT_TRUE(app->gps.replayActive) << "the replay ended without a wind";
+    ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "stored " << Stored();
+    AdvanceClock(500);
+    Pump();
+    std::this_thread::yield();
+    circled = circled || app->circling;
+    EnterCriticalSection(&app->mainLock);
+    const std::u16string box = app->navBoxes.box[11].value;
+    LeaveCriticalSection(&app->mainLock);
+    if (!box.empty() && box[0] >= u'0' && box[0] <= u'9') fastest = std::max(fastest, std::stoi(std::string(box.begin(), box.end())));
+  }
+  EXPECT_TRUE(circled);
+  EXPECT_GT(fastest, 30);  // a glider in flight, in the speed unit of the settings
+  EXPECT_GT(GetFlightParameter(app->flight, kParamWindSpeed), 0);
+
+  MapDisplay().autoWind = 0;
+  app->navTarget = TaskPoint{};
+  ClearUserWaypoints();
+  BuildPointIndexes(0);
 }
 
 }  // namespace

@@ -78,15 +78,21 @@ TEST_F(IgcReader, LoadedFixesAreTheValidBRecordsOfEachRealFlight) {
     EXPECT_EQ(app_->loadedFlight.count, static_cast<std::int32_t>(valid.size()) + 1);
     EXPECT_EQ(app_->loadedFlight.file, INVALID_HANDLE_VALUE);  // closed at the end
     EXPECT_EQ(app_->loadedFlight.startPosition, fixes[2].position);
+    float knots = 0.0f;  // the ground speed from the previous fix, kept over a repeated second
     for (std::size_t i = 0; i < fixes.size(); ++i) {
       const GpsFix& f = fixes[i];
+      if (i > 0) {
+        const std::int64_t elapsed = (valid[i].seconds - valid[i - 1].seconds + 86400) % 86400;
+        if (elapsed > 0)
+          knots = static_cast<float>(GeoDistance(fixes[i - 1].position, f.position) / static_cast<double>(elapsed) * 1.943844);
+      }
       ASSERT_NEAR(f.position.lat, igc_test::Units(valid[i].lat), 1.0) << i;
       ASSERT_NEAR(f.position.lon, igc_test::Units(valid[i].lon), 1.0) << i;
       ASSERT_EQ(f.timeOfDay, static_cast<std::uint32_t>(valid[i].seconds)) << i;  // as written
       ASSERT_EQ(f.pressureAltitude, valid[i].pressure) << i;
       ASSERT_EQ(f.gpsAltitude, valid[i].gps) << i;
-      ASSERT_EQ(f.groundSpeed, 0.0f);
-      ASSERT_EQ(f.airspeed, 0.0f);
+      ASSERT_NEAR(f.groundSpeed, knots, 1e-3) << i;
+      ASSERT_EQ(f.airspeed, f.groundSpeed) << i;
       ASSERT_EQ(f.track, i == 0 ? 0 : Track(fixes[i - 1].position, f.position)) << i;
     }
   }
