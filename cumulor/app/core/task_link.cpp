@@ -19,9 +19,11 @@
 #include "cumulor/data/sync/desktop_sync.h"
 #include "cumulor/data/task/task_store.h"
 #include "cumulor/data/waypoints/waypoint_ui.h"
+#include "cumulor/map/browser/point_arrival.h"
 #include "cumulor/map/browser/waypoint_selection.h"
 #include "cumulor/map/browser_frame/waypoint_browser.h"
 #include "cumulor/nav/gps/gps_port.h"
+#include "cumulor/nav/polar/glide.h"
 #include "cumulor/nav/igc/igc_text.h"
 
 namespace cumulor {
@@ -98,6 +100,29 @@ PointInfoEnv PointInfoUnits() {
     env.climbKnots = app->climbUnit == 4;
     env.altitudeUnit = app->altitudeUnitText;
   }
+  // Distance and bearing from the own position, and the altitudes left over the point on arrival
+  // at MacCready 0, 1 and 2 m/s with the wind (nothing while the altitude is unknown).
+  env.arrival = [](const PointRef& ref) {
+    PointInfoEnv::Arrival out;
+    AppContext* app = AppRecord();
+    PointArrival here;
+    if (app == nullptr || !ComputeArrivalAltitude(app->flight, GetGpsStatus(app->gps).position, ref, here) ||
+        app->flight.altitude == kAltitudeUnknown)
+      return out;
+    const double course = here.bearing * 3.141592653589793 / 180.0;
+    const bool feet = app->altitudeUnit == kUnitFeet;
+    const std::int32_t elevation = PointElevation(ref);
+    for (int step = 0; step < 3; ++step) {
+      std::int32_t metres = kArrivalUnreachable;
+      if (!ArrivalAltitudeAtStep(app->flight, step, here.distance, course, elevation, metres)) metres = kArrivalUnreachable;
+      out.altitude[step] = feet && metres != kArrivalUnreachable ? static_cast<std::int32_t>(metres * 3.2808) : metres;
+    }
+    out.distance = FormatDistance(here.distance, kPrecisionAuto);
+    out.distanceUnit = app->distanceUnitText;
+    out.bearing = here.bearing;
+    out.ok = true;
+    return out;
+  };
   env.positionText = [](const GeoPoint& position) {
     WCHAR text[40] = {};
     return std::u16string(FormatPosition(position, text));

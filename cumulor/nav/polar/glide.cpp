@@ -49,6 +49,16 @@ std::int32_t GlideAltitudeLoss(const FlightState& fs, std::uint32_t distance, do
   return loss;
 }
 
+bool ArrivalAltitudeAtStep(const FlightState& fs, int step, std::uint32_t distance, double courseRad,
+                           std::int32_t elevation, std::int32_t& metres) {
+  const std::int32_t altitude = fs.altitude;
+  if (altitude == kAltitudeUnknown || step < 0 || step > 3 || step >= kStfTableSize) return false;
+  std::int32_t loss = 0;
+  if (!LegLoss(distance, fs.stfSpeed[step], fs.stfSink[step], Headwind(fs, courseRad), loss)) return false;
+  metres = TruncToInt(static_cast<double>(altitude) + fs.qnhOffset - elevation - loss);
+  return true;
+}
+
 std::int64_t TimeToFlyDistance(const FlightState& fs, std::uint32_t distance, double courseRad) {
   return TimeAt(distance, fs.stfSpeedNow, Headwind(fs, courseRad));
 }

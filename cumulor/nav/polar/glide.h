@@ -19,6 +19,12 @@ double Headwind(const FlightState& fs, double courseRad);
 // Metres lost flying `distance` at the current speed-to-fly; 9999999 when the headwind is as
 // strong as the airspeed or stronger.
 std::int32_t GlideAltitudeLoss(const FlightState& fs, std::uint32_t distance, double courseRad);
+// The altitude over a point of `elevation` metres left after gliding `distance` metres on
+// `courseRad` at the speed-to-fly of MacCready `step` m/s (0..3 of the table) with the wind:
+// altitude + QNH offset - elevation - loss, in metres. False when the altitude is unknown, the
+// step is outside the table or the leg cannot be flown against the wind.
+bool ArrivalAltitudeAtStep(const FlightState& fs, int step, std::uint32_t distance, double courseRad,
+                           std::int32_t elevation, std::int32_t& metres);
 // Time to fly `distance` at the current speed-to-fly (or at `speed` m/s), in 100 ns units;
 // kCannotFlyTime (never) when the ground speed would be zero or negative.
 std::int64_t TimeToFlyDistance(const FlightState& fs, std::uint32_t distance, double courseRad);

@@ -1,8 +1,9 @@
 // Steps of the flight computer reached through its main window, with the demonstration data: the
 // language chooser of the menu and the language applied at the next start, the built-in polars
 // beside the polar files, the sector dialog's start points and the zone ring, the point page's
-// small map, the task status dialog from the final-glide box, the box appearance dialog, the
-// waypoint dialog's radial and distance, and the port dialog's stored rate.
+// small map and its distance, bearing and arrival lines, the task status dialog from the
+// final-glide box, the box appearance dialog, the waypoint dialog's radial and distance, and the
+// port dialog's stored rate.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -25,6 +26,7 @@
 #include "cumulor/data/task/task_gates.h"
 #include "cumulor/data/task/task_rules.h"
 #include "cumulor/data/task/task_slots.h"
+#include "cumulor/map/browser/point_arrival.h"
 #include "cumulor/map/browser/waypoint_selection.h"
 #include "cumulor/map/browser_frame/point_list_page.h"
 #include "cumulor/map/browser_frame/waypoint_browser.h"
@@ -34,6 +36,7 @@
 #include "cumulor/map/navbox/nav_box_set.h"
 #include "cumulor/nav/dialogs/port_dialog.h"
 #include "cumulor/nav/geo/geodesy.h"
+#include "cumulor/nav/gps/gps_port.h"
 #include "cumulor/nav/polar/flight_state.h"
 #include "cumulor/nav/polar/polar.h"
 #include "platform/controls/controls.h"
@@ -214,6 +217,63 @@ TEST_F(ProgramLinks, ThePointPageDrawsASmallMapAroundThePoint) {
   EXPECT_TRUE(drawn) << colours << " colours in the map rectangle";
   // The moving map has its own zoom and view back.
   EXPECT_EQ(app->map.scale, kZoomTable[app->zoomIndex]);
+}
+
+// The point page's information lines of a user waypoint: its distance and bearing from the
+// glider and the altitudes left on arrival at MacCready 0, 1 and 2.
+TEST_F(ProgramLinks, ThePointPageShowsDistanceBearingAndTheArrivalAltitudes) {
+  StartProgram();
+  AwaitFirstFix();
+  // High enough to arrive above the field: the simulator's next fix and the flight state now.
+  SetSimulatorAltitude(app->gps, 2500);
+  SetFlightParameter(app->flight, kParamAltitude, 2500, 1);
+  const std::int32_t field = Waypoint("Demo Field");
+  ASSERT_GT(field, 0);
+  {
+    MainLockGuard lock(*app);
+    SetGotoTarget(PointAtRecord(kPointUserWaypoint, field));
+  }
+  user.AnswerDialog({Select(kIdBrowserTabs, 2)});
+  std::vector<std::u16string> lines;
+  const bool shown = WhileOpen([&] { SendMessageW(app->mainWindow, WM_COMMAND, 40085, 0); }, u"Waypoints",
+                               [&](HWND browser) {
+                                 HWND list = nullptr;
+                                 for (HWND c = GetWindow(browser, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+                                   if (IsWindowVisible(c) && GetDlgItem(c, kIdPointAction)) list = GetDlgItem(c, kIdPointInfo);
+                                 if (list == nullptr) return false;
+                                 lines.clear();
+                                 const LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+                                 for (LRESULT i = 0; i < count; ++i) {
+                                   WCHAR text[256] = {};
+                                   SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+                                   lines.emplace_back(text);
+                                 }
+                                 if (lines.empty()) return false;
+                                 RECT window;
+                                 GetWindowRect(browser, &window);
+                                 return ce::display::SaveScreenshot("point_page_arrival.png", &window);
+                               },
+                               kIdBrowserClose);
+  ASSERT_TRUE(shown);
+  std::string all;
+  for (const std::u16string& l : lines) all += ce::text::ToUtf8(l) + "\n";
+  auto starting = [&](const char16_t* prefix) {
+    for (const std::u16string& l : lines)
+      if (l.rfind(prefix, 0) == 0) return l;
+    return std::u16string();
+  };
+  const std::u16string dist = starting(u"Dist: ");
+  EXPECT_NE(dist.find(u"   Brg: "), std::u16string::npos) << all;
+  EXPECT_FALSE(starting(u"Arrival MC 0: ").empty()) << all;
+  EXPECT_FALSE(starting(u"MC 1: ").empty()) << all;
+  EXPECT_FALSE(starting(u"MC 2: ").empty()) << all;
+  // The figures of the list of points: the same distance and bearing from the glider.
+  PointArrival here;
+  ASSERT_TRUE(ComputeArrivalAltitude(app->flight, GetGpsStatus(app->gps).position,
+                                     PointRef{kPointUserWaypoint, field}, here));
+  EXPECT_NE(dist.find(ce::text::Format(u"Brg: %d", here.bearing)), std::u16string::npos) << all;
+  const std::u16string arrival = starting(u"Arrival MC 0: ");
+  EXPECT_GT(std::stoi(ce::text::ToUtf8(arrival.substr(14))), 0) << all;
 }
 
 TEST_F(ProgramLinks, ATapOnTheFinalGlideBoxOpensTheTaskStatusWithItsTimeTexts) {
