@@ -42,17 +42,7 @@ LabelTextSettings AppLabelSettings(AppContext& app) {
   return s;
 }
 
-void InstallMapLayerHooks(AppContext& app) {
-  TaskDragHooks hooks;
-  hooks.view = &app.map;
-  hooks.window = app.mainWindow;
-  hooks.setDialogActive = [&app](bool on) { app.dialogActive = on ? 1 : 0; };
-  hooks.redraw = [&app] { RefreshMapWindow(app); };
-  SetTaskDragHooks(hooks);
-  TaskDragOptions& options = DragOptions();
-  options.coneEnabled = &KeptSettings().coneEnabled;
-  options.coneSerial = &KeptSettings().coneSerial;
-  // The references the application keeps follow a removed user waypoint's renumbering.
+void InstallWaypointReferences(AppContext& app) {
   SetUserWaypointReferenceVisitor([&app](const std::function<void(TaskPoint&)>& fix) {
     fix(app.navTarget);
     fix(app.fileHomePoint);
@@ -68,6 +58,19 @@ void InstallMapLayerHooks(AppContext& app) {
       TeamGridState().referenceWaypoint = reference.kind ? reference.index : 0;
     }
   });
+}
+
+void InstallMapLayerHooks(AppContext& app) {
+  TaskDragHooks hooks;
+  hooks.view = &app.map;
+  hooks.window = app.mainWindow;
+  hooks.setDialogActive = [&app](bool on) { app.dialogActive = on ? 1 : 0; };
+  hooks.redraw = [&app] { RefreshMapWindow(app); };
+  SetTaskDragHooks(hooks);
+  TaskDragOptions& options = DragOptions();
+  options.coneEnabled = &KeptSettings().coneEnabled;
+  options.coneSerial = &KeptSettings().coneSerial;
+  InstallWaypointReferences(app);
   SetDialogProcedure(kTrailDialog, TrailDialogProc);
   SetDialogProcedure(kTaskDragDialog, TaskDragDialogProc);
   InitTaskDrawing(app.instance);

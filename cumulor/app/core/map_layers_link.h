@@ -16,6 +16,9 @@ LabelList& FrameLabels();
 LabelTextSettings AppLabelSettings(AppContext& app);
 // Installs the hooks; run once at start-up after the task hooks.
 void InstallMapLayerHooks(AppContext& app);
+// The references the application keeps (navigation target, file home point, ...) for the user
+// waypoints' renumbering and re-finding; before the first waypoint import of the start-up.
+void InstallWaypointReferences(AppContext& app);
 // The active task on the map, into the frame's label list (called by the label drawing).
 void DrawTaskOnMap(AppContext& app);
 // The trail's drawn list for the visible box at the current zoom level.

@@ -164,7 +164,9 @@ void StartupSequence(AppContext& app) {
   SetFlightParameter(app.flight, kParamWindSpeed, 0, 1);
   SetFlightParameter(app.flight, kParamWindDirection, 0, 1);
 
-  // Waypoint files the desktop left at the root are imported once, then kept as the "_OLD" copy.
+  // Waypoint files the desktop left at the root are imported once, then kept as the "_OLD" copy;
+  // the targets follow their waypoints into the new store.
+  InstallWaypointReferences(app);
   ImportOnce(u"\\Cumulor.cup", u"\\Cumulor_OLD.cup", ImportSeeYou);
   ImportOnce(u"\\Cumulor.ste", u"\\Cumulor_OLD.ste", ImportStrePla);
 

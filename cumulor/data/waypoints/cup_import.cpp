@@ -13,6 +13,7 @@
 #include "cumulor/data/task/task_ops.h"
 #include "cumulor/data/task/task_slots.h"
 #include "cumulor/data/task/task_store.h"
+#include "cumulor/data/waypoints/user_waypoint_remove.h"
 #include "cumulor/data/waypoints/user_waypoint_store.h"
 #include "cumulor/data/waypoints/waypoint_ui.h"
 #include "cumulor/nav/geo/coordinate_text.h"
@@ -237,15 +238,38 @@ int ImportSeeYou(const WCHAR* path) {
     }
   }
 
-  ClearUserWaypoints();
-  SetDataFileName(kFilesUserWaypoints, u"FromSeeYou.dat");
-  for (const CupWaypoint& w : read) AddOrReplaceUserWaypoint(w.record, w.name, w.country);
-  UserSerial() = serial;
+  // The tasks, the targets and the other references name waypoints by index: they are found again
+  // in the new store by name and position, and what is not there is cleared.
+  const UserWaypointTable before = UserWaypoints();
+  const bool targetWasUserWaypoint = WaypointNavigationTarget().kind == kPointUserWaypoint;
+  RepointOutcome outcome;
+  {
+    MainLockHold hold;
+    ClearUserWaypoints();
+    SetDataFileName(kFilesUserWaypoints, u"FromSeeYou.dat");
+    for (const CupWaypoint& w : read) AddOrReplaceUserWaypoint(w.record, w.name, w.country);
+    UserSerial() = serial;
+    SaveUserWaypoints();
+    AddUserWaypointsToTiles();
+    BuildPointIndexes(0);
+    outcome = RepointUserWaypointReferences(before);
+  }
   const std::int32_t waypoints = static_cast<std::int32_t>(read.size());
-  SaveUserWaypoints();
-  AddUserWaypointsToTiles();
-  BuildPointIndexes(0);
-  if (!tasksFollow) return 1;
+  const bool targetCleared = targetWasUserWaypoint && WaypointNavigationTarget().kind != kPointUserWaypoint;
+  if (!tasksFollow) {
+    if (outcome.tasksCleared == 0 && outcome.referencesCleared == 0) return 1;
+    if (targetCleared) WaypointSelectTarget();
+    ComputeStartFinishGates();
+    if (outcome.tasksCleared > 0 && targetCleared)
+      WaypointMessage(ce::text::Format(u"%d task(s) and the go-to target cleared: their waypoints are not in the imported file.",
+                                       outcome.tasksCleared));
+    else if (outcome.tasksCleared > 0)
+      WaypointMessage(ce::text::Format(u"%d task(s) cleared: their waypoints are not in the imported file.",
+                                       outcome.tasksCleared));
+    else if (targetCleared)
+      WaypointMessage(u"The go-to target was cleared: its waypoint is not in the imported file.");
+    return 1;
+  }
 
   ClearAllTasks();
   std::int32_t slot = 0;
@@ -261,6 +285,7 @@ int ImportSeeYou(const WCHAR* path) {
     TaskListsGuard guard;
     if (ActiveTask().Size() > 0) TaskSetNavigationTarget(ActiveTask()[0], TaskOwnPosition(), 0);
   }
+  if (targetCleared && WaypointNavigationTarget().kind == 0) WaypointSelectTarget();
   ComputeStartFinishGates();
   WaypointMessage(ce::text::Format(u"%d waypoints and %d task(s) Imported OK.", waypoints, slot));
   return 1;

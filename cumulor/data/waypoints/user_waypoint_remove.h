@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "cumulor/data/points/point_db.h"
 #include "cumulor/data/task/task_point.h"
 
 namespace cumulor {
@@ -26,5 +27,17 @@ bool RemoveUserWaypoint(std::int32_t index);
 // Cuts the store back to its first slot (no waypoint) and clears every user-waypoint reference
 // the same way; list 3 of the tiles and the point index are rebuilt.
 void RemoveAllUserWaypoints();
+
+// What `RepointUserWaypointReferences` could not keep.
+struct RepointOutcome {
+  std::int32_t tasksCleared = 0;       // task slots 0 .. 24 emptied
+  std::int32_t referencesCleared = 0;  // other references cleared
+};
+// After the store was replaced (`before` is the store as it was): every user-waypoint reference
+// is pointed at the waypoint of the new store with the old one's name, less than 1000 m from where
+// the old one stood, as the tasks document finds its points. A task that loses a point this way is
+// emptied whole (the achieved points with the active task); other references are cleared, their
+// stored position kept. Callers hold the main lock.
+RepointOutcome RepointUserWaypointReferences(const UserWaypointTable& before);
 
 }  // namespace cumulor

@@ -258,4 +258,55 @@ TEST_F(Startup, TheSimulatorArmsWaypointTapsAndSavesHomeAsThePosition) {
   MapTap() = MapTapState{};
 }
 
+// A root waypoint file without tasks replaces the store: the tasks and the go-to target read from
+// the documents keep their waypoints, found again by name and position in the new order; the
+// tasks whose waypoint the file lacks (or moved 3 km) are cleared, and the pilot is told.
+TEST_F(Startup, TheRootWaypointFileWithoutTasksKeepsEachTaskOnItsOwnWaypoints) {
+  Write(Docs("old.dat"), "A1,47:01.000N,011:01.000E,500,T,Alpha,\r\n"
+                         "B1,47:02.000N,011:02.000E,500,T,Bravo,\r\n"
+                         "C1,47:03.000N,011:03.000E,500,T,Charlie,\r\n"
+                         "D1,47:04.000N,011:04.000E,500,T,Delta,\r\n"
+                         "E1,47:05.000N,011:05.000E,500,T,Echo,\r\n");
+  Write(Docs("KV_SETTINGS.xml"), "<Settings><Files><UserWaypoints><File1>old.dat</File1></UserWaypoints></Files></Settings>");
+  auto point = [](const char* name, int minute) {
+    return std::string("<Turnpoint><name>") + name + "</name><type>user waypoint</type><lat>" +
+           std::to_string(47 + minute / 60.0) + "</lat><lon>" + std::to_string(11 + minute / 60.0) + "</lon></Turnpoint>";
+  };
+  Write(Docs("KV_TASKS.xml"), "<Tasks><Task nr=\"0\">" + point("Alpha", 1) + point("Charlie", 3) + "</Task>" +
+                                  "<Task nr=\"1\">" + point("Bravo", 2) + point("Delta", 4) + "</Task>" +
+                                  "<Task nr=\"2\">" + point("Charlie", 3) + point("Bravo", 2) + "</Task>" +
+                                  "<Task nr=\"3\">" + point("Echo", 5) + "</Task></Tasks>");
+  // Delta is gone and Echo stands 3 km further on; a new waypoint comes first.
+  Write(device_folder() / "root" / "Cumulor.cup",
+        "name,code,country,lat,lon,elev,style,rwdir,rwlen,freq,desc\r\n"
+        "\"Zulu\",Z1,,4700.000N,01100.000E,500m,1,,,,\r\n"
+        "\"Echo\",E1,,4706.000N,01105.000E,500m,1,,,,\r\n"
+        "\"Charlie\",C1,,4703.000N,01103.000E,500m,1,,,,\r\n"
+        "\"Bravo\",B1,,4702.000N,01102.000E,500m,1,,,,\r\n"
+        "\"Alpha\",A1,,4701.000N,01101.000E,500m,1,,,,\r\n");
+  ce::scripted::User::Get().AnswerDialog({ce::scripted::steps::Click(kIdOkIcon)});  // import: OK
+  std::string target;
+  SetStartupDoneHook([&target](AppContext& app) {
+    const char* name = PointRefName(PointRef{app.navTarget.kind, app.navTarget.index});
+    target = name ? name : "";
+    DestroyWindow(app.mainWindow);
+  });
+  EXPECT_EQ(WinMain(nullptr, nullptr, u" /sx", SW_SHOW), 0);
+
+  EXPECT_EQ(target, "Alpha");
+  pugi::xml_document tasks;
+  ASSERT_TRUE(tasks.load_file(Docs("KV_TASKS.xml").c_str()));
+  std::vector<std::string> saved;
+  for (const pugi::xml_node& task : tasks.document_element().children("Task")) {
+    std::string line = task.attribute("nr").value() + std::string(":");
+    for (const pugi::xml_node& p : task.children("Turnpoint")) line += std::string(" ") + p.child_value("name");
+    saved.push_back(line);
+  }
+  EXPECT_EQ(saved, (std::vector<std::string>{"0: Alpha Charlie", "2: Charlie Bravo"}));
+  bool told = false;
+  for (const auto& shown : Shown(ce::scripted::Kind::kDialog))
+    told = told || Mentions(shown, u"2 task(s) cleared: their waypoints are not in the imported file.");
+  EXPECT_TRUE(told);
+}
+
 }  // namespace
