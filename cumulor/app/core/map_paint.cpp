@@ -46,6 +46,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/images.h"
 #include "platform/menus/menus.h"
+#include "platform/text/format.h"
 #include "platform/window/window.h"
 
 namespace cumulor {
@@ -55,6 +56,7 @@ constexpr double kRadToDeg = 57.2957795131;
 constexpr int kProgramIcon = 222;
 constexpr std::int32_t kAdvanceDistance = 5000;  // metres
 constexpr std::int32_t kNextBox = 21;
+constexpr std::int32_t kRequiredRatioBox = 29;  // "LDReq"
 constexpr std::int32_t kMaxRestarts = 4;
 
 std::int32_t ZoomScale(const AppContext& app) {
@@ -151,6 +153,13 @@ void DrawCorner(AppContext& app, HDC dc) {
     RECT anchor = app.mapRect;
     anchor.top += app.screen.layout.titleHeight;
     UpdateTaskTimeTexts(app, dc, false, anchor);
+    // The "LDReq" box shows the ratio this frame computed: the box values were set before the
+    // frame, from the previous fix's ratio, and the boxes are drawn after this.
+    if (app.navBoxes.on[kRequiredRatioBox]) {
+      const std::u16string ratio = ce::text::Format(u"%d", app.requiredGlideRatio.load());
+      if (ratio != app.navBoxes.box[kRequiredRatioBox].value)
+        NavBoxSetValue(app.navBoxes, kRequiredRatioBox, ratio.c_str());
+    }
   }
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "cumulor/app/core/main_lock.h"
+#include "cumulor/app/core/map_paint.h"
 #include "cumulor/app/core/settings_document.h"
 #include "cumulor/app/ui/own_dialogs.h"
 #include "cumulor/data/aero/tile_cache.h"
@@ -34,6 +35,7 @@
 #include "cumulor/map/settings/map_settings_dialogs.h"
 #include "cumulor/map/navbox/nav_box_links.h"
 #include "cumulor/map/navbox/nav_box_set.h"
+#include "cumulor/map/navbox_values/nav_box_values.h"
 #include "cumulor/nav/dialogs/port_dialog.h"
 #include "cumulor/nav/geo/geodesy.h"
 #include "cumulor/nav/gps/gps_port.h"
@@ -445,13 +447,42 @@ TEST_F(ProgramLinks, TheRequiredGlideRatioBoxShowsTheFinalGlidesRatio) {
     NavBoxSetOn(app->navBoxes, 29, true);
   }
   AwaitFirstFix();
-  // The frame computes the final glide over the demonstration task; the next values show it.
+  // The frame computes the final glide over the demonstration task; the next values show it. The
+  // simulator takes its next step when the test's clock moves on (the first fix may have come
+  // before the box was switched on).
   std::u16string shown;
   EXPECT_TRUE(PumpUntil([&] {
-    MainLockGuard guard(*app);
-    shown = app->navBoxes.box[29].value;
-    return shown == ce::text::Format(u"%d", app->requiredGlideRatio.load());
+    {
+      MainLockGuard guard(*app);
+      shown = app->navBoxes.box[29].value;
+      if (shown == ce::text::Format(u"%d", app->requiredGlideRatio.load())) return true;
+    }
+    AdvanceClock(500);
+    return false;
   })) << ce::text::ToUtf8(shown) << " against " << app->requiredGlideRatio.load();
+}
+
+TEST_F(ProgramLinks, TheRequiredGlideRatioBoxIsDrawnWithTheRatioOfItsOwnFrame) {
+  StartProgram();
+  {
+    MainLockGuard guard(*app);
+    app->finalGlideOn = 1;
+    NavBoxSetOn(app->navBoxes, 29, true);
+  }
+  AwaitFirstFix();
+  // The fixes go on without values or frames; the box takes a ratio the frame will not compute.
+  app->dialogActive = 1;
+  {
+    MainLockGuard guard(*app);
+    app->requiredGlideRatio = 1;
+    NavBoxValuesUpdate(*app);
+    ASSERT_EQ(std::u16string(app->navBoxes.box[29].value), u"1");
+  }
+  PaintMapScreen(*app);
+  MainLockGuard guard(*app);
+  EXPECT_NE(app->requiredGlideRatio.load(), 1);
+  EXPECT_EQ(std::u16string(app->navBoxes.box[29].value), ce::text::Format(u"%d", app->requiredGlideRatio.load()));
+  app->dialogActive = 0;
 }
 
 }  // namespace
