@@ -321,7 +321,9 @@ FinalGlideResult UpdateTaskTimeTexts(AppContext& app, HDC dc, bool fill, const R
   SetBkColor(dc, 0xFFFFFF);
   if (fill) {
     RECT box{left, top, right, time.bottom};
-    FillRect(dc, &box, MapSymbolBrush(kFinalGlideSymbol) ? MapSymbolBrush(kFinalGlideSymbol) : MapPens().stockWhite);
+    // White, as the texts' background: the symbol's own brush (black by default) hid the
+    // MacCready text drawn over it.
+    FillRect(dc, &box, MapPens().stockWhite);
   }
   // The glide line.
   MapSymbolTransform(kFinalGlideSymbol, 0.0, POINT{left, lineY});

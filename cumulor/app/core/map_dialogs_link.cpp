@@ -71,7 +71,12 @@ void InstallMapDialogs(AppContext& app) {
     MainLockGuard guard(app);
     MainScreen& screen = app.screen;
     const RECT kept[] = {screen.glideMacCready, screen.glideAltitude, screen.glideClearance, screen.glideTime};
-    UpdateTaskTimeTexts(app, dc, true, area);
+    // The box goes into the area's top right corner (on the map it keeps its distance from the
+    // status line below the anchor's top).
+    const GlideBoxLayout at = LayoutGlideBox(app, dc, area);
+    RECT anchor = area;
+    OffsetRect(&anchor, area.right - at.right, area.top - at.top);
+    UpdateTaskTimeTexts(app, dc, true, anchor);
     screen.glideMacCready = kept[0];
     screen.glideAltitude = kept[1];
     screen.glideClearance = kept[2];

@@ -126,8 +126,15 @@ void DrawSlider(HWND dialog, AppContext& app) {
   DrawTextW(dc, u"^", -1, &up, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   DrawTextW(dc, u"v", -1, &down, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   const bool autoMc = MapOption(kOptAutoMacCready);
-  RECT label{s.bar.left - 10, s.bar.top - kArrowHeight - 14, s.bar.right + 10, s.bar.top - kArrowHeight};
+  // The label in the dialog's font (at the device's scale), as high as its text.
+  const HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageW(dialog, WM_GETFONT, 0, 0));
+  const HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
+  SIZE text{};
+  GetTextExtentPoint32W(dc, u"MC", 2, &text);
+  const LONG height = std::max<LONG>(14, text.cy);
+  RECT label{s.bar.left - 10, s.bar.top - kArrowHeight - height, s.bar.right + 10, s.bar.top - kArrowHeight};
   DrawTextW(dc, autoMc ? u"AutoMC" : u"MC", -1, &label, DT_CENTER | DT_SINGLELINE);
+  if (oldFont) SelectObject(dc, oldFont);
   const std::int32_t knob = McSliderKnob(s, app.macCready);
   RECT k{s.bar.left - 3, knob - 3, s.bar.right + 3, knob + 3};
   FillRect(dc, &k, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
@@ -150,7 +157,8 @@ void Refresh(HWND dialog) {
   }
   if (const auto& draw = Hooks().drawTaskTimes) {
     if (HDC dc = GetDC(dialog)) {
-      RECT area{0, 0, 120, g_status.timeHeight};
+      // The final-glide box's place: left of the slider, beside the speed group.
+      RECT area{0, 2, g_status.slider.bar.left - 12, g_status.timeHeight};
       draw(dc, area);
       ReleaseDC(dialog, dc);
     }
@@ -220,8 +228,26 @@ void Init(HWND dialog) {
   PostMessageW(dialog, WM_USER, 0, 0);
 }
 
-// A tap on a pop-up's button: closes the open pop-up, else opens it.
-void TogglePopup(HWND dialog, HWND& popup, int templateId, DLGPROC proc, LPARAM param, bool timer) {
+// Puts the pop-up centred under the button, or above it when the screen ends below it, always
+// wholly on the screen.
+void PlaceUnder(HWND popup, HWND button) {
+  RECT b{}, p{};
+  if (!button || !GetWindowRect(button, &b) || !GetWindowRect(popup, &p)) return;
+  const LONG width = p.right - p.left;
+  const LONG height = p.bottom - p.top;
+  const LONG screenWidth = GetSystemMetrics(SM_CXSCREEN);
+  const LONG screenHeight = GetSystemMetrics(SM_CYSCREEN);
+  LONG x = (b.left + b.right) / 2 - width / 2;
+  LONG y = b.bottom;
+  if (y + height > screenHeight && b.top - height >= 0) y = b.top - height;
+  x = std::clamp<LONG>(x, 0, std::max<LONG>(0, screenWidth - width));
+  y = std::clamp<LONG>(y, 0, std::max<LONG>(0, screenHeight - height));
+  SetWindowPos(popup, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// A tap on a pop-up's button: closes the open pop-up, else opens it (under the button when one is
+// named).
+void TogglePopup(HWND dialog, HWND& popup, int templateId, DLGPROC proc, LPARAM param, bool timer, int under = 0) {
   if (popup && IsWindow(popup)) {
     DestroyWindow(popup);
     popup = nullptr;
@@ -229,7 +255,9 @@ void TogglePopup(HWND dialog, HWND& popup, int templateId, DLGPROC proc, LPARAM 
     return;
   }
   popup = CreateModelessDialog(templateId, dialog, proc, param);
-  if (popup) ShowWindow(popup, SW_SHOW);
+  if (!popup) return;
+  if (under) PlaceUnder(popup, GetDlgItem(dialog, under));
+  ShowWindow(popup, SW_SHOW);
 }
 
 void End(HWND dialog) {
@@ -278,8 +306,12 @@ bool Command(HWND dialog, int id) {
       CheckRadioButton(dialog, kIdFinishGround, kIdFinishStartMinus1000, id);
       ShowLimit(dialog, *app);
       return true;
-    case kIdStartTime: TogglePopup(dialog, g_status.startPopup, kTimePopup, TimePopupProc, 1, false); return true;
-    case kIdTaskTime: TogglePopup(dialog, g_status.timePopup, kTimePopup, TimePopupProc, 0, true); return true;
+    case kIdStartTime:
+      TogglePopup(dialog, g_status.startPopup, kTimePopup, TimePopupProc, 1, false, kIdStartTime);
+      return true;
+    case kIdTaskTime:
+      TogglePopup(dialog, g_status.timePopup, kTimePopup, TimePopupProc, 0, true, kIdTaskTime);
+      return true;
     case kIdEtaMode: TogglePopup(dialog, g_status.etaPopup, kEtaPopup, EtaPopupProc, 0, true); return true;
     case kIdTaskAction:
       if (GotoTargetValid()) {

@@ -41,7 +41,8 @@ std::int32_t McSliderKnob(const McSlider& slider, double value);
 // What the dialog needs of the application core; unset functions do nothing.
 struct TaskStatusHooks {
   std::function<void(float)> setMacCready;
-  std::function<void(HDC, const RECT&)> drawTaskTimes;   // the task and time texts
+  // The final-glide box with the task and time texts, in the top right corner of the area.
+  std::function<void(HDC, const RECT&)> drawTaskTimes;
 };
 void SetTaskStatusHooks(TaskStatusHooks hooks);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "app_fixture.h"
@@ -232,6 +233,32 @@ TEST_F(FlightDialogs, TaskStatusWithoutTaskPoints) {
   ShowTaskStatusDialog(*app);
   EXPECT_EQ(app->dialogActive, 0);
   EXPECT_TRUE(user.shown().back().scripted);
+}
+
+// The task-time pop-up opens centred under its button, at both screen sizes (left as
+// flight_148_under_<size>.png with the task status beneath).
+TEST_F(FlightDialogs, TheTaskTimePopupOpensCentredUnderItsButton) {
+  for (const ce::display::ScreenSize size : {ce::display::kPortrait, ce::display::kVga}) {
+    ASSERT_TRUE(ce::display::SetScreenSize(size));
+    HWND dialog = CreateModelessDialog(kTaskStatusDialog, nullptr, TaskStatusDialogProc, 0);
+    ASSERT_NE(dialog, nullptr);
+    ShowWindow(dialog, SW_SHOW);
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(kIdTaskTime, BN_CLICKED), 0);
+    for (MSG m; PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE);) DispatchMessageW(&m);
+    HWND popup = FindWindowW(nullptr, u"Task Time");
+    ASSERT_NE(popup, nullptr);
+    RECT button{}, placed{};
+    GetWindowRect(GetDlgItem(dialog, kIdTaskTime), &button);
+    GetWindowRect(popup, &placed);
+    EXPECT_LE(std::abs((placed.left + placed.right) / 2 - (button.left + button.right) / 2), 1) << size.width;
+    EXPECT_EQ(placed.top, button.bottom) << size.width;
+    RECT whole{};
+    GetWindowRect(dialog, &whole);
+    EXPECT_TRUE(ce::display::SaveScreenshot(
+        "flight_148_under_" + std::to_string(size.width) + "x" + std::to_string(size.height) + ".png", &whole));
+    DestroyWindow(dialog);
+  }
+  ce::display::SetScreenSize(ce::display::kPortrait);
 }
 
 TEST_F(FlightDialogs, MacCreadySliderGeometry) {

@@ -32,6 +32,7 @@
 #include "cumulor/map/browser_frame/point_list_page.h"
 #include "cumulor/map/browser_frame/waypoint_browser.h"
 #include "cumulor/map/inflight/flight_dialogs.h"
+#include "cumulor/map/inflight/task_status_dialog.h"
 #include "cumulor/map/settings/map_settings_dialogs.h"
 #include "cumulor/map/navbox/nav_box_links.h"
 #include "cumulor/map/navbox/nav_box_set.h"
@@ -291,23 +292,43 @@ TEST_F(ProgramLinks, ATapOnTheFinalGlideBoxOpensTheTaskStatusWithItsTimeTexts) {
     box = app->screen.glideAltitude;
     return !IsRectEmpty(&box);
   }));
-  std::size_t filled = 0;
+  RECT drawn{}, before{};
+  std::string covered;
   const bool shown = WhileOpen([&] { Tap(POINT{(box.left + box.right) / 2, (box.top + box.bottom) / 2}); }, u"Task Status",
                                [&](HWND dialog) {
-                                 // The box of the time texts, filled, in the dialog's top left part
-                                 // (where otherwise only the group frames and labels draw dark lines).
+                                 // The box of the time texts is filled white; left of the slider
+                                 // nothing else is, so the white pixels there are the box. It is
+                                 // drawn clear of every control of the dialog.
+                                 RECT client{};
+                                 GetClientRect(dialog, &client);
+                                 const McSlider slider = McSliderLayout(client, app->map.largeScreen != 0);
                                  HDC dc = GetDC(dialog);
-                                 filled = 0;
-                                 for (int y = 0; y < 130; ++y)
-                                   for (int x = 60; x < 120; ++x) filled += GetPixel(dc, x, y) == 0 ? 1 : 0;
+                                 drawn = RECT{client.right, client.bottom, 0, 0};
+                                 for (LONG y = 0; y < client.bottom; ++y)
+                                   for (LONG x = 0; x < slider.bar.left - 5; ++x)
+                                     if (GetPixel(dc, x, y) == 0xFFFFFF)
+                                       drawn = RECT{std::min(drawn.left, x), std::min(drawn.top, y),
+                                                    std::max(drawn.right, x + 1), std::max(drawn.bottom, y + 1)};
                                  ReleaseDC(dialog, dc);
-                                 if (filled < 1000) return false;
+                                 if (drawn.right - drawn.left < 40 || drawn.bottom - drawn.top < 40) return false;
+                                 // Looked at once the dialog is painted whole: two looks see the same.
+                                 const bool settled = EqualRect(&drawn, &before);
+                                 before = drawn;
+                                 if (!settled) return false;
+                                 covered.clear();
+                                 for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+                                   RECT r{}, meet{};
+                                   if (!IsWindowVisible(child) || !GetWindowRect(child, &r)) continue;
+                                   MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+                                   if (IntersectRect(&meet, &r, &drawn)) covered += " " + std::to_string(GetDlgCtrlID(child));
+                                 }
                                  RECT window{};
                                  GetWindowRect(dialog, &window);
                                  return ce::display::SaveScreenshot("task_status_from_box.png", &window);
                                },
                                kIdOkIcon);
-  EXPECT_TRUE(shown) << filled << " black pixels where the box goes";
+  EXPECT_TRUE(shown) << "the box at " << drawn.left << "," << drawn.top << "-" << drawn.right << "," << drawn.bottom;
+  EXPECT_EQ(covered, "") << "controls under the box";
   EXPECT_EQ(app->dialogActive, 0);
 }
 
