@@ -89,7 +89,7 @@ class QueueHandle : public kernel::Waitable {
     if (closed_.load(std::memory_order_relaxed)) return false;
     QueueMemory& m = queue_->memory();
     if (m.Damaged()) return true;  // the call that follows reports it
-    return read_ ? m.CountOfWhole() > 0 : m.CountOfWhole() < m.Slots();
+    return read_ ? m.CountOfWhole() > 0 : m.HasRoomOfWhole();
   }
 
   void OnHandleClosed() override {
@@ -314,7 +314,7 @@ BOOL WriteMsgQueue(HANDLE queue, LPVOID data, DWORD size, DWORD timeout_ms, DWOR
     if (timeout_ms == 0) return Fail(ERROR_TIMEOUT);
     if (!spun) {
       spun = true;
-      if (SpinUntil([&] { return m.Count() < m.Slots() || h->closed() || (!h->broken_allowed() && m.Readers() == 0); }))
+      if (SpinUntil([&] { return m.HasRoom() || h->closed() || (!h->broken_allowed() && m.Readers() == 0); }))
         continue;
     }
     if (!WaitFor(*h, start, timeout_ms, stop)) return Fail(ERROR_TIMEOUT);

@@ -9,6 +9,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -26,12 +27,15 @@ namespace ce::msgqueue {
 namespace fs = std::filesystem;
 
 constexpr std::uint32_t kMagic = 0x5147534Du;  // "MSGQ"
-constexpr std::uint32_t kVersion = 3;
+constexpr std::uint32_t kVersion = 4;
 // The word after the ring, the last of the file: every byte of it non-zero, so that a file
 // shortened by any amount reads zeros there (within its last page) or faults (past it).
 constexpr std::uint64_t kTailMark = 0x4B52414D2D51534Dull;  // "MSQ-MARK"
 constexpr int kMaxHolders = 64;
 constexpr DWORD kUnlimitedSlots = 4096;
+// The slots a named queue without a limit starts with; its ring doubles as it fills, up to
+// kUnlimitedSlots (a power of two).
+constexpr DWORD kFirstUnlimitedSlots = 8;
 constexpr std::size_t kSlotHeader = 8;
 // How long a lock word may name a thread that never wrote itself down as the holder before the
 // word is taken for damaged.
@@ -64,6 +68,9 @@ struct QueueHeader {
   std::atomic<std::uint32_t> lock_thread;  // the thread that wrote lock_pid and lock_start
   std::atomic<std::int32_t> lock_pid;
   std::atomic<std::uint64_t> lock_start;
+  // The slots in use: all of them, or for a named queue without a limit the first ones, whose
+  // blocks are reserved (the rest of the file is a hole); it grows under the lock.
+  std::atomic<std::uint32_t> capacity;
   Holder holders[kMaxHolders];
 };
 
@@ -142,7 +149,7 @@ DWORD ErrorOf(int err) {
   }
 }
 
-void InitHeader(QueueHeader* h, const QueueLimits& limits, DWORD slots, std::size_t slot_size) {
+void InitHeader(QueueHeader* h, const QueueLimits& limits, DWORD slots, std::size_t slot_size, DWORD capacity) {
   h->magic = kMagic;
   h->version = kVersion;
   h->max_messages = limits.max_messages;
@@ -160,6 +167,7 @@ void InitHeader(QueueHeader* h, const QueueLimits& limits, DWORD slots, std::siz
   h->lock_thread.store(0);
   h->lock_pid.store(0);
   h->lock_start.store(0);
+  h->capacity.store(capacity);
   std::memset(h->holders, 0, sizeof h->holders);
 }
 
@@ -204,6 +212,18 @@ DWORD SlotsFor(const QueueLimits& limits) {
   return limits.max_messages ? limits.max_messages : kUnlimitedSlots;
 }
 
+// The slots a new queue starts with: a named queue without a limit grows as it fills.
+DWORD FirstCapacity(const QueueLimits& limits, bool named) {
+  return named && limits.max_messages == 0 ? kFirstUnlimitedSlots : SlotsFor(limits);
+}
+
+// Whether `capacity` is one the ring of `slots` slots can have: all of them, or for a queue without
+// a limit a power of two from the first size on.
+bool CapacitySound(std::uint32_t capacity, DWORD slots, DWORD max_messages) {
+  if (capacity == slots) return true;
+  return max_messages == 0 && capacity >= kFirstUnlimitedSlots && capacity < slots && (capacity & (capacity - 1)) == 0;
+}
+
 // Whether a queue file's header describes a ring this code could have made and the file holds it
 // (a damaged file is replaced like one that processes left behind). Any lock word is usable: one
 // that names no live holder is taken over.
@@ -212,6 +232,7 @@ bool LayoutSound(const QueueHeader* h, off_t file_size) {
   if (h->max_size == 0 || h->max_size > kMaxMessageBytes || h->max_messages > kMaxMessageCount) return false;
   if (h->slots != SlotsFor(QueueLimits{h->max_messages, h->max_size}) || h->slot_size != SlotSizeFor(h->max_size))
     return false;
+  if (!CapacitySound(h->capacity.load(), h->slots, h->max_messages)) return false;
   return file_size >= static_cast<off_t>(MappingLength(h->slots, h->slot_size)) &&
          TailMarkOf(h, TailOffset(h->slots, h->slot_size)) == kTailMark;
 }
@@ -302,7 +323,7 @@ std::shared_ptr<QueueMemory> QueueMemory::Open(const std::u16string& name, const
       return nullptr;
     }
     q->header_ = static_cast<QueueHeader*>(p);
-    InitHeader(q->header_, limits, slots, slot_size);
+    InitHeader(q->header_, limits, slots, slot_size, slots);
     SetTailMark(q->header_, TailOffset(slots, slot_size));
     q->slots_ = slots;
     q->slot_size_ = slot_size;
@@ -351,7 +372,7 @@ std::shared_ptr<QueueMemory> QueueMemory::Open(const std::u16string& name, const
         }
         PruneLocked(h);
         // A ring position outside the ring is as damaged as a broken layout.
-        live = h->head.load() < h->slots && h->count.load() <= h->slots && h->readers.load() + h->writers.load() > 0;
+        live = q->RingSoundLocked() && h->readers.load() + h->writers.load() > 0;
         q->Unlock();
         if (live) {
           *existed = true;
@@ -368,6 +389,7 @@ std::shared_ptr<QueueMemory> QueueMemory::Open(const std::u16string& name, const
 
     DWORD slots = SlotsFor(limits);
     std::size_t slot_size = SlotSizeFor(limits.max_size);
+    const DWORD capacity = FirstCapacity(limits, true);
     q->length_ = MappingLength(slots, slot_size);
     std::string temp = q->path_ + ".new";
     fd = open(temp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -375,8 +397,13 @@ std::shared_ptr<QueueMemory> QueueMemory::Open(const std::u16string& name, const
       *error = ErrorOf(errno);
       return nullptr;
     }
-    // Every block is reserved now: writes into the mapping can never find the disk full.
-    if (int rc = posix_fallocate(fd, 0, static_cast<off_t>(q->length_)); rc != 0) {
+    // The blocks of the header, the slots in use and the mark are reserved now, so writes into the
+    // mapping never find the disk full; slots beyond them stay a hole until the ring grows.
+    const off_t tail = static_cast<off_t>(TailOffset(slots, slot_size));
+    int rc = ftruncate(fd, static_cast<off_t>(q->length_)) == 0 ? 0 : errno;
+    if (rc == 0) rc = posix_fallocate(fd, 0, static_cast<off_t>(TailOffset(capacity, slot_size)));
+    if (rc == 0) rc = posix_fallocate(fd, tail, static_cast<off_t>(q->length_) - tail);
+    if (rc != 0) {
       close(fd);
       unlink(temp.c_str());
       *error = ErrorOf(rc);
@@ -389,7 +416,7 @@ std::shared_ptr<QueueMemory> QueueMemory::Open(const std::u16string& name, const
       *error = ERROR_OUTOFMEMORY;
       return nullptr;
     }
-    InitHeader(h, limits, slots, slot_size);
+    InitHeader(h, limits, slots, slot_size, capacity);
     SetTailMark(h, TailOffset(slots, slot_size));
     if (rename(temp.c_str(), q->path_.c_str()) != 0) {
       const int err = errno;
@@ -435,15 +462,44 @@ bool QueueMemory::Touchable() const { return guarded_ ? !cut_.load(std::memory_o
 
 bool QueueMemory::RingSoundLocked() const {
   const QueueHeader* h = header_;
-  return h->slots == slots_ && h->slot_size == slot_size_ && h->max_size == max_size_ && h->head.load() < slots_ &&
-         h->count.load() <= slots_;
+  const std::uint32_t capacity = h->capacity.load();
+  return h->slots == slots_ && h->slot_size == slot_size_ && h->max_size == max_size_ &&
+         CapacitySound(capacity, slots_, max_messages_) && h->head.load() < capacity && h->count.load() <= capacity;
 }
 
 bool QueueMemory::Damaged() const {
   if (!Touchable()) return true;
   const QueueHeader* h = header_;
-  return h->slots != slots_ || h->slot_size != slot_size_ || h->max_size != max_size_ || h->head.load() >= slots_ ||
-         h->count.load() > slots_;
+  const std::uint32_t capacity = h->capacity.load();
+  return h->slots != slots_ || h->slot_size != slot_size_ || h->max_size != max_size_ ||
+         !CapacitySound(capacity, slots_, max_messages_) || h->head.load() >= capacity || h->count.load() > capacity;
+}
+
+bool QueueMemory::GrowLocked(std::uint32_t capacity) {
+  if (fd_ < 0 || capacity >= slots_) return false;
+  const std::uint32_t grown = std::min<std::uint32_t>(capacity * 2, slots_);
+  BYTE* ring = reinterpret_cast<BYTE*>(header_ + 1);
+  // Blocks first: a slot is written only once the disk holds a place for it.
+  const off_t from = static_cast<off_t>(sizeof(QueueHeader) + std::size_t{capacity} * slot_size_);
+  if (posix_fallocate(fd_, from, static_cast<off_t>(std::size_t{grown - capacity} * slot_size_)) != 0) return false;
+  // The ring is full: its oldest messages run from `head` to the end, the newest from slot 0 on.
+  // Those move past the old end, so that the messages stand in order from `head` on. The capacity
+  // changes last: a holder that dies before it leaves the ring as it was.
+  const std::uint32_t head = header_->head.load();
+  std::memcpy(ring + std::size_t{capacity} * slot_size_, ring, std::size_t{head} * slot_size_);
+  header_->capacity.store(grown);
+  return true;
+}
+
+bool QueueMemory::HasRoom() const {
+  if (!Touchable()) return true;  // the write that follows reports the damage
+  const std::uint32_t capacity = header_->capacity.load();
+  return header_->count.load() < capacity || (capacity < slots_ && fd_ >= 0 && !growth_refused_.load());
+}
+
+bool QueueMemory::HasRoomOfWhole() const {
+  const std::uint32_t capacity = header_->capacity.load();
+  return header_->count.load() < capacity || (capacity < slots_ && fd_ >= 0 && !growth_refused_.load());
 }
 
 void QueueMemory::TakeOwnership(std::uint32_t me) {
@@ -557,11 +613,18 @@ PushResult QueueMemory::Push(const void* data, DWORD size, DWORD flags) {
     return PushResult::kDamaged;
   }
   std::uint32_t count = header_->count.load();
-  if (count >= slots_) {
-    Unlock();
-    return PushResult::kFull;
+  std::uint32_t capacity = header_->capacity.load();
+  if (count >= capacity) {
+    // A queue without a limit grows; one that cannot (the disk is full) is full at its size.
+    const bool grown = capacity < slots_ && GrowLocked(capacity);
+    if (capacity < slots_) growth_refused_.store(!grown);
+    if (!grown) {
+      Unlock();
+      return PushResult::kFull;
+    }
+    capacity = header_->capacity.load();
   }
-  std::uint32_t slot = (header_->head.load() + count) % slots_;
+  std::uint32_t slot = (header_->head.load() + count) % capacity;
   auto* p = reinterpret_cast<BYTE*>(header_ + 1) + std::size_t{slot} * slot_size_;
   std::memcpy(p, &size, 4);
   std::memcpy(p + 4, &flags, 4);
@@ -595,7 +658,7 @@ PopResult QueueMemory::Pop(void* out, DWORD size, DWORD* length, DWORD* flags) {
   const bool sound = len > 0 && len <= max_size_;
   bool fits = sound && len <= size;
   if (fits) std::memcpy(out, p + kSlotHeader, len);
-  header_->head.store((header_->head.load() + 1) % slots_);
+  header_->head.store((header_->head.load() + 1) % header_->capacity.load());
   header_->count.store(count - 1);
   const bool shared = SharedWithOtherProcessLocked();
   header_->seq.fetch_add(1);

@@ -11,8 +11,11 @@
 // handle closes is removed without racing a new opener; a queue's own lock is never waited for
 // while that folder lock is held.
 //
-// A file's blocks are reserved when it is made, so a full disk fails the creation
-// (ERROR_DISK_FULL) instead of a later write into the mapping. A file changed under an open handle
+// The blocks of the slots in use are reserved before they are written, so a full disk fails the
+// creation (ERROR_DISK_FULL) instead of a later write into the mapping. A named queue without a
+// limit starts with a few slots and doubles its ring as it fills (up to 4096 slots): the rest of
+// its file is a hole, so it costs the disk what it holds at most; a ring that cannot grow on a full
+// disk is full at its size. A file changed under an open handle
 // (shortened, its ring positions or sizes overwritten, a slot's length broken) makes the calls on
 // it fail with ERROR_FILE_CORRUPT; a fault on a page the shortened file no longer backs is caught
 // (mapping_guard.h).
@@ -83,7 +86,11 @@ class QueueMemory {
   DWORD CountOfWhole() const;
   DWORD ReadersOfWhole() const;
   DWORD WritersOfWhole() const;
-  DWORD Slots() const;
+  DWORD Slots() const;  // the most the ring can hold
+  // Whether a write would find a slot: one free, or a ring that may still grow. HasRoomOfWhole
+  // skips checking the file, only right after `Damaged()` answered false.
+  bool HasRoom() const;
+  bool HasRoomOfWhole() const;
   DWORD Readers() const;
   DWORD Writers() const;
   DWORD MaxMessages() const;
@@ -111,6 +118,9 @@ class QueueMemory {
   bool Touchable() const;
   // Whether the ring's shape in the header is still the one mapped. Lock held.
   bool RingSoundLocked() const;
+  // Doubles a full ring of `capacity` slots (reserving their blocks first); false when it cannot.
+  // Lock held.
+  bool GrowLocked(std::uint32_t capacity);
   void TakeOwnership(std::uint32_t me);
   void WakeWatchers();
   // Whether a process other than this one holds a handle to the queue. Lock held.
@@ -127,6 +137,7 @@ class QueueMemory {
   DWORD max_messages_ = 0;
   bool guarded_ = false;                // a fault on the mapping is caught (mapping_guard.h)
   mutable std::atomic<bool> cut_{false};  // the file was found shortened, or the mapping cut
+  std::atomic<bool> growth_refused_{false};  // the last growth of the ring found the disk full
 };
 
 }  // namespace ce::msgqueue

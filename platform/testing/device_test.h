@@ -27,9 +27,15 @@ class DeviceTest : public ::testing::Test {
   static bool AwaitThreadsInWait(std::size_t count);
   // Sets the manual clock's system time (UTC).
   static void SetSystemTimeUtc(const SYSTEMTIME& utc);
+  // Moves the device to a small file system of its own (a tmpfs, which needs root) holding a copy
+  // of the device folder's files and folders, with `room_kb` kilobytes free; device_folder() then
+  // names it, for this process and every program the test starts after. Call it before those
+  // start. False (nothing moved) where it cannot be made. TearDown unmounts it.
+  bool MoveToLittleRoom(std::size_t room_kb);
 
  private:
   std::filesystem::path folder_;
+  std::filesystem::path original_;  // the folder made at the start, once the device moved
 };
 
 }  // namespace ce::testing

@@ -1,6 +1,7 @@
 #include "platform/msgqueue/msgqueue.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <unistd.h>
 
@@ -34,7 +35,7 @@ BOOL Write(HANDLE q, const std::string& text, DWORD timeout = 0) {
 }
 
 // Overwrites 4 bytes of a queue's file at `offset` (the header's words: 16 the slot count, 28 the
-// message count, 44 the oldest message's slot, 48 the lock).
+// message count, 44 the oldest message's slot, 48 the lock, 72 the slots in use).
 void Poke(const std::filesystem::path& file, std::streamoff offset, std::uint32_t value) {
   std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
   out.seekp(offset);
@@ -254,6 +255,7 @@ TEST_F(MsgQueueTest, AFileChangedUnderOpenHandlesGivesAnErrorNeverACrash) {
       {"zero slots", [](auto& f, auto) { Poke(f, 16, 0); }, false},
       {"count past the ring", [](auto& f, auto) { Poke(f, 28, 0x7FFFFFFF); }, false},
       {"oldest slot past the ring", [](auto& f, auto) { Poke(f, 44, 0x10000); }, false},
+      {"slots in use not the ring's", [](auto& f, auto) { Poke(f, 72, 2); }, false},
       {"empty message", [](auto& f, auto header) { Poke(f, static_cast<std::streamoff>(header), 0); }, true},
       {"message longer than the limit",
        [](auto& f, auto header) { Poke(f, static_cast<std::streamoff>(header), 0xFFFFFF); }, true},
@@ -366,6 +368,76 @@ TEST_F(MsgQueueTest, ANewQueueOnAFullOrReadOnlyFolderFailsWithTheReason) {
     if (!run.available) GTEST_SKIP() << "cannot make a full or read-only folder here: " << run.output;
     EXPECT_EQ(0, run.signal);
     EXPECT_EQ(0, run.exit_code) << run.output;
+    EXPECT_EQ(c.expected, run.output);
+  }
+}
+
+// A queue without a message limit costs the disk what it holds: its ring starts small and grows as
+// another process fills it (its oldest messages wrapped round the ring's end), messages keep their
+// order, and it still holds at most 4096.
+TEST_F(MsgQueueTest, AQueueWithoutALimitGrowsAsItFills) {
+  constexpr DWORD kSize = 4112;
+  auto ro = Options(MSGQUEUE_ALLOW_BROKEN, 0, kSize, true);
+  HANDLE reader = CreateMsgQueue(u"Grows", &ro);
+  auto wo = Options(MSGQUEUE_ALLOW_BROKEN, 0, kSize, false);
+  HANDLE writer = CreateMsgQueue(u"Grows", &wo);
+  ASSERT_NE(nullptr, reader);
+  ASSERT_NE(nullptr, writer);
+  const auto file = device_folder() / "run" / "msgq" / "q_Grows";
+  const auto used = [&] {
+    struct stat st {};
+    return stat(file.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_blocks) * 512 : 0;
+  };
+  EXPECT_LT(used(), 64u * 1024);
+  std::vector<char> buf(kSize);
+  DWORD got = 0, flags = 0;
+  const auto read_text = [&] {
+    if (!ReadMsgQueue(reader, buf.data(), kSize, &got, 0, &flags)) return "<error " + std::to_string(GetLastError()) + ">";
+    std::string text(buf.data(), got);
+    return text.substr(0, text.find(' '));
+  };
+  // Three read of five: the ring's oldest message is not in its first slot when it grows.
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(Write(writer, "own" + std::to_string(i) + std::string(kSize, ' ').substr(0, 10)));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ("own" + std::to_string(i), read_text());
+  const auto fill = [&](int count, const std::string& result) {
+    PeerProcess peer(device_folder(), {"queue-fill", "Grows", std::to_string(count), std::to_string(kSize)});
+    EXPECT_EQ("existed", peer.Line());
+    EXPECT_EQ(result, peer.Line());
+  };
+  fill(100, "100 0");
+  EXPECT_LT(used(), 128u * (kSize + 8) + 64 * 1024);  // 102 messages: a ring of 128 slots
+  fill(2900, "2900 0");
+  EXPECT_EQ("own3", read_text());
+  EXPECT_EQ("own4", read_text());
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(std::to_string(i), read_text());
+  for (int i = 0; i < 900; ++i) ASSERT_EQ(std::to_string(i), read_text());
+  fill(3000, "2096 1460");  // 4096 at most: the rest waits (ERROR_TIMEOUT)
+  for (int i = 900; i < 2900; ++i) ASSERT_EQ(std::to_string(i), read_text());
+  for (int i = 0; i < 2096; ++i) ASSERT_EQ(std::to_string(i), read_text());
+  EXPECT_EQ("<error 1460>", read_text());
+  CloseMsgQueue(writer);
+  CloseMsgQueue(reader);
+}
+
+// On a folder with little room a queue without a limit is made with the room its first messages
+// take; when the disk cannot hold more, the queue is full at its size (a write waits, as on a
+// full queue) and every message it took reads back. With no room even for those it is refused
+// with ERROR_DISK_FULL.
+TEST_F(MsgQueueTest, AQueueWithoutALimitOnALittleRoomTakesWhatFits) {
+  const struct {
+    std::size_t room_kb;
+    const char* expected;
+  } cases[] = {
+      {16, "error 112\n"},
+      {220, "created\n32 1460\n"},  // 8, 16, then 32 slots of 4 KB; 64 would not fit
+      {2048, "created\n256 1460\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("room " + std::to_string(c.room_kb) + " KB");
+    auto run = ce::testing::RunWithRoom(c.room_kb, device_folder(), DEVICE_PEER_PATH,
+                                        {device_folder().string(), "queue-fill", "Little", "5000", "4112"});
+    if (!run.available) GTEST_SKIP() << "cannot make a full folder here: " << run.output;
+    EXPECT_EQ(0, run.signal);
     EXPECT_EQ(c.expected, run.output);
   }
 }

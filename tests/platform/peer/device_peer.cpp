@@ -22,8 +22,14 @@
 //                                         lock, or "error <n>"
 //   queue-hold <name>                     opens the queue, takes its lock and keeps it; prints
 //                                         "held", then waits until killed
+//   queue-fill <name> <count> <size>      opens a queue without a message limit for writing
+//                                         (messages of <size> bytes, no reader needed), prints
+//                                         "created" or "existed" (or "error <n>"), then writes
+//                                         <count> messages "0", "1", ... with time-out 0 and prints
+//                                         how many went and the error that stopped them (0: none)
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -168,6 +174,30 @@ int main(int argc, char** argv) {
     }
     std::puts(GetLastError() == ERROR_ALREADY_EXISTS ? "existed" : "created");
     std::printf("%llu\n", static_cast<unsigned long long>(ce::msgqueue::QueueLockWaits()));
+    CloseMsgQueue(q);
+    return 0;
+  }
+  if (cmd == "queue-fill" && argc == 6) {
+    const DWORD size = static_cast<DWORD>(std::atoi(argv[5]));
+    MSGQUEUEOPTIONS options{sizeof(MSGQUEUEOPTIONS), MSGQUEUE_ALLOW_BROKEN, 0, size, FALSE};
+    HANDLE q = CreateMsgQueue(W(argv[3]).c_str(), &options);
+    if (!q) {
+      std::printf("error %lu\n", static_cast<unsigned long>(GetLastError()));
+      return 0;
+    }
+    std::puts(GetLastError() == ERROR_ALREADY_EXISTS ? "existed" : "created");
+    int sent = 0;
+    DWORD error = 0;
+    for (int i = 0; i < std::atoi(argv[4]); ++i) {
+      std::string message = std::to_string(i);
+      message.resize(std::max<std::size_t>(message.size(), size), ' ');
+      if (!WriteMsgQueue(q, message.data(), size, 0, 0)) {
+        error = GetLastError();
+        break;
+      }
+      ++sent;
+    }
+    std::printf("%d %lu\n", sent, static_cast<unsigned long>(error));
     CloseMsgQueue(q);
     return 0;
   }
