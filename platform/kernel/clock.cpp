@@ -1,6 +1,9 @@
 #include "platform/kernel/clock.h"
 
 #include <fcntl.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -95,18 +98,33 @@ DWORD SetDeviceClockOffsetMs(std::int64_t offset_ms) {
   const std::uint64_t serial = DeviceFolderSerial();
   std::filesystem::path folder = DeviceFolder();
   std::lock_guard<std::mutex> guard(c.lock);
-  // Written aside and renamed, so that a reader in another process never sees half a file; a file
-  // that could not be written whole (a full or read-only folder) never replaces the one in place.
-  const std::filesystem::path temp = folder / (std::string(kClockFile) + ".new");
-  const std::string text = "offset_ms " + std::to_string(offset_ms) + "\n";
-  const auto failed = [&temp](int error) -> DWORD {
-    ::unlink(temp.c_str());
+  // Written aside under a name of this writer's own and renamed, so that a reader in another
+  // process never sees half a file; a file that could not be written whole (a full or read-only
+  // folder) never replaces the one in place. Writers of every process take turns on a lock file,
+  // so the clock in force is the one whose writer was told it was set.
+  const auto error_of = [](int error) -> DWORD {
     if (error == ENOSPC || error == EDQUOT || error == EFBIG) return ERROR_DISK_FULL;
     if (error == EROFS || error == EACCES || error == EPERM) return ERROR_ACCESS_DENIED;
     return ERROR_WRITE_FAULT;
   };
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return failed(errno);
+  const int lock = ::open((folder / (std::string(kClockFile) + ".lock")).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (lock < 0) return error_of(errno);
+  while (::flock(lock, LOCK_EX) != 0 && errno == EINTR) {
+  }
+  std::string temp = (folder / (std::string(kClockFile) + ".new-XXXXXX")).string();
+  const auto failed = [&](int error) -> DWORD {
+    ::unlink(temp.c_str());
+    ::close(lock);
+    return error_of(error);
+  };
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) {
+    const int error = errno;
+    ::close(lock);
+    return error_of(error);
+  }
+  const std::string text = "offset_ms " + std::to_string(offset_ms) + "\n";
+  ::fchmod(fd, 0644);
   std::size_t done = 0;
   while (done < text.size()) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
@@ -118,8 +136,14 @@ DWORD SetDeviceClockOffsetMs(std::int64_t offset_ms) {
     }
     done += static_cast<std::size_t>(n);
   }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) return failed(errno);
+  if (::fsync(fd) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return failed(error);
+  }
+  if (::close(fd) != 0) return failed(errno);
   if (::rename(temp.c_str(), (folder / kClockFile).c_str()) != 0) return failed(errno);
+  ::close(lock);
   c.serial = serial;
   c.offset_ms = offset_ms;
   c.checked = steady_clock::now();

@@ -149,7 +149,8 @@ TEST_F(DevicectlTest, AClockThatCannotBeStoredIsRefused) {
   const long long moved = (minute * 60 + second) - (8 * 60 + 9);
   EXPECT_GE(moved, 0) << clock;
   EXPECT_LE(moved, elapsed.count() + 1) << clock;
-  EXPECT_FALSE(std::filesystem::exists(device_folder() / "clock.new"));
+  for (const auto& entry : std::filesystem::directory_iterator(device_folder()))  // no writer's file left aside
+    EXPECT_NE(entry.path().filename().string().rfind("clock.new", 0), 0u) << entry.path();
 }
 
 // A device model that cannot be read or written: every command says why on standard error and

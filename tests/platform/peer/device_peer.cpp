@@ -22,6 +22,10 @@
 //                                         lock, or "error <n>"
 //   queue-hold <name>                     opens the queue, takes its lock and keeps it; prints
 //                                         "held", then waits until killed
+//   clock-race <offset> <rounds> <folder>  for each round r: waits for the file <folder>/go-<r>,
+//                                         which holds a CLOCK_REALTIME moment in ns, waits for
+//                                         that moment, sets the device clock offset to
+//                                         <offset> + r and prints "<r> ok" or "<r> error <n>"
 //   queue-fill <name> <count> <size>      opens a queue without a message limit for writing
 //                                         (messages of <size> bytes, no reader needed), prints
 //                                         "created" or "existed" (or "error <n>"), then writes
@@ -33,10 +37,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "platform/base/wire.h"
 #include "platform/cedb/cedb.h"
+#include "platform/kernel/clock.h"
 #include "platform/kernel/device_folder.h"
 #include "platform/kernel/last_error.h"
 #include "platform/kernel/sync.h"
@@ -175,6 +181,34 @@ int main(int argc, char** argv) {
     std::puts(GetLastError() == ERROR_ALREADY_EXISTS ? "existed" : "created");
     std::printf("%llu\n", static_cast<unsigned long long>(ce::msgqueue::QueueLockWaits()));
     CloseMsgQueue(q);
+    return 0;
+  }
+  if (cmd == "clock-race" && argc == 6) {
+    const long long first = std::atoll(argv[3]);
+    for (int r = 0; r < std::atoi(argv[4]); ++r) {
+      const std::string go = std::string(argv[5]) + "/go-" + std::to_string(r);
+      long long at = 0;
+      for (;;) {
+        if (FILE* f = std::fopen(go.c_str(), "r")) {
+          const int read = std::fscanf(f, "%lld", &at);
+          std::fclose(f);
+          if (read == 1) break;
+        }
+        usleep(100);
+      }
+      for (;;) {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        if (now.tv_sec * 1000000000LL + now.tv_nsec >= at) break;
+      }
+      const DWORD error = ce::kernel::SetDeviceClockOffsetMs(first + r);
+      if (error == ERROR_SUCCESS) {
+        std::printf("%d ok\n", r);
+      } else {
+        std::printf("%d error %lu\n", r, static_cast<unsigned long>(error));
+      }
+      std::fflush(stdout);
+    }
     return 0;
   }
   if (cmd == "queue-fill" && argc == 6) {
