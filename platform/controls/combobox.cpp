@@ -13,12 +13,22 @@ constexpr const WCHAR* kDropClass = u"ComboLBox";
 constexpr int kRow = 14;
 constexpr int kField = 20;
 
+// What the pen is doing in the dropped list.
+enum class Drag { kNone, kRows, kThumb };
+
 struct Combo : ControlState {
   ItemList items;
   int current = -1;
   HWND drop = nullptr;
   bool focused = false;
   std::u16string edit_text;  // CBS_DROPDOWN / CBS_SIMPLE: the field's own text
+  int list_height = 0;       // the dropped list's height the creator gave (0: none given)
+  // The dropped list: the first entry shown, how many rows show, the entry under the pen.
+  int top = 0;
+  int rows = 1;
+  int hot = -1;
+  Drag drag = Drag::kNone;
+  int grab = 0;  // where on the thumb the pen holds it
 
   // The field and the dropped rows are as high as the font needs (on a high-dpi screen the
   // font is larger), and never lower than on a common screen.
@@ -40,15 +50,20 @@ struct Combo : ControlState {
         if ((style & 3) != CBS_SIMPLE) {
           // The height given is the field and its dropped list: the window is the field alone.
           auto* cs = reinterpret_cast<CREATESTRUCTW*>(lparam);
-          if (cs->cy > Field()) MoveWindow(hwnd, cs->x, cs->y, cs->cx, Field(), FALSE);
+          if (cs->cy > Field()) {
+            list_height = cs->cy - Field();
+            MoveWindow(hwnd, cs->x, cs->y, cs->cx, Field(), FALSE);
+          }
         }
         return 0;
       case WM_PAINT: return PaintWith(hwnd, [&](HDC hdc) { Paint(hwnd, hdc); });
       case WM_ERASEBKGND: return 1;
       case WM_DESTROY: Close(hwnd, false); return 0;
-      case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+      // While the list is down, Enter and Escape are its own (they close the list, not the dialog).
+      case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS | (drop ? DLGC_WANTALLKEYS : 0);
       case WM_SETFOCUS:
       case WM_KILLFOCUS:
+        if (msg == WM_KILLFOCUS) Close(hwnd, true);
         return FocusChanged(hwnd, focused, msg, true, CBN_SETFOCUS, CBN_KILLFOCUS);
       case WM_SETTEXT: {
         edit_text = lparam ? std::u16string(text::WideView(reinterpret_cast<LPCWSTR>(lparam))) : std::u16string();
@@ -90,6 +105,7 @@ struct Combo : ControlState {
         int i = static_cast<int>(wparam);
         current = items.Valid(i) ? i : -1;
         if (current >= 0) edit_text = items.at(current).text;
+        ShowInList(current);
         Redraw(hwnd);
         return current >= 0 ? current : CB_ERR;
       }
@@ -110,6 +126,7 @@ struct Combo : ControlState {
         else Close(hwnd, false);
         return TRUE;
       case CB_GETDROPPEDSTATE: return drop != nullptr;
+      case CB_GETITEMHEIGHT: return static_cast<int>(wparam) == -1 ? Field() : Row();  // -1: the field
       case CB_LIMITTEXT: return TRUE;
       case CE_UA_SELECT: {
         // The user opens the list and picks an entry.
@@ -125,13 +142,26 @@ struct Combo : ControlState {
         else Open(hwnd);
         return 0;
       case WM_KEYDOWN: {
+        if (drop && (wparam == VK_RETURN || wparam == VK_ESCAPE)) {
+          CloseAndTell(hwnd, wparam == VK_RETURN);
+          return 0;
+        }
+        const int page = drop ? std::max(1, rows - 1) : 1;
         int i = current;
-        if (wparam == VK_UP) i = std::max(0, current - 1);
-        else if (wparam == VK_DOWN) i = std::min(items.Count() - 1, current + 1);
-        else return 0;
+        switch (wparam) {
+          case VK_UP: i = std::max(0, current - 1); break;
+          case VK_DOWN: i = std::min(items.Count() - 1, current + 1); break;
+          case VK_PRIOR: i = std::max(0, current - page); break;
+          case VK_NEXT: i = std::min(items.Count() - 1, current < 0 ? page - 1 : current + page); break;
+          case VK_HOME: i = 0; break;
+          case VK_END: i = items.Count() - 1; break;
+          default: return 0;
+        }
         if (items.Valid(i) && i != current) {
           current = i;
           edit_text = items.at(i).text;
+          hot = -1;
+          ShowInList(i);
           Redraw(hwnd);
           NotifyCommand(hwnd, CBN_SELCHANGE);
         }
@@ -148,24 +178,53 @@ struct Combo : ControlState {
     if (drop) InvalidateRect(drop, nullptr, FALSE);
   }
 
+  // The dropped list's rows as many as the creator's height holds (eight without one), no more
+  // than there are entries, and no more than the screen holds below the field (or above it, where
+  // there is more room); entries beyond them scroll.
   void Open(HWND hwnd) {
     if (drop) return;
     NotifyCommand(hwnd, CBN_DROPDOWN);
     RECT r;
     GetWindowRect(hwnd, &r);
-    int rows = std::max(1, std::min(items.Count(), 8));
-    int height = rows * Row() + 2;
-    int top = r.bottom;
-    if (top + height > GetSystemMetrics(SM_CYSCREEN)) top = std::max(0, static_cast<int>(r.top) - height);
-    drop = CreateWindowExW(WS_EX_TOPMOST, kDropClass, u"", WS_POPUP | WS_BORDER, r.left, top, r.right - r.left, height,
-                           hwnd, nullptr, nullptr, hwnd);
-    if (drop) ShowWindow(drop, SW_SHOWNOACTIVATE);
+    const int row = Row();
+    const int wanted = list_height > 0 ? list_height : 8 * row + 2;
+    rows = std::max(1, std::min((wanted - 2) / row, items.Count()));
+    const int screen = GetSystemMetrics(SM_CYSCREEN);
+    const int below = screen - r.bottom, above = r.top;
+    const bool up = rows * row + 2 > below && above > below;
+    rows = std::max(1, std::min(rows, ((up ? above : below) - 2) / row));
+    const int height = rows * row + 2;
+    const int y = up ? r.top - height : r.bottom;
+    top = 0;
+    hot = -1;
+    drag = Drag::kNone;
+    ShowInList(current);
+    drop = CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE, kDropClass, u"", WS_POPUP | WS_BORDER, r.left, y,
+                           r.right - r.left, height, hwnd, nullptr, nullptr, hwnd);
+    if (!drop) return;
+    ShowWindow(drop, SW_SHOWNOACTIVATE);
+    SetCapture(drop);  // a tap anywhere else closes the list
   }
+
+  // Scrolls the list so that entry i shows.
+  void ShowInList(int i) {
+    if (i < 0) return;
+    if (i < top) top = i;
+    else if (i >= top + rows) top = i - rows + 1;
+    ScrollTo(top);
+  }
+  void ScrollTo(int first) {
+    top = std::max(0, std::min(first, items.Count() - rows));
+    if (drop) InvalidateRect(drop, nullptr, FALSE);
+  }
+  bool HasBar() const { return items.Count() > rows; }
 
   void Close(HWND hwnd, bool notify) {
     if (!drop) return;
     HWND d = drop;
     drop = nullptr;
+    drag = Drag::kNone;
+    if (GetCapture() == d) ReleaseCapture();
     DestroyWindow(d);
     if (notify) {
       NotifyCommand(hwnd, CBN_SELENDCANCEL);
@@ -173,14 +232,138 @@ struct Combo : ControlState {
     }
   }
 
+  // Enter (ok) or Escape closes the list: the entry chosen with the keys stays chosen.
+  void CloseAndTell(HWND hwnd, bool ok) {
+    if (!ok) {
+      Close(hwnd, true);
+      return;
+    }
+    Close(hwnd, false);
+    NotifyCommand(hwnd, CBN_SELENDOK);
+    NotifyCommand(hwnd, CBN_CLOSEUP);
+  }
+
+  // The dropped list's parts, in its client coordinates: the rows and, when entries are left
+  // out, the scroll bar with its arrows and thumb.
+  struct ListParts {
+    RECT rows{}, bar{}, up{}, down{}, thumb{};
+  };
+  ListParts Parts(HWND list) const {
+    RECT c;
+    GetClientRect(list, &c);
+    ListParts p;
+    const int sb = HasBar() ? GetSystemMetrics(SM_CXVSCROLL) : 0;
+    p.rows = RECT{1, 1, c.right - 1 - sb, 1 + rows * Row()};
+    if (!sb) return p;
+    p.bar = RECT{c.right - 1 - sb, 1, c.right - 1, c.bottom - 1};
+    const int arrow = std::min(sb, static_cast<int>(p.bar.bottom - p.bar.top) / 3);
+    p.up = RECT{p.bar.left, p.bar.top, p.bar.right, p.bar.top + arrow};
+    p.down = RECT{p.bar.left, p.bar.bottom - arrow, p.bar.right, p.bar.bottom};
+    const int track = p.down.top - p.up.bottom;
+    const int count = items.Count();
+    const int size = std::min(track, std::max(std::max(6, sb / 2), track * rows / count));
+    const int at = p.up.bottom + (track - size) * top / (count - rows);
+    p.thumb = RECT{p.bar.left, at, p.bar.right, at + size};
+    return p;
+  }
+
+  // The pen in the dropped list (which holds the capture): down outside it closes it; on the bar
+  // it scrolls a row (the arrows), a page (the track) or grabs the thumb; on the rows it marks the
+  // entry under it, which the pen's lifting there picks. Dragged beyond the rows' ends, the list
+  // scrolls.
+  void PenDown(HWND hwnd, HWND list, POINT p) {
+    RECT c;
+    GetClientRect(list, &c);
+    if (!PtInRect(&c, p)) {
+      Close(hwnd, true);
+      return;
+    }
+    const ListParts parts = Parts(list);
+    if (HasBar() && PtInRect(&parts.bar, p)) {
+      if (PtInRect(&parts.up, p)) ScrollTo(top - 1);
+      else if (PtInRect(&parts.down, p)) ScrollTo(top + 1);
+      else if (p.y < parts.thumb.top) ScrollTo(top - rows);
+      else if (p.y >= parts.thumb.bottom) ScrollTo(top + rows);
+      else drag = Drag::kThumb, grab = p.y - parts.thumb.top;
+      return;
+    }
+    drag = Drag::kRows;
+    Track(list, p);
+  }
+  void Track(HWND list, POINT p) {
+    const ListParts parts = Parts(list);
+    if (p.y < parts.rows.top) {
+      ScrollTo(top - 1);
+      hot = top;
+    } else if (p.y >= parts.rows.bottom) {
+      ScrollTo(top + 1);
+      hot = std::min(items.Count(), top + rows) - 1;
+    } else {
+      hot = top + (p.y - parts.rows.top) / Row();
+    }
+    if (!items.Valid(hot)) hot = -1;
+    InvalidateRect(list, nullptr, FALSE);
+  }
+  void PenMove(HWND list, POINT p, bool down) {
+    if (drag == Drag::kThumb) {
+      const ListParts parts = Parts(list);
+      const int room = (parts.down.top - parts.up.bottom) - (parts.thumb.bottom - parts.thumb.top);
+      const int span = items.Count() - rows;
+      if (room > 0) ScrollTo(static_cast<int>((static_cast<long long>(p.y - grab - parts.up.bottom) * span + room / 2) / room));
+      return;
+    }
+    // A pen pressed on the field and drawn down into the list marks entries as it goes.
+    if (drag == Drag::kNone && down) {
+      const ListParts parts = Parts(list);
+      if (PtInRect(&parts.rows, p)) drag = Drag::kRows;
+    }
+    if (drag == Drag::kRows) Track(list, p);
+  }
+  void PenUp(HWND hwnd, HWND list, POINT p) {
+    const Drag was = drag;
+    drag = Drag::kNone;
+    if (was != Drag::kRows) return;
+    const ListParts parts = Parts(list);
+    if (PtInRect(&parts.rows, p) && items.Valid(hot)) {
+      Pick(hwnd, hot);
+      return;
+    }
+    hot = -1;
+    InvalidateRect(list, nullptr, FALSE);
+  }
+
+  void PaintList(HWND list, HDC hdc) {
+    RECT r;
+    GetClientRect(list, &r);
+    Fill(hdc, r, kWindow);
+    Frame(hdc, r, RGB(0, 0, 0));
+    const ListParts parts = Parts(list);
+    HGDIOBJ old = UseFont(hdc, font);
+    const int marked = hot >= 0 ? hot : current;
+    for (int k = 0; k < rows && items.Valid(top + k); ++k) {
+      const int i = top + k;
+      RECT row{parts.rows.left, parts.rows.top + k * Row(), parts.rows.right, parts.rows.top + (k + 1) * Row()};
+      const bool sel = i == marked;
+      if (sel) Fill(hdc, row, kHighlight);
+      row.left += 3;
+      Text(hdc, items.at(i).text, row, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX, sel ? kHighlightText : kText);
+    }
+    SelectObject(hdc, old);
+    if (!HasBar()) return;
+    Fill(hdc, parts.bar, kFace);
+    Raised(hdc, parts.up);
+    Arrow(hdc, parts.up, 1, top > 0 ? kText : kGrayText);
+    Raised(hdc, parts.down);
+    Arrow(hdc, parts.down, 0, top + rows < items.Count() ? kText : kGrayText);
+    Raised(hdc, parts.thumb);
+  }
+
   void Pick(HWND hwnd, int i) {
     current = i;
     edit_text = items.at(i).text;
     InvalidateRect(hwnd, nullptr, FALSE);
     NotifyCommand(hwnd, CBN_SELCHANGE);
-    HWND d = drop;
-    drop = nullptr;
-    if (d) DestroyWindow(d);
+    Close(hwnd, false);
     NotifyCommand(hwnd, CBN_SELENDOK);
     NotifyCommand(hwnd, CBN_CLOSEUP);
   }
@@ -192,7 +375,7 @@ struct Combo : ControlState {
     r.bottom = std::min<LONG>(r.bottom, r.top + Field());  // the field; the template's height includes the list
     Fill(hdc, r, enabled ? kWindow : kFace);
     Frame(hdc, r, RGB(0x40, 0x40, 0x40));
-    RECT button{r.right - 14, r.top + 1, r.right - 1, r.bottom - 1};
+    RECT button{r.right - 1 - GetSystemMetrics(SM_CXVSCROLL), r.top + 1, r.right - 1, r.bottom - 1};
     Raised(hdc, button, drop != nullptr);
     Arrow(hdc, button, 0, enabled ? kText : kGrayText);
     RECT t{r.left + 3, r.top + 1, button.left - 1, r.bottom - 1};
@@ -207,7 +390,7 @@ struct Combo : ControlState {
   }
 };
 
-// The dropped list: draws the combo box's entries and picks the one tapped.
+// The dropped list: the combo box draws it and follows the pen in it.
 LRESULT DropProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   if (msg == WM_CREATE) {
     auto* cs = reinterpret_cast<CREATESTRUCTW*>(lparam);
@@ -216,32 +399,25 @@ LRESULT DropProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   }
   HWND combo = reinterpret_cast<HWND>(GetWindowLongPtrW(hwnd, 0));
   Combo* c = IsWindow(combo) ? StateOf<Combo>(combo) : nullptr;
+  if (c && c->drop != hwnd) c = nullptr;  // a list being closed
   switch (msg) {
     case WM_ERASEBKGND: return 1;
     case WM_PAINT:
       return PaintWith(hwnd, [&](HDC hdc) {
-        RECT r;
-        GetClientRect(hwnd, &r);
-        Fill(hdc, r, kWindow);
-        Frame(hdc, r, RGB(0, 0, 0));
-        if (c) {
-          HGDIOBJ old = UseFont(hdc, c->font);
-          for (int i = 0; i < c->items.Count(); ++i) {
-            RECT row{1, 1 + i * c->Row(), r.right - 1, 1 + (i + 1) * c->Row()};
-            bool sel = i == c->current;
-            if (sel) Fill(hdc, row, kHighlight);
-            row.left += 3;
-            Text(hdc, c->items.at(i).text, row, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX, sel ? kHighlightText : kText);
-          }
-          SelectObject(hdc, old);
-        }
+        if (c) c->PaintList(hwnd, hdc);
       });
     case WM_LBUTTONDOWN:
-      if (c) {
-        int i = (PointOf(lparam).y - 1) / c->Row();
-        if (c->items.Valid(i)) c->Pick(combo, i);
-        else c->Close(combo, true);
-      }
+      if (c) c->PenDown(combo, hwnd, PointOf(lparam));
+      return 0;
+    case WM_MOUSEMOVE:
+      if (c) c->PenMove(hwnd, PointOf(lparam), (wparam & MK_LBUTTON) != 0);
+      return 0;
+    case WM_LBUTTONUP:
+      if (c) c->PenUp(combo, hwnd, PointOf(lparam));
+      return 0;
+    case WM_CAPTURECHANGED:
+      // Something else took the pen (a box came up): the list goes.
+      if (c && reinterpret_cast<HWND>(lparam) != hwnd) c->Close(combo, true);
       return 0;
   }
   return DefWindowProcW(hwnd, msg, wparam, lparam);

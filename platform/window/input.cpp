@@ -63,7 +63,8 @@ void OnInput(const display::InputEvent& e) {
           msg = WM_LBUTTONDOWN;
           wparam = MK_LBUTTON;
           HWND top = TopLevelOf(target);
-          if (top != s.active) activate = top;
+          auto t = Find(top);
+          if (top != s.active && t && !(t->ex_style & WS_EX_NOACTIVATE)) activate = top;
         } else if (e.kind == display::InputEvent::kPenMove) {
           msg = WM_MOUSEMOVE;
           wparam = s.keys[VK_LBUTTON] ? MK_LBUTTON : 0;

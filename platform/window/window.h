@@ -99,6 +99,8 @@ using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
 // its parent's painting is followed by its own.
 #define WS_EX_TRANSPARENT 0x00000020u
 #define WS_EX_WINDOWEDGE 0x00000100u
+// A top-level window the pen does not activate (a dropped list: its dialog stays active).
+#define WS_EX_NOACTIVATE 0x08000000u
 #define WS_EX_CLIENTEDGE 0x00000200u
 #define CS_VREDRAW 0x0001
 #define CS_HREDRAW 0x0002

@@ -605,3 +605,73 @@ TEST_F(ControlTest, BorderedStaticShowsItsFrame) {
   DestroyWindow(framed);
   DestroyWindow(bare);
 }
+
+// A dropped list longer than its rows scrolls under the pen: the thumb dragged to the bottom of
+// its bar shows the last entries, the arrows step a row, the keys keep the chosen entry in view,
+// and a tap outside closes the list without a pick.
+TEST_F(ControlTest, LongDroppedListScrollsWithThePenAndTheKeys) {
+  HWND combo = Make(WC_COMBOBOXW, CBS_DROPDOWNLIST, 60);  // 100 high: a field and a list of 80
+  for (int i = 0; i < 40; ++i) {
+    std::u16string text = u"Entry " + ce::text::FromUtf8(std::to_string(i));
+    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  }
+  auto pen = [](ce::display::InputEvent::Kind kind, int x, int y) {
+    ce::display::InjectInput({kind, x, y, 0});
+    PumpAll();
+  };
+  auto tap = [&](int x, int y) {
+    pen(ce::display::InputEvent::kPenDown, x, y);
+    pen(ce::display::InputEvent::kPenUp, x, y);
+  };
+  RECT field{};
+  GetWindowRect(combo, &field);
+  RECT list{};
+  auto open = [&] {
+    tap((field.left + field.right) / 2, (field.top + field.bottom) / 2);
+    EXPECT_TRUE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+    GetWindowRect(GetCapture(), &list);
+  };
+  const int row = static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0));
+  const int bar = GetSystemMetrics(SM_CXVSCROLL);
+  auto row_y = [&](int k) { return static_cast<int>(list.top) + 1 + k * row + row / 2; };
+  open();
+  const int rows = (list.bottom - list.top - 2) / row;
+  ASSERT_GE(rows, 3);
+  ASSERT_LT(rows, 40);
+  EXPECT_EQ(GetActiveWindow(), parent_);  // the list takes no activation from its window
+  const int x = list.right - 1 - bar / 2;
+  // The thumb sits under the upper arrow; drawn far below the list, it brings the last entries.
+  pen(ce::display::InputEvent::kPenDown, x, list.top + 1 + bar + 2);
+  pen(ce::display::InputEvent::kPenMove, x, list.bottom + 200);
+  pen(ce::display::InputEvent::kPenUp, x, list.bottom + 200);
+  EXPECT_TRUE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+  tap(list.left + 10, row_y(rows - 1));
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 39);
+  EXPECT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(Count(WM_COMMAND, 60, CBN_SELENDOK), 1);
+
+  // Opened again, the chosen entry shows at the bottom; three taps on the upper arrow bring the
+  // three entries above the first shown.
+  open();
+  for (int i = 0; i < 3; ++i) tap(x, list.top + 1 + bar / 2);
+  tap(list.left + 10, row_y(0));
+  const int first = 40 - rows - 3;
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), first);
+
+  // The keys move the choice past the first row shown: the list follows it.
+  open();
+  for (int i = 0; i < rows + 2; ++i) SendMessageW(combo, WM_KEYDOWN, VK_UP, 0);
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), first - rows - 2);
+  tap(list.left + 10, row_y(0));
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), first - rows - 2);
+
+  // A tap outside closes the list and picks nothing.
+  open();
+  const int picks = Count(WM_COMMAND, 60, CBN_SELENDOK);
+  tap(list.right + 10, list.bottom + 10);
+  EXPECT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(Count(WM_COMMAND, 60, CBN_SELENDOK), picks);
+  EXPECT_EQ(Count(WM_COMMAND, 60, CBN_SELENDCANCEL), 1);
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), first - rows - 2);
+  DestroyWindow(combo);
+}

@@ -204,3 +204,50 @@ end
   EXPECT_EQ(edit.top, 18 + 3);  // 2 dialog units of a 13-pixel font
   DestroyWindow(dlg);
 }
+
+namespace {
+
+const char kChoice[] = R"(
+dialog 121 0 0 140 80
+  caption "Choice"
+  font 8 "Tahoma"
+  control combobox 7 "" 4 4 80 60 CBS_DROPDOWNLIST|WS_VSCROLL|WS_TABSTOP
+  control button 6 "Apply" 90 4 40 14 BS_DEFPUSHBUTTON|WS_TABSTOP
+  control button IDCANCEL "Cancel" 90 22 40 14 WS_TABSTOP
+end
+)";
+
+int g_chosen = -2;
+
+INT_PTR ChoiceProc(HWND dlg, UINT msg, WPARAM wparam, LPARAM lparam) {
+  DialogTest::Note(msg, wparam, lparam);
+  if (msg == WM_INITDIALOG) {
+    for (int i = 0; i < 30; ++i) {
+      std::u16string text = u"Zone " + ce::text::FromUtf8(std::to_string(i));
+      SendDlgItemMessageW(dlg, 7, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+    return TRUE;
+  }
+  if (msg == WM_COMMAND && HIWORD(wparam) == BN_CLICKED && (LOWORD(wparam) == 6 || LOWORD(wparam) == IDCANCEL)) {
+    g_chosen = static_cast<int>(SendDlgItemMessageW(dlg, 7, CB_GETCURSEL, 0, 0));
+    EndDialog(dlg, LOWORD(wparam));
+    return TRUE;
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+// With its list down, a combo box takes Escape and Enter itself: they close the list (Escape
+// cancelling, Enter keeping the entry the arrows reached) and leave the dialog open.
+TEST_F(DialogTest, EscapeAndEnterCloseADroppedListOnly) {
+  UseResources(kChoice);
+  User::Get().AnswerDialog({steps::Click(7), steps::Key(VK_DOWN), steps::Key(VK_DOWN), steps::Key(VK_DOWN),
+                            steps::Key(VK_ESCAPE), steps::Click(7), steps::Key(VK_DOWN), steps::Key(VK_RETURN),
+                            steps::Key(VK_RETURN)});
+  EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCEW(121), nullptr, ChoiceProc, 0), 6);
+  EXPECT_EQ(g_chosen, 3);
+  EXPECT_EQ(HeardOf(WM_COMMAND, 7, CBN_SELENDCANCEL).size(), 1u);
+  EXPECT_EQ(HeardOf(WM_COMMAND, 7, CBN_SELENDOK).size(), 1u);
+  EXPECT_EQ(HeardOf(WM_COMMAND, 7, CBN_CLOSEUP).size(), 2u);
+}
