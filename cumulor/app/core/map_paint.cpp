@@ -409,17 +409,19 @@ void OnMainWindowSize(AppContext& app) {
 }
 
 void OnMainWindowPaint(AppContext& app, HWND window) {
-  // The region is validated in every case: an update region left invalid would bring WM_PAINT
-  // back at once and keep the UI thread busy for as long as a dialog runs.
+  // The last frame is copied back while a dialog is up too: the window's DC leaves out the
+  // windows in front of it, so the copy never covers a dialog, and what a closed window uncovers
+  // (a chooser over the box appearance dialog) shows the map again instead of the window's white
+  // background. The open menu (drawn straight on the window, not in the frame) is drawn again
+  // where it was uncovered (a dropped list or the button editor closed over it).
   PAINTSTRUCT ps;
-  if (app.dialogActive) {
-    BeginPaint(window, &ps);
-    EndPaint(window, &ps);
-    return;
-  }
   EnterCriticalSection(&app.mainLock);
-  BeginPaint(window, &ps);
-  if (!app.firstFixAwaited) CopyBackBufferToWindow(app);
+  HDC dc = BeginPaint(window, &ps);
+  if (app.menu.open) {
+    if (dc) MenuDrawUncovered(app.menu, dc);
+  } else if (!app.firstFixAwaited) {
+    CopyBackBufferToWindow(app);
+  }
   EndPaint(window, &ps);
   LeaveCriticalSection(&app.mainLock);
 }

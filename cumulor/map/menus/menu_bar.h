@@ -102,6 +102,10 @@ void MenusApplyLanguage(MenuBar& menu);
 // Draws the tab, and the page when open; a null DC draws into the menu's DC. Nothing while the
 // button editor is up.
 void MenuDraw(MenuBar& menu, HDC dc);
+// The same drawing while the button editor is up too: the part of the menu that the window
+// system uncovers (a dialog or a dropped list closed over it) is drawn again on `dc`, which is
+// clipped to what shows of the main window.
+void MenuDrawUncovered(MenuBar& menu, HDC dc);
 // Draws into the main window's own DC.
 void MenuRedraw(MenuBar& menu);
 // The pen (WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP at x, y) and the command 40049 (as message).

@@ -58,6 +58,10 @@ void DrawButton(HDC dc, const MenuButton& button, std::int32_t slot, bool presse
 
 void MenuDraw(MenuBar& menu, HDC dc) {
   if (menu.editing) return;
+  MenuDrawUncovered(menu, dc);
+}
+
+void MenuDrawUncovered(MenuBar& menu, HDC dc) {
   if (!dc) dc = menu.dc;
   if (!dc) return;
   const bool large = IsLargeScreen();

@@ -258,36 +258,65 @@ TEST_F(MapPaint, AFrameOfAPreparedFlightShowsMapAirspaceTaskGliderAndTheGlideBox
   EXPECT_TRUE(ce::display::SaveScreenshot(png));
 }
 
-TEST_F(MapPaint, PaintDuringADialogOrBeforeTheFirstFixValidatesAndLeavesTheScreen) {
+TEST_F(MapPaint, PaintBeforeTheFirstFixLeavesTheScreenAndDuringADialogShowsTheFrameAroundIt) {
   Prepare();
   PaintMapScreen(*app);
   HDC screen = GetDC(window_);
   const COLORREF shown = GetPixel(screen, 5, 300);
   ReleaseDC(window_, screen);
-  // The back buffer changes; a WM_PAINT while a dialog runs (or before the first fix) copies
-  // nothing, yet the region is validated: no WM_PAINT follows at once.
-  RECT all{0, 0, 240, 320};
-  for (int awaited : {0, 1}) {
-    SCOPED_TRACE(awaited);
-    FillRect(app->map.dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    app->dialogActive = awaited ? 0 : 1;
-    app->firstFixAwaited = awaited;
-    InvalidateRect(window_, nullptr, FALSE);
+  auto pixel = [&](int x, int y) {
+    HDC dc = GetDC(nullptr);
+    const COLORREF c = GetPixel(dc, x, y);
+    ReleaseDC(nullptr, dc);
+    return c;
+  };
+  auto paint = [&] {
+    InvalidateRect(window_, nullptr, TRUE);
     UpdateWindow(window_);
     RECT update{};
-    EXPECT_FALSE(GetUpdateRect(window_, &update, FALSE));
-    screen = GetDC(window_);
-    EXPECT_EQ(GetPixel(screen, 5, 300), shown);
-    ReleaseDC(window_, screen);
-  }
-  // Once both are clear the copy is made.
-  app->dialogActive = 0;
+    EXPECT_FALSE(GetUpdateRect(window_, &update, FALSE));  // validated: no WM_PAINT follows at once
+  };
+  // The back buffer changes; a WM_PAINT before the first fix copies nothing.
+  RECT all{0, 0, 240, 320};
+  FillRect(app->map.dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  app->firstFixAwaited = 1;
+  paint();
+  EXPECT_EQ(pixel(5, 300), shown);
   app->firstFixAwaited = 0;
-  InvalidateRect(window_, nullptr, FALSE);
+
+  // A dialog is up in front (the box appearance dialog, a closed chooser uncovering the screen):
+  // the map is copied around it, the dialog keeps its face.
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
+  wc.lpszClassName = u"CumulorFrontTest";
+  RegisterClassW(&wc);
+  HWND front = CreateWindowExW(0, u"CumulorFrontTest", u"", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr,
+                               nullptr, nullptr);
+  UpdateWindow(front);
+  const COLORREF face = pixel(50, 50);
+  app->dialogActive = 1;
+  paint();
+  EXPECT_EQ(pixel(5, 300), 0u);
+  EXPECT_EQ(pixel(50, 50), face);
+  // With the menu open (its button editor up) the menu is drawn again where it is uncovered, and
+  // only there: the frame is not copied over the rest of it.
+  app->menu.open = 1;
+  app->menu.editing = 1;
+  paint();
+  const COLORREF menu = pixel(5, 300);
+  EXPECT_NE(menu, 0u);
+  EXPECT_EQ(pixel(50, 50), face);
+  RECT lower{0, 200, 240, 320};
+  InvalidateRect(window_, &lower, TRUE);
   UpdateWindow(window_);
-  screen = GetDC(window_);
-  EXPECT_EQ(GetPixel(screen, 5, 300), 0u);
-  ReleaseDC(window_, screen);
+  EXPECT_EQ(pixel(5, 300), menu);
+  EXPECT_EQ(pixel(200, 150), menu);
+  app->menu.open = 0;
+  app->menu.editing = 0;
+  app->dialogActive = 0;
+  DestroyWindow(front);
+  UnregisterClassW(u"CumulorFrontTest", nullptr);
 }
 
 TEST_F(MapPaint, TwoHundredSeeThroughShapesStopOnlyTheirCollectionAndNoticeOncePerLoad) {

@@ -6,6 +6,9 @@
 #   live-velomar.png      Velomar's window after Bluetooth was switched off from its button (the
 #                         popup gone without remains)
 #   live-velomar-menu.png its soft key "Menu" opened, drawn over the window
+#   live-cumulor-list.png     Cumulor's menu button editor, its list scrolled with the pen to the
+#                             40th entry
+#   live-cumulor-menu-edited.png  the menu after the editor closed, its first button changed
 #   live-cumulor-chooser.png  Cumulor's file chooser, opened from its menu and the logger dialog
 #   live-cumulor-replay.png   the replay of the flight picked there, running
 # Usage: live_session_test.sh <Velomar> <Cumulor> <devicesetup> <devicectl> <folder for screenshots>
@@ -136,14 +139,67 @@ status=$?
 ((status == 0)) || fail "Velomar ended with exit code $status"
 echo "Velomar: Bluetooth off from its button, ended from its soft key"
 
+# --- Cumulor (simulator): a menu button given the 40th of the 60 entries of the button editor's
+# list, picked with the pen after scrolling the list with its bar; the menu stays drawn beneath
+# the list and the editor as they close; the page is saved at the exit.
+start_cumulor() {
+  rm -f "$work/cumulor-start.png"
+  CE_DISPLAY=sdl CE_SCREENSHOT=$work/cumulor-start.png "$cumulor" s >> "$work/cumulor.log" 2>&1 &
+  cumulor_pid=$!
+  pids+=($cumulor_pid)
+  wait_for 180 test -s "$work/cumulor-start.png" || fail "Cumulor did not start: $(tail -n 5 "$work/cumulor.log")"
+  wait_for 60 find_window || fail "no live window for Cumulor"
+  sleep 1
+}
+start_cumulor
+map=$(pixel 10 100)
+tap 120 15  # the menu's tab
+wait_for 60 pixel_isnt 10 100 "$map" || fail "Cumulor's menu did not open"
+sleep 1
+tap 30 274  # "Edit"
+sleep 2
+menu_face=$(pixel 100 200)  # the "NAV Box" button, where the list will drop
+tap 60 60  # "Waypoints": its button editor
+wait_for 60 titled "Editing Button nr 1" || fail "the menu button editor did not open"
+sleep 2
+tap 100 68  # the combo box: its list drops, "Waypoints" (the 35th entry) in view
+wait_for 30 column_has 208 152 235 '#e0e0e0' || { shot live-cumulor-list-failed.png; fail "the dropped list has no scroll bar"; }
+sleep 1
+for _ in $(seq 12); do tap 208 101; done  # the bar's track above the thumb: a page up a tap, to the top
+for _ in $(seq 39); do tap 208 241; done  # the lower arrow: a row a tap; entry 40 comes first
+sleep 2
+shot live-cumulor-list.png
+tap 100 98  # the first row shown: "1 CMax", the 40th entry
+sleep 2
+# Where the list lay over the menu, the menu shows again (not a white rectangle).
+wait_for 30 pixel_is 100 200 "$menu_face" || { shot live-cumulor-list-remains.png; fail "the closed list left $(pixel 100 200) over the menu"; }
+tap 167 123  # OK
+wait_for 60 bash -c "! grep -rqsF 'Editing Button' '$CE_DEVICE_DIR/run/windows'" || fail "the button editor did not close"
+sleep 2
+wait_for 30 pixel_isnt 100 100 '#ffffff' || { shot live-cumulor-editor-remains.png; fail "the closed editor left a white screen"; }
+pixel_is 100 200 "$menu_face" || { shot live-cumulor-editor-remains.png; fail "the menu is gone beneath the closed editor"; }
+shot live-cumulor-menu-edited.png
+tap 224 16  # next page
+sleep 2
+tap 224 16  # the last page
+sleep 2
+tap 60 227  # "Exit"
+wait_for 60 column_has 120 100 220 '#004080' || { shot live-cumulor-exit-failed.png; fail "no question box on Exit"; }
+sleep 1
+key Return  # Yes
+wait_for 120 bash -c "! kill -0 $cumulor_pid" || fail "Cumulor did not end on Exit"
+wait "$cumulor_pid"
+status=$?
+((status == 0)) || fail "Cumulor ended with exit code $status"
+settings=$(find "$CE_DEVICE_DIR/root" -iname KV_SETTINGS.xml | head -n 1)
+# Page 1 keeps its default buttons but the first: entry 41, "1 CMax".
+grep -q '15,41,31,1,2,11,17,54,16,43,0,50,44,13,14,0' "$settings" ||
+  fail "the first button of page 1 is not \"1 CMax\": $(grep -A1 -i '<Page' "$settings" | head -n 4)"
+echo "Cumulor: the 40th entry of the button editor's list picked with the pen"
+
 # --- Cumulor (simulator): its menu opened with the pen, the logger's Playback, the flight picked in
 # the drawn file chooser; the replay runs.
-CE_DISPLAY=sdl CE_SCREENSHOT=$work/cumulor-start.png "$cumulor" s > "$work/cumulor.log" 2>&1 &
-cumulor_pid=$!
-pids+=($cumulor_pid)
-wait_for 180 test -s "$work/cumulor-start.png" || fail "Cumulor did not start: $(tail -n 5 "$work/cumulor.log")"
-wait_for 60 find_window || fail "no live window for Cumulor"
-sleep 1
+start_cumulor
 map=$(pixel 10 100)
 tap 120 15  # the menu's tab
 wait_for 60 pixel_isnt 10 100 "$map" || fail "Cumulor's menu did not open"
