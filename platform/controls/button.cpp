@@ -200,7 +200,8 @@ struct Button : ControlState {
           Text(hdc, text, label, DT_LEFT | DT_SINGLELINE, color);
         }
       } else {
-        int size = std::min<int>(13, r.bottom - r.top);
+        const int scale = ScreenScale();
+        int size = std::min<int>(13 * scale, r.bottom - r.top);
         bool left_text = style & BS_LEFTTEXT;
         RECT box{left_text ? r.right - size : r.left, (r.top + r.bottom - size) / 2, 0, 0};
         box.right = box.left + size;
@@ -213,7 +214,7 @@ struct Button : ControlState {
           if (check == BST_CHECKED) {
             HBRUSH dot = CreateSolidBrush(kText);
             SelectObject(hdc, dot);
-            Ellipse(hdc, box.left + 3, box.top + 3, box.right - 3, box.bottom - 3);
+            Ellipse(hdc, box.left + 3 * scale, box.top + 3 * scale, box.right - 3 * scale, box.bottom - 3 * scale);
             SelectObject(hdc, white);
             DeleteObject(dot);
           }
@@ -225,18 +226,18 @@ struct Button : ControlState {
           Fill(hdc, box, check == BST_INDETERMINATE ? kFace : enabled ? kWindow : kFace);
           Frame(hdc, box, RGB(0x40, 0x40, 0x40));
           if (check != BST_UNCHECKED) {
-            HPEN pen = CreatePen(PS_SOLID, 2, color);
+            HPEN pen = CreatePen(PS_SOLID, 2 * scale, color);
             HGDIOBJ op = SelectObject(hdc, pen);
-            MoveToEx(hdc, box.left + 3, box.top + size / 2, nullptr);
-            LineTo(hdc, box.left + size / 2 - 1, box.bottom - 4);
-            LineTo(hdc, box.right - 3, box.top + 3);
+            MoveToEx(hdc, box.left + 3 * scale, box.top + size / 2, nullptr);
+            LineTo(hdc, box.left + size / 2 - scale, box.bottom - 4 * scale);
+            LineTo(hdc, box.right - 3 * scale, box.top + 3 * scale);
             SelectObject(hdc, op);
             DeleteObject(pen);
           }
         }
         RECT t = r;
-        if (left_text) t.right -= size + 4;
-        else t.left += size + 4;
+        if (left_text) t.right -= size + 4 * scale;
+        else t.left += size + 4 * scale;
         Text(hdc, text, t, DT_VCENTER | DT_SINGLELINE | (left_text ? DT_RIGHT : DT_LEFT), color);
         if (focused) {
           SIZE ext{};

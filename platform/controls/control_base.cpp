@@ -57,6 +57,13 @@ int FontHeight(HFONT font) {
   return static_cast<int>(tm.tmHeight);
 }
 
+int ScreenScale() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+  if (screen) ReleaseDC(nullptr, screen);
+  return std::max(1, dpi / 96);
+}
+
 void Fill(HDC hdc, const RECT& r, COLORREF color) {
   HBRUSH b = CreateSolidBrush(color);
   FillRect(hdc, &r, b);

@@ -55,6 +55,10 @@ HGDIOBJ UseFont(HDC hdc, HFONT font);
 // The height of a line of text in the font (null: the default control font), in pixels.
 int FontHeight(HFONT font);
 
+// The device's scale: 1 on the 96-dpi screens, 2 on the 192-dpi ones (480 x 640 and the like).
+// Marks drawn in pixels (check boxes, radio buttons) follow it as the text does.
+int ScreenScale();
+
 // Colours of the look.
 inline constexpr COLORREF kFace = RGB(0xE0, 0xE0, 0xE0);
 inline constexpr COLORREF kShadow = RGB(0x80, 0x80, 0x80);

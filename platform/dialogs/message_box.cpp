@@ -35,7 +35,14 @@ struct Box {
   int def;
 };
 
-constexpr int kIconSize = 24;
+constexpr int kIconSize = 24;  // on a 96-dpi screen; the box's sizes follow the screen's scale
+
+int Scale() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+  if (screen) ReleaseDC(nullptr, screen);
+  return std::max(1, dpi / 96);
+}
 
 INT_PTR BoxProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   auto* box = reinterpret_cast<Box*>(GetWindowLongPtrW(hwnd, DWL_USER));
@@ -48,24 +55,26 @@ INT_PTR BoxProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       const int caption = -frame.top;
       HFONT font = reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0));
       int screen_w = GetSystemMetrics(SM_CXSCREEN), screen_h = GetSystemMetrics(SM_CYSCREEN);
-      int width = std::min(220, screen_w - 8);
+      // The box's measures are those of a 96-dpi screen, times the scale (its text is too).
+      const int s = Scale(), margin = 8 * s, icon_size = kIconSize * s;
+      int width = std::min(220 * s, screen_w - margin);
       bool icon = (box->flags & MB_ICONMASK) != 0;
-      int text_left = 8 + (icon ? kIconSize + 8 : 0);
-      RECT measure{0, 0, width - text_left - 8, 0};
+      int text_left = margin + (icon ? icon_size + margin : 0);
+      RECT measure{0, 0, width - text_left - margin, 0};
       HDC dc = CreateCompatibleDC(nullptr);
       HGDIOBJ old = SelectObject(dc, font);
       DrawTextW(dc, box->text.c_str(), static_cast<int>(box->text.size()), &measure, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
       SelectObject(dc, old);
       DeleteDC(dc);
-      int text_h = std::max<int>(measure.bottom, icon ? kIconSize : 0);
-      text_h = std::min(text_h, screen_h - caption - 60);
+      int text_h = std::max<int>(measure.bottom, icon ? icon_size : 0);
+      text_h = std::min(text_h, screen_h - caption - 60 * s);
       HWND label = CreateWindowExW(0, WC_STATICW, box->text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, text_left,
-                                   8, width - text_left - 8, text_h, hwnd, reinterpret_cast<HMENU>(static_cast<LONG_PTR>(0xFFFF)),
-                                   nullptr, nullptr);
+                                   margin, width - text_left - margin, text_h, hwnd,
+                                   reinterpret_cast<HMENU>(static_cast<LONG_PTR>(0xFFFF)), nullptr, nullptr);
       SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-      int bw = 56, bh = 20, gap = 6;
+      int bw = 56 * s, bh = 20 * s, gap = 6 * s;
       int n = static_cast<int>(box->buttons.size());
-      int x = (width - (n * bw + (n - 1) * gap)) / 2, y = 8 + text_h + 10;
+      int x = (width - (n * bw + (n - 1) * gap)) / 2, y = margin + text_h + 10 * s;
       HWND focus = nullptr;
       for (int i = 0; i < n; ++i) {
         const Button& b = box->buttons[static_cast<std::size_t>(i)];
@@ -76,7 +85,7 @@ INT_PTR BoxProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         if (b.id == box->def) focus = h;
       }
-      int height = y + bh + 8 + caption;
+      int height = y + bh + margin + caption;
       MoveWindow(hwnd, (screen_w - width) / 2, std::max(0, (screen_h - height) / 2), width, height, FALSE);
       SendMessageW(hwnd, DM_SETDEFID, static_cast<WPARAM>(box->def), 0);
       if (focus) SetFocus(focus);
@@ -87,22 +96,24 @@ INT_PTR BoxProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       // The face as every dialog has it, then the icon: a coloured disc with its mark.
       DefDlgProcW(hwnd, msg, 0, 0);
       HDC hdc = GetDC(hwnd);
-      int top = 8;
+      const int s = Scale(), left = 8 * s, top = 8 * s, size = kIconSize * s;
       UINT icon = box->flags & MB_ICONMASK;
       COLORREF color = icon == MB_ICONHAND ? RGB(0xC0, 0x10, 0x10) : icon == MB_ICONEXCLAMATION ? RGB(0xE0, 0xA0, 0x00) : RGB(0x10, 0x50, 0xC0);
       const char16_t* mark = icon == MB_ICONHAND ? u"X" : icon == MB_ICONQUESTION ? u"?" : icon == MB_ICONEXCLAMATION ? u"!" : u"i";
       HBRUSH brush = CreateSolidBrush(color);
       HPEN pen = CreatePen(PS_SOLID, 1, color);
       HGDIOBJ ob = SelectObject(hdc, brush), op = SelectObject(hdc, pen);
-      Ellipse(hdc, 8, top, 8 + kIconSize, top + kIconSize);
+      Ellipse(hdc, left, top, left + size, top + size);
       SelectObject(hdc, ob);
       SelectObject(hdc, op);
       DeleteObject(brush);
       DeleteObject(pen);
       SetBkMode(hdc, TRANSPARENT);
       SetTextColor(hdc, RGB(0xFF, 0xFF, 0xFF));
-      RECT r{8, top, 8 + kIconSize, top + kIconSize};
+      HGDIOBJ font = SelectObject(hdc, reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0)));
+      RECT r{left, top, left + size, top + size};
       DrawTextW(hdc, mark, 1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+      SelectObject(hdc, font);
       ReleaseDC(hwnd, hdc);
       return TRUE;
     }

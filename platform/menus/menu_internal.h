@@ -34,8 +34,8 @@ struct Snapshot {
 };
 Snapshot Snap(HMENU menu);
 
-// The 12-pixel Tahoma the menus and the soft-key bar draw with, of the given weight (the caller
-// deletes it).
-HFONT MenuFont(LONG weight);
+// The 12-pixel Tahoma the menus and the soft-key bar draw with, of the given weight, times the
+// scale (2: the popups of a 192-dpi screen); the caller deletes it.
+HFONT MenuFont(LONG weight, int scale = 1);
 
 }  // namespace ce::menus

@@ -15,8 +15,16 @@ namespace ce::menus {
 namespace {
 
 constexpr const WCHAR* kPopupClass = u"MenuPopup";
+// Rows and separators on a 96-dpi screen; the popup's measures follow the screen's scale.
 constexpr int kRow = 18;
 constexpr int kSeparator = 7;
+
+int ScreenScale() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+  if (screen) ReleaseDC(nullptr, screen);
+  return std::max(1, dpi / 96);
+}
 
 std::atomic<bool> interactive{false};
 
@@ -28,22 +36,25 @@ struct Popup {
   bool done = false;
   UINT result = 0;
   HFONT font = nullptr;
+  int scale = 1;
+  int Row() const { return kRow * scale; }
+  int Separator() const { return kSeparator * scale; }
 };
 
 bool Back(const Popup& p) { return p.stack.size() > 1; }
 
 // Row layout: an optional back row, then the items.
 int RowTop(const Popup& p, int row) {
-  int y = 1 + (Back(p) ? kRow : 0);
-  for (int i = 0; i < row; ++i) y += (p.items[static_cast<std::size_t>(i)].type & MF_SEPARATOR) ? kSeparator : kRow;
+  int y = 1 + (Back(p) ? p.Row() : 0);
+  for (int i = 0; i < row; ++i) y += (p.items[static_cast<std::size_t>(i)].type & MF_SEPARATOR) ? p.Separator() : p.Row();
   return y;
 }
 
 int RowAt(const Popup& p, int y) {  // -2: the back row; -1: none
-  if (Back(p) && y >= 1 && y < 1 + kRow) return -2;
+  if (Back(p) && y >= 1 && y < 1 + p.Row()) return -2;
   for (int i = 0; i < static_cast<int>(p.items.size()); ++i) {
     int top = RowTop(p, i);
-    int h = (p.items[static_cast<std::size_t>(i)].type & MF_SEPARATOR) ? kSeparator : kRow;
+    int h = (p.items[static_cast<std::size_t>(i)].type & MF_SEPARATOR) ? p.Separator() : p.Row();
     if (y >= top && y < top + h) return i;
   }
   return -1;
@@ -61,11 +72,11 @@ void Load(HWND hwnd, Popup& p) {
   // Size to the items, kept on the screen.
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, p.font);
-  int width = 80;
+  int width = 80 * p.scale;
   for (auto& it : p.items) {
     SIZE ext{};
     GetTextExtentPoint32W(dc, it.text.c_str(), static_cast<int>(it.text.size()), &ext);
-    width = std::max(width, static_cast<int>(ext.cx) + 36);
+    width = std::max(width, static_cast<int>(ext.cx) + 36 * p.scale);
   }
   SelectObject(dc, old);
   DeleteDC(dc);
@@ -109,8 +120,9 @@ void Paint(HWND hwnd, Popup& p) {
   FrameRect(hdc, &r, frame);
   HGDIOBJ old = SelectObject(hdc, p.font);
   SetBkMode(hdc, TRANSPARENT);
+  const int s = p.scale, row_h = p.Row();
   auto row_text = [&](int top, const std::u16string& text, COLORREF color, bool hot, const char16_t* mark, bool arrow) {
-    RECT row{1, top, r.right - 1, top + kRow};
+    RECT row{1, top, r.right - 1, top + row_h};
     if (hot) {
       HBRUSH h = CreateSolidBrush(RGB(0x00, 0x50, 0xA0));
       FillRect(hdc, &row, h);
@@ -118,14 +130,14 @@ void Paint(HWND hwnd, Popup& p) {
       color = RGB(0xFF, 0xFF, 0xFF);
     }
     SetTextColor(hdc, color);
-    RECT t{16, top, r.right - 14, top + kRow};
+    RECT t{16 * s, top, r.right - 14 * s, top + row_h};
     DrawTextW(hdc, text.c_str(), static_cast<int>(text.size()), &t, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     if (mark) {
-      RECT m{3, top, 15, top + kRow};
+      RECT m{3 * s, top, 15 * s, top + row_h};
       DrawTextW(hdc, mark, 1, &m, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
     }
     if (arrow) {
-      RECT a{r.right - 14, top, r.right - 3, top + kRow};
+      RECT a{r.right - 14 * s, top, r.right - 3 * s, top + row_h};
       DrawTextW(hdc, u">", 1, &a, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
     }
   };
@@ -134,7 +146,7 @@ void Paint(HWND hwnd, Popup& p) {
     const Item& it = p.items[static_cast<std::size_t>(i)];
     int top = RowTop(p, i);
     if (it.type & MF_SEPARATOR) {
-      RECT line{4, top + kSeparator / 2, r.right - 4, top + kSeparator / 2 + 1};
+      RECT line{4 * s, top + p.Separator() / 2, r.right - 4 * s, top + p.Separator() / 2 + s};
       HBRUSH g = CreateSolidBrush(RGB(0x80, 0x80, 0x80));
       FillRect(hdc, &line, g);
       DeleteObject(g);
@@ -211,9 +223,9 @@ LRESULT PopupProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
 
 }  // namespace
 
-HFONT MenuFont(LONG weight) {
+HFONT MenuFont(LONG weight, int scale) {
   LOGFONTW lf{};
-  lf.lfHeight = -12;
+  lf.lfHeight = -12 * scale;
   lf.lfWeight = weight;
   const char16_t face[] = u"Tahoma";
   std::copy(face, face + 7, lf.lfFaceName);
@@ -234,7 +246,8 @@ UINT RunMenuPopup(HMENU menu, UINT flags, int x, int y, HWND owner) {
   Popup p;
   p.owner = owner;
   p.stack.push_back(menu);
-  p.font = MenuFont(FW_NORMAL);
+  p.scale = ScreenScale();
+  p.font = MenuFont(FW_NORMAL, p.scale);
   HWND hwnd = CreateWindowExW(WS_EX_TOPMOST, kPopupClass, u"", WS_POPUP, x, y, 10, 10, owner, nullptr, nullptr, &p);
   if (!hwnd) {
     DeleteObject(p.font);

@@ -8,6 +8,10 @@
 
 #include "platform/dialogs/aygshell.h"
 #include "platform/dialogs/message_box.h"
+#include "platform/display/display.h"
+#include "platform/gdi/gdi.h"
+#include "platform/menus/menu_popup.h"
+#include "platform/menus/menus.h"
 #include "platform/window/window_seams.h"
 #include "tests/platform/dialogs/dialog_fixture.h"
 
@@ -109,3 +113,71 @@ TEST_F(DialogTest, ScreenshotOfDialogWithListViewComboAndButtons) {
   worker.join();
 }
 
+
+// A message box and a drawn popup menu have the device's measures at both scales: at 480 x 640
+// their buttons and rows are twice as high as at 240 x 320, as their text is, so that "Yes" fits
+// inside its button's focus frame.
+TEST_F(DialogTest, BoxesAndPopupMenusFollowTheScreensScale) {
+  struct Case {
+    ce::display::ScreenSize size;
+    int scale;
+    const char* name;
+  };
+  for (const Case& c : {Case{ce::display::kPortrait, 1, "240x320"}, Case{ce::display::kVga, 2, "480x640"}}) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(ce::display::SetScreenSize(c.size));
+    ce::scripted::User::Get().HoldUnanswered(true);
+    std::thread worker([] { MessageBoxW(nullptr, u"Delete the place?", u"Places", MB_YESNO | MB_ICONQUESTION); });
+    ASSERT_TRUE(ce::scripted::User::Get().WaitShown(ce::scripted::Kind::kBox, 1));
+    HWND box = FindWindowW(u"Dialog", u"Places");
+    ASSERT_NE(box, nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the box's thread paints it
+    RECT yes{}, whole{};
+    GetWindowRect(GetDlgItem(box, IDYES), &yes);
+    GetWindowRect(box, &whole);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0)));
+    SIZE text{};
+    GetTextExtentPoint32W(dc, u"Yes", 3, &text);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    EXPECT_EQ(yes.bottom - yes.top, 20 * c.scale);
+    EXPECT_EQ(yes.right - yes.left, 56 * c.scale);
+    EXPECT_LE(text.cy + 6 * c.scale, yes.bottom - yes.top);  // inside the focus frame, 3 pixels in at 96 dpi
+    EXPECT_EQ(whole.right - whole.left, 220 * c.scale);
+    EXPECT_TRUE(ce::window::SaveWindowScreenshot(box, ShotFolder() / ("message_box_" + std::string(c.name) + ".png")));
+    ce::scripted::User::Get().AnswerBox(IDYES);
+    worker.join();
+    ce::scripted::User::Get().Reset();
+
+    // A popup of three commands and a separator: 18-pixel rows and a 7-pixel separator at 96 dpi.
+    HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, MF_STRING, 10, u"Zoom in");
+    AppendMenuW(menu, MF_STRING, 11, u"Zoom out");
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_STRING, 12, u"Centre on the glider");
+    ce::menus::SetInteractiveMenus(true);
+    RECT popup{};
+    std::thread person([&] {
+      ASSERT_TRUE(ce::scripted::User::Get().WaitShown(ce::scripted::Kind::kMenu, 1));
+      HWND shown = nullptr;
+      for (int i = 0; i < 200 && !(shown = FindWindowW(u"MenuPopup", nullptr)); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      ASSERT_NE(shown, nullptr);
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      GetWindowRect(shown, &popup);
+      ce::display::SaveScreenshot(ShotFolder() / ("popup_menu_" + std::string(c.name) + ".png"));
+      ce::display::InjectInput({ce::display::InputEvent::kKeyDown, 0, 0, VK_ESCAPE});
+      ce::display::InjectInput({ce::display::InputEvent::kKeyUp, 0, 0, VK_ESCAPE});
+    });
+    HWND owner = CreateWindowW(u"Static", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    TrackPopupMenuEx(menu, TPM_RETURNCMD, 10, 10, owner, nullptr);
+    person.join();
+    DestroyWindow(owner);
+    ce::menus::SetInteractiveMenus(false);
+    DestroyMenu(menu);
+    EXPECT_EQ(popup.bottom - popup.top, (3 * 18 + 7) * c.scale + 2);
+    ce::scripted::User::Get().Reset();
+  }
+  ce::display::SetScreenSize(ce::display::kPortrait);
+}
