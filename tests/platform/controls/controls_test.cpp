@@ -675,3 +675,22 @@ TEST_F(ControlTest, LongDroppedListScrollsWithThePenAndTheKeys) {
   EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), first - rows - 2);
   DestroyWindow(combo);
 }
+
+// A check box's box is 13 pixels on a 96-dpi screen and twice that on a 192-dpi one, as its text.
+TEST_F(ControlTest, CheckBoxesFollowTheScreensScale) {
+  for (int scale : {1, 2}) {
+    SCOPED_TRACE(scale);
+    ASSERT_TRUE(ce::display::SetScreenSize(scale == 1 ? ce::display::kPortrait : ce::display::kVga));
+    const int height = 30 * scale;
+    HWND check = CreateWindowW(WC_BUTTONW, u"Visible", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 10, 10, 120, height,
+                               parent_, nullptr, nullptr, nullptr);
+    UpdateWindow(parent_);
+    PumpAll();
+    const int mid = 10 + height / 2;
+    EXPECT_EQ(ScreenPixel(10, mid), RGB(0x40, 0x40, 0x40));                   // the box's left edge
+    EXPECT_EQ(ScreenPixel(10 + 13 * scale - 1, mid), RGB(0x40, 0x40, 0x40));  // and its right edge
+    EXPECT_EQ(ScreenPixel(10 + 13 * scale / 2, mid), RGB(0xFF, 0xFF, 0xFF));  // white inside
+    DestroyWindow(check);
+  }
+  ce::display::SetScreenSize(ce::display::kPortrait);
+}
