@@ -111,6 +111,11 @@ bool Parse(int argc, char** argv, Options& o) {
   }
   if (o.mode != "played" && o.mode != "replay" && o.mode != "sim") return false;
   if (o.screen != "240x320" && o.screen != "480x640") return false;
+  // The replay window offers these speeds only; another would play at x1 unannounced.
+  if (!o.speed.empty() && o.speed != "x1" && o.speed != "x10" && o.speed != "x100" && o.speed != "x1000") {
+    std::fprintf(stderr, "flightdemo: --speed: '%s' is not x1, x10, x100 or x1000\n", o.speed.c_str());
+    return false;
+  }
   // Folders are made below an existing one only: a mistyped path makes no tree of its own.
   for (const auto& [option, folder] : {std::pair{"--device", o.device}, std::pair{"--out", o.out}})
     if (!folder.empty() && !tool_args::FolderOfFileExists("flightdemo", option, folder.string()))

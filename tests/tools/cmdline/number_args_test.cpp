@@ -42,6 +42,8 @@ TEST(ToolNumberArgs, BadValuesExitTwoWithoutRunning) {
       {FLIGHTDEMO_PATH, {"--rate", "-2"}},
       {FLIGHTDEMO_PATH, {"--rate", "fast"}},
       {FLIGHTDEMO_PATH, {"--rate", "99999999"}},
+      {FLIGHTDEMO_PATH, {"--speed", "x7"}},
+      {FLIGHTDEMO_PATH, {"--speed", "X10"}},
       {FLIGHTDEMO_PATH, {"--device", missing + "/device"}},
       {FLIGHTDEMO_PATH, {"--out", missing}},
       {FLIGHTDEMO_PATH, {"--flight", missing + "/flight.igc"}},
