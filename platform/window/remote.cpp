@@ -16,6 +16,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -456,6 +457,17 @@ bool Request(HWND hwnd, std::uint32_t kind, UINT msg, WPARAM wparam, LPARAM lpar
   return true;
 }
 
+// Why `folder` is missing: the error of making its first missing ancestor (read-only, full), or
+// ENOENT when that can be made after all.
+int WhyNoFolder(const std::filesystem::path& folder) {
+  std::filesystem::path missing = folder;
+  std::error_code ec;
+  while (missing.has_parent_path() && missing.parent_path() != missing &&
+         !std::filesystem::exists(missing.parent_path(), ec))
+    missing = missing.parent_path();
+  return mkdir(missing.c_str(), 0755) == 0 || errno == EEXIST ? ENOENT : errno;
+}
+
 std::mutex& PublishMutex() {
   static auto* m = new std::mutex;
   return *m;
@@ -512,6 +524,7 @@ DWORD Publish(const Window& w) {
   if (error == 0 && rename(temp.c_str(), file.c_str()) != 0) error = errno;
   if (error == 0) return ERROR_SUCCESS;
   unlink(temp.c_str());
+  if (error == ENOENT) error = WhyNoFolder(folder);
   if (error == ENOSPC || error == EDQUOT || error == EFBIG) return ERROR_DISK_FULL;
   if (error == EROFS || error == EACCES || error == EPERM) return ERROR_ACCESS_DENIED;
   return ERROR_WRITE_FAULT;

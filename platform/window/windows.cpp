@@ -305,9 +305,11 @@ HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR title, DWORD st
     w->thread = ce::kernel::CurrentThreadId();
     Registry()[w->handle] = w;
     PlaceInZOrder(*w, HWND_TOP);
-    // A top-level window other processes cannot find (its record cannot be written: a full or
-    // read-only device folder) could be neither reached nor closed by them: it is not made.
-    if (const DWORD error = Publish(*w); error != ERROR_SUCCESS && !parent) {
+    // A main window other processes cannot find (its record cannot be written: a full or read-only
+    // device folder) could be neither reached nor closed by them: it is not made, and the caller
+    // learns why. Pop-ups and owned windows (boxes, dialogs, menus, choosers) serve this process
+    // alone: they open whatever the folder's state, so that the program can still ask and tell.
+    if (const DWORD error = Publish(*w); error != ERROR_SUCCESS && !parent && !w->owner && !(style & WS_POPUP)) {
       Unlink(*w);
       Registry().erase(w->handle);
       SetLastError(error);

@@ -97,9 +97,10 @@ LRESULT HostProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
 // A top-level window whose record other processes cannot read (a full or read-only folder) would
 // run unseen and could not be closed by them: it is not made, and the program learns why.
 TEST_F(CrossProcessTest, AWindowNobodyCouldFindIsNotMade) {
-  // Full: ERROR_DISK_FULL. Read-only: the records' folder itself may be missing there.
+  // Full: ERROR_DISK_FULL. Read-only: ERROR_ACCESS_DENIED, also where the records' folder itself
+  // is missing (it cannot be made there).
   for (const auto& [state, said] : {std::pair{ce::testing::FolderState::kFull, "no window (error 112)"},
-                                    std::pair{ce::testing::FolderState::kReadOnly, "no window (error "}}) {
+                                    std::pair{ce::testing::FolderState::kReadOnly, "no window (error 5)"}}) {
     SCOPED_TRACE(said);
     const auto run = ce::testing::RunWithFolderState(state, ce::DeviceFolder(), WINDOW_PEER_PROGRAM, {}, 50000);
     if (!run.available) GTEST_SKIP() << "no such folder here: " << run.output;
@@ -112,6 +113,39 @@ TEST_F(CrossProcessTest, AWindowNobodyCouldFindIsNotMade) {
   { std::ofstream touch(empty); }
   EXPECT_EQ(FindWindowW(u"NoSuchClass", nullptr), nullptr);
   EXPECT_FALSE(std::filesystem::exists(empty));
+}
+
+// Pop-ups and owned windows (boxes, dialogs, menus) serve their own process: they open on a full
+// or read-only folder, where a main window is refused. Once space is freed a main window is made
+// again, with a handle no window of the device has.
+TEST_F(CrossProcessTest, OwnWindowsOpenOnAFullOrReadOnlyFolderAndHandlesStayUnique) {
+  WNDCLASSW host{};
+  host.lpfnWndProc = DefWindowProcW;
+  host.lpszClassName = u"TestHost";
+  ASSERT_NE(RegisterClassW(&host), 0);
+  HWND mine = nullptr;
+  for (int i = 0; i < 2; ++i) {
+    mine = CreateWindowExW(0, u"TestHost", u"host", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(mine, nullptr);
+  }
+  const auto handle_of = [](const std::string& output, const std::string& kind) -> ULONG_PTR {
+    const auto at = output.find(kind + " ");
+    if (at == std::string::npos || output.compare(at + kind.size() + 1, 5, "error") == 0) return 0;
+    return static_cast<ULONG_PTR>(std::stoull(output.substr(at + kind.size() + 1), nullptr, 16));
+  };
+  for (const auto state : {ce::testing::FolderState::kFull, ce::testing::FolderState::kReadOnly}) {
+    const bool full = state == ce::testing::FolderState::kFull;
+    SCOPED_TRACE(full ? "full" : "read-only");
+    const auto run = ce::testing::RunWithFolderState(state, ce::DeviceFolder(), WINDOW_PEER_PROGRAM, {"popups"}, 50000);
+    if (!run.available) GTEST_SKIP() << "no such folder here: " << run.output;
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_NE(handle_of(run.output, "popup"), 0u) << run.output;
+    EXPECT_NE(handle_of(run.output, "owned"), 0u) << run.output;
+    EXPECT_NE(run.output.find(full ? "main error 112" : "main error 5\n"), std::string::npos) << run.output;
+    if (full) {
+      EXPECT_GT(handle_of(run.output, "after"), reinterpret_cast<ULONG_PTR>(mine)) << run.output;
+    }
+  }
 }
 
 TEST_F(CrossProcessTest, AnotherProcessIsFoundPostedToAndAnswersSends) {

@@ -9,6 +9,11 @@
 // Its window is drawn red so that a screenshot shows it. The device folder comes from
 // $CE_DEVICE_DIR. When its window cannot be made it prints "no window (error <code>)" and exits 2.
 //
+// `window_peer popups` (on a full or read-only folder) makes a pop-up, a window owned by it and a
+// main window, printing "<kind> <handle>" or "<kind> error <code>" for each; then, when the folder
+// was made full (a filler file ".filler" in it), removes the filler and makes a main window again
+// ("after ...").
+//
 // `window_peer senders <n>` opens no window: <n> threads at once each send WM_USER+20 (k) to
 // "TestHost" and expect k * 3; it prints "answered <count>" and exits 0 when all were answered.
 #include <atomic>
@@ -16,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -66,10 +72,35 @@ int Senders(int count) {
   return answered == count ? 0 : 1;
 }
 
+void Made(const char* kind, HWND hwnd) {
+  if (hwnd)
+    std::printf("%s %llx\n", kind, static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(hwnd)));
+  else
+    std::printf("%s error %u\n", kind, static_cast<unsigned>(GetLastError()));
+  std::fflush(stdout);
+}
+
+int Popups() {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.lpszClassName = u"PeerWindow";
+  if (!RegisterClassW(&wc)) return 1;
+  HWND popup = CreateWindowExW(0, u"PeerWindow", u"Box", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+  Made("popup", popup);
+  Made("owned", CreateWindowExW(0, u"PeerWindow", u"Owned", 0, 0, 0, 50, 50, popup, nullptr, nullptr, nullptr));
+  Made("main", CreateWindowExW(0, u"PeerWindow", u"Main", 0, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr));
+  const char* folder = std::getenv("CE_DEVICE_DIR");
+  const std::string filler = std::string(folder ? folder : ".") + "/.filler";
+  if (access(filler.c_str(), F_OK) == 0 && unlink(filler.c_str()) == 0)
+    Made("after", CreateWindowExW(0, u"PeerWindow", u"Main", 0, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "senders") == 0) return Senders(std::atoi(argv[2]));
+  if (argc == 2 && std::strcmp(argv[1], "popups") == 0) return Popups();
   WNDCLASSW wc{};
   wc.lpfnWndProc = Proc;
   wc.lpszClassName = u"PeerWindow";
