@@ -66,9 +66,24 @@ FolderRun Run(const std::string& state, const std::filesystem::path& folder, con
 
 }  // namespace
 
+bool FillFolder(const std::filesystem::path& folder) {
+  const int fd = open((folder / ".filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  static char zeros[65536];
+  std::size_t written = 0;
+  for (std::size_t chunk = sizeof zeros; chunk >= 512;) {
+    const ssize_t n = write(fd, zeros, chunk);
+    if (n > 0) written += static_cast<std::size_t>(n);
+    else chunk /= 2;
+  }
+  close(fd);
+  return written > 0;
+}
+
 FolderRun RunWithFolderState(FolderState state, const std::filesystem::path& folder, const std::string& program,
                              const std::vector<std::string>& arguments, int timeout_ms) {
-  return Run(state == FolderState::kFull ? "full" : "readonly", folder, program, arguments, timeout_ms);
+  const char* name = state == FolderState::kFull ? "full" : state == FolderState::kReadOnly ? "readonly" : "fillable";
+  return Run(name, folder, program, arguments, timeout_ms);
 }
 
 FolderRun RunWithRoom(std::size_t room_kb, const std::filesystem::path& folder, const std::string& program,

@@ -1,5 +1,5 @@
-// Runs a program of the device on a device folder that is full or read-only for that program
-// alone (a mount namespace of its own; the test and other processes see the folder unchanged).
+// Runs a program of the device on a device folder that is full, read-only or fillable for that
+// program alone (a mount namespace of its own; the test and other processes see the folder unchanged).
 // Needs root and mount namespaces; `available` is false otherwise, and the test skips.
 #pragma once
 
@@ -12,6 +12,8 @@ namespace ce::testing {
 enum class FolderState {
   kFull,      // a small tmpfs with a copy of the folder's files and no free block left
   kReadOnly,  // the folder itself, mounted read-only
+  kFillable,  // a tmpfs of 160 MB with a copy of the folder's files and room left: the program (and
+              // the processes it starts) fill it mid-run and free it again (`FillFolder`)
 };
 
 struct FolderRun {
@@ -20,6 +22,10 @@ struct FolderRun {
   int signal = 0;
   std::string output;      // standard output and standard error together
 };
+
+// Inside a fillable folder: writes the file "<folder>/.filler" until the folder has no block left
+// (false when it could not be written at all); removing that file frees the room again.
+bool FillFolder(const std::filesystem::path& folder);
 
 // Starts `program` with `arguments`, CE_DEVICE_DIR set to `folder`, and waits for it (killed after
 // `timeout_ms`).
