@@ -2,8 +2,10 @@
 
 #include "platform/connections/connmgr.h"
 #include "platform/gdi/gdi.h"
+#include "platform/kernel/last_error.h"
 #include "platform/window/window.h"
 #include "teskautils/TeskaUtils.h"
+#include "velomar/core/CannotStart.h"
 #include "velomar/core/Config.h"
 #include "velomar/core/Trace.h"
 #include "velomar/core/WorkerThread.h"
@@ -63,7 +65,18 @@ int CWindowMain::InitGUI(HINSTANCE instance, int /*value1*/, int /*value2*/) {
                             nullptr, nullptr, instance, nullptr);
   ClearCreatingWindow();
   if (hwnd == nullptr) {
+    const DWORD error = GetLastError();
     Trace(0, u"Error creano ventana principal");
+    // Nobody could find a main window without its record (a full or read-only device): the
+    // program ends, and says why.
+    CTranslator* texts = CTranslator::GetInstance();
+    const int code = static_cast<int>(error);
+    const std::u16string text = error == ERROR_DISK_FULL ? texts->GetFormatted(u"ERROR MAIN WINDOW DEVICE FULL", code)
+                                : error == ERROR_ACCESS_DENIED
+                                    ? texts->GetFormatted(u"ERROR MAIN WINDOW READ ONLY", code)
+                                    : texts->GetFormatted(u"ERROR CREATING MAIN WINDOW", code);
+    velomar::TellCannotStart(text);
+    ErrorBox(nullptr, u"%s", text.c_str());
     return 0;
   }
   m_hwnd = hwnd;

@@ -1,7 +1,9 @@
 // WinMain, the window class and window, the initialisation before the window, and the shutdown.
 #include "cumulor/app/core/app_entry.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <mutex>
 #include <new>
 
@@ -30,6 +32,7 @@
 #include "platform/files/copy_leftovers.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/kernel.h"
+#include "platform/kernel/last_error.h"
 #include "platform/kernel/system_info.h"
 #include "platform/libraries/libraries.h"
 #include "cumulor/app/core/stats_link.h"
@@ -44,6 +47,7 @@
 #include "cumulor/map/team/team_dialogs.h"
 #include "platform/registry/registry.h"
 #include "platform/resources/resources.h"
+#include "platform/text/utf.h"
 #include "platform/window/window.h"
 
 namespace cumulor {
@@ -80,6 +84,23 @@ void SetTodayItemEnabled(const WCHAR* name, DWORD enabled, bool* opened) {
   if (!*opened) return;
   RegSetValueExW(key, u"Enabled", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&enabled), sizeof(enabled));
   RegCloseKey(key);
+}
+
+// Says why the program cannot start: on standard error always (a box may be seen by nobody, and
+// the one who started the program reads its end there), and in the own message box.
+void TellCannotStart(const std::u16string& reason) {
+  std::fprintf(stderr, "Cumulor cannot start: %s\n", ce::text::ToUtf8(reason).c_str());
+  std::fflush(stderr);
+  MessageBoxOk(reason.c_str());
+}
+
+// The reason a window could not be made, for the user.
+std::u16string WindowFailure(const char16_t* what, DWORD error) {
+  std::u16string reason = what;
+  if (error == ERROR_DISK_FULL) reason += u": the device is full";
+  else if (error == ERROR_ACCESS_DENIED) reason += u": the device's storage cannot be written";
+  const std::string code = std::to_string(error);
+  return reason + u" (error " + std::u16string(code.begin(), code.end()) + u").";
 }
 
 template <std::size_t N>
@@ -130,11 +151,13 @@ int WinMain(HINSTANCE instance, HINSTANCE, const WCHAR* commandLine, int) {
   auto* app = new (std::nothrow) AppContext;
   if (!app) {
     AppRecord() = nullptr;
-    return 0;
+    std::fputs("Cumulor cannot start: out of memory.\n", stderr);
+    return 1;
   }
   AppContextInit(app, simulator, noChooser);
   AppRecord() = app;
-  int result = 0;
+  // A start that fails ends with a failure code, its reason told (InitInstance).
+  int result = 1;
   if (InitInstance(*app, instance)) {
     MSG msg{};
     while (GetMessageW(&msg, nullptr, 0, 0) == 1) DispatchMessageW(&msg);
@@ -152,7 +175,7 @@ int InitInstance(AppContext& app, HINSTANCE instance) {
   if (FAILED(AppInit(app, instance, &messageId))) {
     WCHAR text[512] = {};
     LoadStringW(instance, messageId, text, 512);
-    MessageBoxOk(text);
+    TellCannotStart(text);
     return 0;
   }
   g_instance = instance;
@@ -162,11 +185,17 @@ int InitInstance(AppContext& app, HINSTANCE instance) {
   wc.hInstance = instance;
   wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
   wc.lpszClassName = kMainClass;
-  if (!RegisterClassW(&wc)) return 0;
+  if (!RegisterClassW(&wc)) {
+    TellCannotStart(WindowFailure(u"The window class could not be registered", GetLastError()));
+    return 0;
+  }
   const ScreenLayout& layout = Layout();
   HWND window = CreateWindowExW(0, kMainClass, g_title, WS_VISIBLE, 0, 0, layout.desktopWidth, layout.desktopHeight,
                                 nullptr, nullptr, instance, nullptr);
-  if (IsWindow(window) != 1) return 0;
+  if (IsWindow(window) != 1) {
+    TellCannotStart(WindowFailure(u"The main window could not be made", GetLastError()));
+    return 0;
+  }
   ShowWindow(window, SW_SHOW);
   UpdateWindow(window);
   return 1;

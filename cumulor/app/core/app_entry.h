@@ -18,7 +18,8 @@ HANDLE AbortEvent();
 // The main window's title buffer ("Cumulor"); another module may change it while a flight runs.
 WCHAR* MainTitle();
 
-// Returns the last message's wParam, or 0 when another instance runs or start-up fails.
+// Returns the last message's wParam, 0 when another instance runs, or 1 when start-up fails (its
+// reason told on standard error and, when a box can be shown, in the own message box).
 int WinMain(HINSTANCE instance, HINSTANCE previous, const WCHAR* commandLine, int show);
 // The simulator ('s') and no-chooser ('x') letters of a command line (lower case, anywhere).
 void ScanCommandLine(const WCHAR* commandLine, std::int32_t& simulator, std::uint8_t& noChooser);
@@ -28,7 +29,8 @@ void ScanCommandLine(const WCHAR* commandLine, std::int32_t& simulator, std::uin
 AppContext* AppContextInit(AppContext* app, std::int32_t simulator, std::uint8_t noChooser);
 void AppContextFree(AppContext* app);
 
-// 1 when the window exists, else 0 (an AppInit failure shows its string-table text first).
+// 1 when the window exists, else 0 (the reason told first: an AppInit failure's string-table
+// text, or why the window could not be made).
 int InitInstance(AppContext& app, HINSTANCE instance);
 // S_OK, or E_FAIL with the string-table id of the failure text in messageId.
 HRESULT AppInit(AppContext& app, HINSTANCE instance, UINT* messageId);

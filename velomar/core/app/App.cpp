@@ -9,6 +9,7 @@
 #include "platform/shell/launch.h"
 #include "platform/window/window.h"
 #include "teskautils/TeskaUtils.h"
+#include "velomar/core/CannotStart.h"
 #include "velomar/core/EventLog.h"
 #include "velomar/core/Exceptions.h"
 #include "velomar/core/ProgramNotifications.h"
@@ -95,13 +96,17 @@ int CApp::WinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR command_line, i
       code = static_cast<int>(msg.wParam);
     } else {
       code = 1;  // a program that could not start does not end as one that ran
+      if (!velomar::CannotStartTold()) velomar::TellCannotStart(u"the main window could not be made.");
     }
   } catch (const CBaseException& e) {
     // The message is shown as it stands: it may hold '%'.
+    velomar::TellCannotStart(e.GetMessage());
     TextBox(nullptr, u"%s", e.GetMessage().c_str());
     code = 1;
   } catch (...) {
-    TextBox(nullptr, u"%s", CTranslator::GetInstance()->GetText(u"UNEXPECTED ERROR").c_str());
+    const std::u16string text = CTranslator::GetInstance()->GetText(u"UNEXPECTED ERROR");
+    velomar::TellCannotStart(text);
+    TextBox(nullptr, u"%s", text.c_str());
     code = 1;
   }
   Trace(0, u"CApp::-WinMain()");

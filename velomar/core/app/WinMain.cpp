@@ -4,6 +4,7 @@
 #include "platform/text/scan.h"
 #include "platform/window/window.h"
 #include "teskautils/TeskaUtils.h"
+#include "velomar/core/CannotStart.h"
 #include "velomar/core/EventLog.h"
 #include "velomar/core/Exceptions.h"
 #include "velomar/core/Trace.h"
@@ -56,7 +57,8 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR command_line, int sho
       CAppConnMgr app;
       code = app.WinMain(instance, previous, command_line, show);
     } catch (const CBaseException& e) {
-      // A member that could not be built (the broker's queue, the database): shown, then the end.
+      // A member that could not be built (the broker's queue, the database): told, then the end.
+      velomar::TellCannotStart(e.GetMessage());
       TextBox(nullptr, u"%s", e.GetMessage().c_str());
       code = 1;
     }
