@@ -8,13 +8,13 @@
 #include "platform/shell/launch.h"
 #include "platform/xml/msxml.h"
 #include "teskautils/TeskaUtils.h"
+#include "velomar/core/CannotStart.h"
 #include "velomar/core/Config.h"
 #include "velomar/ui/DomHelpers.h"
 
 namespace {
 
 constexpr std::size_t kMaxPathChars = 259;
-constexpr int kAnswerYes = 6;  // QuestionBox's "yes"
 const std::u16string kMissing = u"????";
 
 std::recursive_mutex g_instanceMutex;
@@ -34,7 +34,12 @@ std::u16string AttributeOf(IXMLDOMElement* element, const char16_t* name) {
   return velomar::ui::Attribute(element, name).value_or(std::u16string());
 }
 
-void EndProgram() { g_endProgram.load()(); }
+// Ends the program after saying why: on standard error and in an error box.
+void EndProgram(const std::u16string& reason) {
+  velomar::TellCannotStart(reason);
+  ErrorBox(nullptr, u"%s", reason.c_str());
+  g_endProgram.load()();
+}
 
 // Every "*.xml" file of the folder, in the order the file system gives them.
 template <class Visit>
@@ -86,24 +91,16 @@ std::u16string CTranslator::Folder() {
 
 IXMLDOMDocument* CTranslator::LoadDocument(const std::u16string& path) { return velomar::ui::LoadDocument(path); }
 
-bool CTranslator::OpenLanguageFile(const std::u16string& path, FileInfo& info, OnDamaged onDamaged, bool& skipped) {
-  skipped = false;
+bool CTranslator::OpenLanguageFile(const std::u16string& path, FileInfo& info, bool& damaged) {
+  damaged = false;
   if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
-    ErrorBox(nullptr, u"Error locating texts file %s. ", path.c_str());
-    EndProgram();
+    EndProgram(u"Error locating texts file " + path + u". ");
     return false;
   }
   Ref<IXMLDOMDocument> document;
   *document.out() = LoadDocument(path);
   if (!document.get()) {
-    // One damaged file need not stop every start: the other files still hold the default texts.
-    skipped = onDamaged == OnDamaged::kSkip ||
-              (onDamaged == OnDamaged::kAsk &&
-               QuestionBox(nullptr, u"Error reading texts file %s. \n\nGo on with the default texts?", path.c_str()) ==
-                   kAnswerYes);
-    if (skipped) return false;
-    if (onDamaged == OnDamaged::kEnd) ErrorBox(nullptr, u"Error reading texts file %s. ", path.c_str());
-    EndProgram();
+    damaged = true;
     return false;
   }
   info = FileInfo{};
@@ -122,38 +119,51 @@ void CTranslator::LoadLanguage() {
   m_language = CConfig::GetInstance()->GetString(u"language");
   CoInitializeEx(nullptr, 0);
 
-  std::u16string default_path, first_skipped;
+  // A damaged file stops no start by itself: it is left out, and the texts come from the file the
+  // setting names, else the default one, else (the damaged file may have been either) the first
+  // file that reads. The user is told which texts are used.
+  std::u16string default_path, first_damaged, first_readable, first_readable_name;
   IXMLDOMDocument* chosen = nullptr;
+  std::u16string chosen_path, chosen_name, default_name;
   ForEachLanguageFile(Folder(), [&](const std::u16string& path) {
     FileInfo info;
-    bool skipped = false;
-    // Once the user chose to go on without a damaged file, later damaged ones are left out too.
-    if (!OpenLanguageFile(path, info, first_skipped.empty() ? OnDamaged::kAsk : OnDamaged::kSkip, skipped)) {
-      if (skipped && first_skipped.empty()) first_skipped = path;
+    bool damaged = false;
+    if (!OpenLanguageFile(path, info, damaged)) {
+      if (damaged && first_damaged.empty()) first_damaged = path;
       return true;  // left out, or the program has been told to end
     }
     m_author = info.author;
-    if (info.isDefault == u"yes") default_path = path;
+    if (first_readable.empty()) first_readable = path, first_readable_name = info.name;
+    if (info.isDefault == u"yes") default_path = path, default_name = info.name;
     // An absent setting asks for no file in particular, also not for one that names no tag.
     if (m_language.empty() || info.tag != m_language) return true;
     chosen = LoadDocument(path);
-    if (!chosen) {
-      ErrorBox(nullptr, u"Error reading texts file %s. ", path.c_str());
-      EndProgram();
-    }
+    if (!chosen) EndProgram(u"Error reading texts file " + path + u". ");
+    chosen_path = path;
+    chosen_name = info.name;
     return false;
   });
   if (!chosen && !default_path.empty()) {
     chosen = LoadDocument(default_path);
-    if (!chosen) {
-      ErrorBox(nullptr, u"Error reading texts file %s. ", default_path.c_str());
-      EndProgram();
+    if (!chosen) EndProgram(u"Error reading texts file " + default_path + u". ");
+    chosen_path = default_path;
+    chosen_name = default_name;
+  }
+  if (!chosen && !first_damaged.empty()) {
+    if (first_readable.empty()) {
+      EndProgram(u"Error reading texts file " + first_damaged +
+                 u". No other texts file can be read: the texts are damaged.");
+    } else {
+      chosen = LoadDocument(first_readable);
+      if (!chosen) EndProgram(u"Error reading texts file " + first_readable + u". ");
+      chosen_path = first_readable;
+      chosen_name = first_readable_name;
     }
   }
-  // The default texts were promised but the damaged file was the only one that could have held them.
-  if (!chosen && !first_skipped.empty()) {
-    ErrorBox(nullptr, u"Error reading texts file %s. ", first_skipped.c_str());
-    EndProgram();
+  if (chosen && !first_damaged.empty()) {
+    const std::u16string which = chosen_name.empty() ? chosen_path : chosen_name + u" (" + chosen_path + u")";
+    ErrorBox(nullptr, u"Error reading texts file %s. \n\nThe texts of %s are used.", first_damaged.c_str(),
+             which.c_str());
   }
 
   EnterCriticalSection(&m_lock);
@@ -190,9 +200,9 @@ void CTranslator::EnumLanguages(std::map<std::u16string, std::u16string>& langua
   languages.clear();
   ForEachLanguageFile(Folder(), [&](const std::u16string& path) {
     FileInfo info;
-    bool skipped = false;
+    bool damaged = false;
     // A damaged file was told at start (and gone on without): it is just not offered.
-    if (OpenLanguageFile(path, info, OnDamaged::kSkip, skipped)) languages.emplace(info.name, info.tag);
+    if (OpenLanguageFile(path, info, damaged)) languages.emplace(info.name, info.tag);
     return true;
   });
 }

@@ -7,7 +7,10 @@
 //   </velomar>
 //
 // The file whose tag equals the setting "language" is loaded, else the (last) file marked default.
-// A language file that cannot be found or read ends the program after an error box. Lookups are
+// A damaged file (no XML) is left out: when it leaves neither of those, the first file that reads
+// is used; the user is told which texts are used, or, when no file reads, that the texts are
+// damaged, and the program ends. A file that cannot be found ends the program. Every end is told
+// in an error box and on standard error. Lookups are
 // cached; an id the file lacks gives "????". The first backslash-n pair of a text is a line break.
 #pragma once
 
@@ -55,12 +58,9 @@ class CTranslator {
   struct FileInfo {
     std::u16string name, tag, author, isDefault;
   };
-  // What a file that cannot be read (no XML) does: ends the program after its box, or asks whether
-  // to go on with the default texts (the file then left out), or is left out without a word.
-  enum class OnDamaged { kEnd, kAsk, kSkip };
-  // Opens one language file and reads its description. False when it could not be located or
-  // read: the program has been told to end, or the file is left out (`skipped` set).
-  bool OpenLanguageFile(const std::u16string& path, FileInfo& info, OnDamaged onDamaged, bool& skipped);
+  // Opens one language file and reads its description. False when it could not be located (the
+  // program has been told to end) or read (`damaged` set: the caller leaves it out).
+  bool OpenLanguageFile(const std::u16string& path, FileInfo& info, bool& damaged);
   IXMLDOMDocument* LoadDocument(const std::u16string& path);
   static std::u16string Folder();
 
@@ -72,8 +72,8 @@ class CTranslator {
 };
 
 namespace velomar::seam {
-// What ends the program when a language file cannot be found or read. By default the process
-// exits with code 0; a test records the call instead, and the translator then goes on without
+// What ends the program when a language file cannot be found or no file reads. By default the
+// process exits with code 1; a test records the call instead, and the translator then goes on without
 // that file.
 using EndProgramHandler = void (*)();
 void SetTranslatorEndProgram(EndProgramHandler handler);

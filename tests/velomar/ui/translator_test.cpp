@@ -103,29 +103,18 @@ TEST_F(TranslatorTest, StopsLookingAtTheMatchingFile) {
   EXPECT_EQ(g_endRequests, 0);
   EXPECT_TRUE(teskautils::seam::TakeShownBoxes().empty());
 
-  // Without a match every file is opened, and the broken one asks whether to go on with the
-  // default texts. No: the program ends.
+  // Without a match every file is opened; the broken one is left out and the default file's
+  // texts are used, which the user is told (no question whose answer could not be kept).
   SetSetting(u"language", u"de");
-  const std::u16string question =
-      u"Error reading texts file \\Program Files\\Velomar\\traductions\\d.xml. \n\nGo on with the default texts?";
-  {
-    CTranslator translator;
-    EXPECT_EQ(g_endRequests, 1);
-    const auto boxes = teskautils::seam::TakeShownBoxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, question);
-  }
-  // Yes: the default file's texts, and the broken file is left out of the language list too.
-  g_endRequests = 0;
-  teskautils::seam::SetBoxAnswer(6);
-  WriteRaw("e.xml", "garbage");  // a second broken file is left out without another question
+  WriteRaw("e.xml", "garbage");  // a second broken file adds no second box
   CTranslator translator;
-  teskautils::seam::SetBoxAnswer(0);
   EXPECT_EQ(g_endRequests, 0);
   EXPECT_EQ(translator.GetText(u"HELLO"), u"Hello");
-  auto boxes = teskautils::seam::TakeShownBoxes();
+  const auto boxes = teskautils::seam::TakeShownBoxes();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, question);
+  EXPECT_EQ(boxes[0].text, u"Error reading texts file \\Program Files\\Velomar\\traductions\\d.xml. \n\nThe texts of "
+                           u"English (\\Program Files\\Velomar\\traductions\\c.xml) are used.");
+  // The broken files are left out of the language list too, without another word.
   std::map<std::u16string, std::u16string> languages;
   translator.EnumLanguages(languages);
   EXPECT_EQ(languages.size(), 3u);
@@ -133,20 +122,43 @@ TEST_F(TranslatorTest, StopsLookingAtTheMatchingFile) {
   EXPECT_EQ(g_endRequests, 0);
 }
 
-// Going on with the default texts when the damaged file was the only one there: nothing holds
-// them, so the program ends after all.
-TEST_F(TranslatorTest, ADamagedOnlyFileEndsTheProgramEvenWhenTheUserWouldGoOn) {
+// The default language's file damaged: the other language's intact file holds every text, and the
+// program goes on with it, saying which; asked for by the setting or not.
+TEST_F(TranslatorTest, ADamagedDefaultFileGoesOnWithAnotherLanguageAndSaysWhich) {
+  WriteRaw("english.xml", "<velomar><languages><language name=\"English\" tag=\"en\" default=\"yes\"/>");
+  WriteLanguage("spanish.xml", "Espa\xc3\xb1ol", "es", "no", {{"HELLO", "Hola"}});
+  const struct {
+    const char* name;
+    std::u16string language;
+  } cases[] = {{"setting absent", u""}, {"the damaged file's tag", u"en"}, {"the intact file's tag", u"es"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetSetting(u"language", c.language);
+    CTranslator translator;
+    EXPECT_EQ(translator.GetText(u"HELLO"), u"Hola");
+    EXPECT_EQ(g_endRequests, 0);
+    const auto boxes = teskautils::seam::TakeShownBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, u"Error reading texts file \\Program Files\\Velomar\\traductions\\english.xml. \n\nThe "
+                             u"texts of Espa\u00f1ol (\\Program Files\\Velomar\\traductions\\spanish.xml) are used.");
+  }
+}
+
+// A damaged file that was the only one: no texts can be had, which the program says, and it ends
+// (whatever a box would be answered: none asks).
+TEST_F(TranslatorTest, ADamagedOnlyFileEndsTheProgramSayingTheTextsAreDamaged) {
   WriteRaw("only.xml", "<velomar>");
   teskautils::seam::SetBoxAnswer(6);
   CTranslator translator;
   teskautils::seam::SetBoxAnswer(0);
   EXPECT_EQ(g_endRequests, 1);
   const auto boxes = teskautils::seam::TakeShownBoxes();
-  ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[1].text, u"Error reading texts file \\Program Files\\Velomar\\traductions\\only.xml. ");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, u"Error reading texts file \\Program Files\\Velomar\\traductions\\only.xml. No other texts "
+                           u"file can be read: the texts are damaged.");
 }
 
-// A language file that ends the program ends it with a failure code.
+// A language file that ends the program ends it with a failure code, its reason on standard error.
 TEST_F(TranslatorTest, AnUnreadableLanguageFileEndsTheProcessWithAFailureCode) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   velomar::seam::SetTranslatorEndProgram(nullptr);
@@ -156,7 +168,7 @@ TEST_F(TranslatorTest, AnUnreadableLanguageFileEndsTheProcessWithAFailureCode) {
         CTranslator translator;
         std::_Exit(3);
       },
-      testing::ExitedWithCode(1), "");
+      testing::ExitedWithCode(1), "Velomar cannot start: Error reading texts file .*only.xml");
 }
 
 TEST_F(TranslatorTest, WithoutAnyUsableFileEveryTextIsMissing) {
