@@ -1,7 +1,7 @@
 // The device's programs running while their device folder fills up: Velomar, the Today host and
 // the flight computer with a flight played into its GPS port. On the full folder each still asks
 // and tells: the flight log's failure is shown, Velomar's import keeps the old places and says why
-// it failed, and each program's Exit asks and ends it. Once the room is freed the places read as
+// it failed (the device is full), and each program's Exit asks and ends it. Once the room is freed the places read as
 // they were.
 //
 // The folder must fill for these processes alone: the test starts itself again inside a fillable
@@ -198,6 +198,7 @@ void FillingFolder::RunInside() {
   const std::string velomar_record = Record("velomar");
   EXPECT_NE(velomar_record.find("deletes the places"), std::string::npos) << velomar_record;
   EXPECT_NE(velomar_record.find("could not be written"), std::string::npos) << velomar_record;
+  EXPECT_NE(velomar_record.find("There is no room left on the device."), std::string::npos) << velomar_record;
 
   // Each Exit asks, and Yes ends the program.
   PostMessageW(FindWindowW(u"MainWindow", nullptr), WM_COMMAND, kVelomarExit, 0);
