@@ -74,7 +74,9 @@ void COptionDialog::RegisterClass(const WCHAR* name) {
 
 HWND COptionDialog::CreatePopup(const WCHAR* name, int x, int y, int width, int height, HINSTANCE instance) {
   SetCreatingWindow(this);
-  HWND hwnd = CreateWindowExW(0, name, name, kPopupStyle, x, y, width, height, nullptr, nullptr, instance, nullptr);
+  // Owned by the window it is shown over: it stays in front of it, goes with it, and, being the
+  // program's own, opens on a device whose storage is full.
+  HWND hwnd = CreateWindowExW(0, name, name, kPopupStyle, x, y, width, height, m_parent, nullptr, instance, nullptr);
   ClearCreatingWindow();
   if (!hwnd) {
     Trace(0, u"Error creando dialogo");

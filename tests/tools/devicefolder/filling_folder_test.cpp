@@ -1,8 +1,8 @@
 // The device's programs running while their device folder fills up: Velomar, the Today host and
 // the flight computer with a flight played into its GPS port. On the full folder each still asks
-// and tells: the flight log's failure is shown, Velomar's import keeps the old places and says why
-// it failed (the device is full), and each program's Exit asks and ends it. Once the room is freed the places read as
-// they were.
+// and tells: the flight log's failure is shown, Velomar's popup and option sheet open, its import
+// keeps the old places and says why it failed (the device is full), and each program's Exit asks
+// and ends it. Once the room is freed the places read as they were.
 //
 // The folder must fill for these processes alone: the test starts itself again inside a fillable
 // folder (a tmpfs of its own in a mount namespace), where it runs the programs; what they showed
@@ -45,7 +45,8 @@ namespace fs = std::filesystem;
 
 constexpr const char* kInside = "FILLING_FOLDER_INSIDE";    // set for the run inside the folder
 constexpr const char* kRecords = "FILLING_FOLDER_RECORDS";  // the host folder of the record files
-constexpr WPARAM kVelomarExit = 1234, kVelomarImport = 40059, kCumulorQuit = 40034;
+constexpr WPARAM kVelomarExit = 1234, kVelomarImport = 40059, kVelomarSpeakerPopup = 104, kVelomarOptions = 40002,
+                 kCumulorQuit = 40034;
 
 std::string ReadText(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -191,6 +192,12 @@ void FillingFolder::RunInside() {
 
   // The flight log can no longer be written: the pilot is told.
   EXPECT_TRUE(RecordShows("cumulor", "IGC Log Failed")) << Record("cumulor");
+
+  // Velomar's popup and option sheet open (each closed unanswered).
+  PostMessageW(FindWindowW(u"MainWindow", nullptr), WM_COMMAND, kVelomarSpeakerPopup, 0);
+  EXPECT_TRUE(RecordShows("velomar", "answered dialog \"Select an option\"")) << Record("velomar");
+  PostMessageW(FindWindowW(u"MainWindow", nullptr), WM_COMMAND, kVelomarOptions, 0);
+  EXPECT_TRUE(RecordShows("velomar", "answered dialog", 2)) << Record("velomar");
 
   // Velomar's import asks, fails whole and says why.
   PostMessageW(FindWindowW(u"MainWindow", nullptr), WM_COMMAND, kVelomarImport, 0);
