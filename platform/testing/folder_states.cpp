@@ -67,17 +67,14 @@ FolderRun Run(const std::string& state, const std::filesystem::path& folder, con
 }  // namespace
 
 bool FillFolder(const std::filesystem::path& folder) {
-  const int fd = open((folder / ".filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const int fd = open((folder / ".filler").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
   if (fd < 0) return false;
   static char zeros[65536];
-  std::size_t written = 0;
   for (std::size_t chunk = sizeof zeros; chunk >= 512;) {
-    const ssize_t n = write(fd, zeros, chunk);
-    if (n > 0) written += static_cast<std::size_t>(n);
-    else chunk /= 2;
+    if (write(fd, zeros, chunk) <= 0) chunk /= 2;
   }
   close(fd);
-  return written > 0;
+  return true;
 }
 
 FolderRun RunWithFolderState(FolderState state, const std::filesystem::path& folder, const std::string& program,

@@ -23,8 +23,9 @@ struct FolderRun {
   std::string output;      // standard output and standard error together
 };
 
-// Inside a fillable folder: writes the file "<folder>/.filler" until the folder has no block left
-// (false when it could not be written at all); removing that file frees the room again.
+// Inside a fillable folder: adds to the file "<folder>/.filler" until the folder has no block left
+// (false when it could not be opened); called again, it takes what was freed since. Removing that
+// file frees the room again.
 bool FillFolder(const std::filesystem::path& folder);
 
 // Starts `program` with `arguments`, CE_DEVICE_DIR set to `folder`, and waits for it (killed after

@@ -148,15 +148,20 @@ class FillingFolder : public ::testing::Test {
     return info;
   }
   std::string Record(const std::string& name) const { return ReadText(records_ / (name + ".txt")); }
-  // Waits (real time) until the record of `name` holds `what` `times` times.
+  // Waits (real time) until the record of `name` holds `what` `times` times. Meanwhile a full
+  // folder is kept full: a file a program removes (a journal, a log rolled over) gives no room.
   bool RecordShows(const std::string& name, const std::string& what, std::size_t times = 1, int ms = 60000) const {
-    return ce::testing::WaitUntil([&] { return Count(Record(name), what) >= times; }, ms, 100);
+    return ce::testing::WaitUntil([&] {
+      if (full_) ce::testing::FillFolder(folder_);
+      return Count(Record(name), what) >= times;
+    }, ms, 100);
   }
 
   // The run inside the fillable folder.
   void RunInside();
 
   bool inside_ = false;
+  bool full_ = false;
   fs::path folder_, records_;
 };
 
@@ -189,6 +194,7 @@ void FillingFolder::RunInside() {
   }, 90000, 100)) << "no flight log with a fix";
 
   ASSERT_TRUE(ce::testing::FillFolder(folder_));
+  full_ = true;
 
   // The flight log can no longer be written: the pilot is told.
   EXPECT_TRUE(RecordShows("cumulor", "IGC Log Failed")) << Record("cumulor");
@@ -219,6 +225,7 @@ void FillingFolder::RunInside() {
   for (PROCESS_INFORMATION* info : {&today, &velomar, &cumulor}) ce::testing::CloseProcessHandles(*info);
 
   // Room again: the volume holds the old places.
+  full_ = false;
   fs::remove(folder_ / ".filler");
   EXPECT_EQ(PlaceNames(), "Old 1,Old 2,Old 3,Unknown");
 }
