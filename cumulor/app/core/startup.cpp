@@ -136,11 +136,10 @@ void StartupSequence(AppContext& app) {
   }
   ShowStatusStringId(app, 35);
   GXOpenInput();
-  // Without an aviation database there are no airports to tap: a tap on the map makes a waypoint.
-  if (!GetDataFileEntry(kFilesAviationDb)) {
-    MapTap().mode = kTapCreate;
-    MapTap().armed = 1;
-  }
+  // Without an aviation database there are no airports to tap: the tap mode is "create a
+  // waypoint", armed only when the pilot chooses an action in the chooser (a first tap meant for
+  // anything else would otherwise make a waypoint).
+  if (!GetDataFileEntry(kFilesAviationDb)) MapTap().mode = kTapCreate;
   ApplySelectedLanguage();
   SelectTargetPoint(app);
 

@@ -34,6 +34,7 @@
 #include "cumulor/map/inflight/flight_dialogs.h"
 #include "cumulor/map/inflight/task_status_dialog.h"
 #include "cumulor/map/settings/map_settings_dialogs.h"
+#include "cumulor/map/tap/map_tap.h"
 #include "cumulor/map/navbox/nav_box_links.h"
 #include "cumulor/map/navbox/nav_box_set.h"
 #include "cumulor/map/navbox_values/nav_box_values.h"
@@ -504,6 +505,33 @@ TEST_F(ProgramLinks, TheRequiredGlideRatioBoxIsDrawnWithTheRatioOfItsOwnFrame) {
   EXPECT_NE(app->requiredGlideRatio.load(), 1);
   EXPECT_EQ(std::u16string(app->navBoxes.box[29].value), ce::text::Format(u"%d", app->requiredGlideRatio.load()));
   app->dialogActive = 0;
+}
+
+// Without an aviation database the start-up sets the tap mode "create a waypoint" but leaves it
+// unarmed: a first tap on the map makes no waypoint; chosen in the chooser, the next tap does.
+TEST_F(ProgramLinks, TheStartUpsTapModeMakesAWaypointOnlyOnceChosenInTheChooser) {
+  StartProgram();
+  AwaitFirstFix();
+  EXPECT_EQ(MapTap().mode, kTapCreate);
+  POINT glider{};
+  {
+    MainLockGuard guard(*app);
+    glider = app->screen.gliderPoint;
+  }
+  const POINT at{glider.x - 50, glider.y + 50};
+  const std::int32_t count = UserWaypoints().records.Size();
+  Tap(at);
+  EXPECT_EQ(UserWaypoints().records.Size(), count);
+  for (const auto& shown : user.shown()) EXPECT_NE(shown.title, u"Waypoint");
+
+  user.AnswerDialog({Click(kIdTapCreate)});
+  SendMessageW(app->mainWindow, WM_COMMAND, 40147, 0);
+  EXPECT_EQ(MapTap().armed, 1);
+  user.AnswerDialog({Click(IDOK)});  // the new waypoint's dialog
+  Tap(at);
+  EXPECT_EQ(UserWaypoints().records.Size(), count + 1);
+  EXPECT_EQ(MapTap().armed, 0);
+  MapTap() = MapTapState{};
 }
 
 }  // namespace

@@ -217,10 +217,10 @@ TEST_F(Startup, AtHomeOutsideTheSimulatorWithTheRootWaypointFileImported) {
   EXPECT_TRUE(FrameVisible().items[kTileAirports].empty());
 }
 
-// The simulator without an aviation database: a tap on the map is armed to make a waypoint, the
-// thermals start from a largest climb of 2 m/s, and the settings are saved with the home point as
-// the map's position, not where the glider flew meanwhile.
-TEST_F(Startup, TheSimulatorArmsWaypointTapsAndSavesHomeAsThePosition) {
+// The simulator without an aviation database: the tap mode is set to make a waypoint but not
+// armed, the thermals start from a largest climb of 2 m/s, and the settings are saved with the
+// home point as the map's position, not where the glider flew meanwhile.
+TEST_F(Startup, TheSimulatorSetsTheWaypointTapModeAndSavesHomeAsThePosition) {
   const GeoPoint home{11 * 36000 + 30 * 600, 47 * 36000 + 20 * 600};
   Write(Docs("home.dat"), "HM,47:20.000N,011:30.000E,600,T,Home,home\r\n");
   Write(Docs("KV_SETTINGS.xml"),
@@ -251,7 +251,7 @@ TEST_F(Startup, TheSimulatorArmsWaypointTapsAndSavesHomeAsThePosition) {
   stop = true;
   if (quitter.joinable()) quitter.join();
   ASSERT_TRUE(state.has_value());
-  EXPECT_TRUE(state->tapArmed);
+  EXPECT_FALSE(state->tapArmed);
   EXPECT_EQ(state->tapMode, kTapCreate);
   EXPECT_FLOAT_EQ(state->maxClimb, 2.0f);
   EXPECT_EQ(SavedPosition(), home);
