@@ -50,7 +50,15 @@ HRESULT ReadWords(Kv3Input& in, std::size_t pointCount, std::vector<std::uint16_
 
 GeoRect BoxOf(const MapObject& o) { return GeoRect{o.west, o.north, o.east, o.south}; }
 
-HRESULT ReadPointRecord(Kv3Input& in, WholeFileObjects& into, std::uint64_t& consumed) {
+// Every point lies in the record's declared box, which decides whether the object is kept and
+// clipped: a damaged record whose points leave it is passed over.
+bool PointsInBox(const MapObject& o) {
+  for (const GeoPoint& p : o.points)
+    if (p.lon < o.west || p.lon > o.east || p.lat < o.south || p.lat > o.north) return false;
+  return true;
+}
+
+HRESULT ReadPointRecord(Kv3Input& in, WholeFileObjects& into, std::uint64_t& consumed, bool& passedOver) {
   std::uint8_t label[kLabelBytes];
   if (!in.Read(label, kLabelBytes)) return E_FAIL;
   consumed += kLabelBytes;
@@ -60,6 +68,10 @@ HRESULT ReadPointRecord(Kv3Input& in, WholeFileObjects& into, std::uint64_t& con
   for (std::size_t i = 0; i < p.label.size(); ++i)
     p.label[i] = static_cast<char16_t>(label[2 * i] | (label[2 * i + 1] << 8));
   p.label[p.label.size() - 1] = 0;  // a full field still ends at its last character
+  if (!PointsInBox(p)) {
+    passedOver = true;
+    return S_OK;
+  }
   if (!BoxesMeet(BoxOf(p), into.loadRect)) return S_OK;
   p.threshold = 200;
   p.flags = 0;
@@ -67,7 +79,8 @@ HRESULT ReadPointRecord(Kv3Input& in, WholeFileObjects& into, std::uint64_t& con
   return S_OK;
 }
 
-HRESULT ReadLineRecord(Kv3Input& in, WholeFileObjects& into, std::int32_t tag, std::uint64_t& consumed) {
+HRESULT ReadLineRecord(Kv3Input& in, WholeFileObjects& into, std::int32_t tag, std::uint64_t& consumed,
+                       bool& passedOver) {
   MapLineObject o;
   o.kind = 5;
   HRESULT hr = ReadObject(in, o, consumed);
@@ -75,6 +88,10 @@ HRESULT ReadLineRecord(Kv3Input& in, WholeFileObjects& into, std::int32_t tag, s
   std::vector<std::uint16_t> words;
   hr = ReadWords(in, o.points.size(), words, consumed);
   if (hr != S_OK) return hr;
+  if (!PointsInBox(o)) {
+    passedOver = true;
+    return S_OK;
+  }
   const GeoRect box = BoxOf(o);
   if (!BoxesMeet(box, into.loadRect)) return S_OK;
   const bool inside = BoxInside(box, into.loadRect);
@@ -122,6 +139,7 @@ HRESULT ReadWholeFile(WholeFileObjects& into, HANDLE file, const std::array<std:
   std::uint64_t position = kHeaderBytes + 16;
   if (!BoxesMeet(box, into.loadRect) || size <= position) return S_OK;
   std::uint64_t nextProgress = position + kProgressStep;
+  bool passedOver = false;
   while (position < size) {
     std::uint32_t tag = 0, length = 0;
     if (!in.U32(tag) || !in.U32(length)) return E_FAIL;
@@ -131,8 +149,8 @@ HRESULT ReadWholeFile(WholeFileObjects& into, HANDLE file, const std::array<std:
       if (!in.U32(count)) return E_FAIL;
       position += 4;
       for (std::uint32_t i = 0; i < count; ++i) {
-        HRESULT hr = tag == 1 ? ReadPointRecord(in, into, position)
-                              : ReadLineRecord(in, into, static_cast<std::int32_t>(tag), position);
+        HRESULT hr = tag == 1 ? ReadPointRecord(in, into, position, passedOver)
+                              : ReadLineRecord(in, into, static_cast<std::int32_t>(tag), position, passedOver);
         if (hr != S_OK) return E_FAIL;
         if (position >= nextProgress) {
           if (progress) progress(static_cast<std::int32_t>(position * 100 / size));
@@ -149,7 +167,7 @@ HRESULT ReadWholeFile(WholeFileObjects& into, HANDLE file, const std::array<std:
       nextProgress = position + kProgressStep;
     }
   }
-  return S_OK;
+  return passedOver ? kWholeFileRecordsPassedOver : S_OK;
 }
 
 }  // namespace cumulor::kv3

@@ -46,9 +46,12 @@ struct WholeFileObjects {
   std::function<void(MapLineObject& area, std::vector<std::uint16_t>& words, const GeoRect& rect)> clipArea;
 };
 
+// Records whose points leave their own declared box (damaged) were passed over; the rest is read.
+inline constexpr HRESULT kWholeFileRecordsPassedOver = 1;
+
 // Reads a whole-file map from an open file positioned behind its header. progress(percent) is
-// called at the start and every 30000 bytes. 0, or E_FAIL for an empty file or a failing read
-// (objects read before it stay).
+// called at the start and every 30000 bytes. 0; kWholeFileRecordsPassedOver; or E_FAIL for an
+// empty file or a failing read (objects read before it stay).
 HRESULT ReadWholeFile(WholeFileObjects& into, HANDLE file, const std::array<std::uint8_t, kHeaderBytes>& header,
                       const std::function<void(std::int32_t percent)>& progress);
 

@@ -61,6 +61,21 @@ std::int32_t IntegerAttribute(DBFHandle dbf, int row, std::int32_t field) {
   return DBFReadIntegerAttribute(dbf, row, field);
 }
 
+// Layers drawn a little past the date line or the poles are still degrees.
+constexpr double kDegreesSlack = 1.0;
+
+bool Degrees(double value, double limit) { return value >= -limit - kDegreesSlack && value <= limit + kDegreesSlack; }
+
+// A record's own bounds and every vertex are longitudes and latitudes (a layer whose header says
+// degrees may still hold records in metres, or damaged ones).
+bool RecordInDegrees(const SHPObject& s) {
+  if (!Degrees(s.dfXMin, 180.0) || !Degrees(s.dfXMax, 180.0) || !Degrees(s.dfYMin, 90.0) || !Degrees(s.dfYMax, 90.0))
+    return false;
+  for (int i = 0; i < s.nVertices; ++i)
+    if (!Degrees(s.padfX[i], 180.0) || !Degrees(s.padfY[i], 90.0)) return false;
+  return true;
+}
+
 GeoRect ShapeBox(const SHPObject& shape) { return ShapeBoundsBox(shape.dfXMin, shape.dfYMin, shape.dfXMax, shape.dfYMax); }
 
 // Filters and thresholds by category: false when the shape is not kept.
@@ -97,6 +112,10 @@ HRESULT AddShapeLines(kv3::WholeFileObjects& into, const ShapeFile& file, std::i
     if (shape.object->nSHPType == SHPT_NULL) continue;
     const SHPObject& s = *shape.object;
     if (s.nSHPType != kShapeArc && s.nSHPType != kShapePolygon) return E_FAIL;
+    if (!RecordInDegrees(s)) {
+      if (result == 0) result = kShapeLayerRecordsNotInDegrees;
+      continue;
+    }
     if (!kv3::BoxesMeet(ShapeBox(s), into.loadRect)) continue;
     const std::int32_t subtype = IntegerAttribute(file.dbf, row, chosen.valueField);
     std::int32_t threshold = 0;
@@ -137,6 +156,10 @@ HRESULT AddShapePoints(kv3::WholeFileObjects& into, const ShapeFile& file, std::
     if (shape.object->nSHPType == SHPT_NULL) continue;
     const SHPObject& s = *shape.object;
     if (s.nSHPType != kShapePoint) return E_FAIL;
+    if (!RecordInDegrees(s)) {
+      if (result == 0) result = kShapeLayerRecordsNotInDegrees;
+      continue;
+    }
     if (s.nVertices < 1 || !kv3::BoxesMeet(ShapeBox(s), into.loadRect)) continue;
     kv3::MapPointObject object;
     PointObjectFromShape(object, s.padfX[0], s.padfY[0], chosen.category, IntegerAttribute(file.dbf, row, chosen.valueField));
@@ -254,11 +277,6 @@ ShapeCategory ChooseShapeCategory(void* table, std::int32_t shapeType) {
   return c;
 }
 
-namespace {
-// Layers drawn a little past the date line or the poles are still degrees.
-constexpr double kDegreesSlack = 1.0;
-}  // namespace
-
 HRESULT LoadShapeLayer(kv3::WholeFileObjects& into, const WCHAR* path, VertexWordsFn words) {
   if (!path || !path[0]) return E_FAIL;
   const std::string name = ce::text::ToUtf8(ce::text::WideView(path));
@@ -272,9 +290,8 @@ HRESULT LoadShapeLayer(kv3::WholeFileObjects& into, const WCHAR* path, VertexWor
   double maximum[4] = {};
   SHPGetInfo(file.shp, &count, &type, minimum, maximum);
   // Coordinates must be degrees: a layer of a projected system (metres) is refused whole.
-  auto degrees = [](double x, double limit) { return x >= -limit && x <= limit; };
-  if (count > 0 && !(degrees(minimum[0], 180.0 + kDegreesSlack) && degrees(maximum[0], 180.0 + kDegreesSlack) &&
-                     degrees(minimum[1], 90.0 + kDegreesSlack) && degrees(maximum[1], 90.0 + kDegreesSlack))) {
+  if (count > 0 && !(Degrees(minimum[0], 180.0) && Degrees(maximum[0], 180.0) && Degrees(minimum[1], 90.0) &&
+                     Degrees(maximum[1], 90.0))) {
     return kShapeLayerNotInDegrees;
   }
   if (count <= 0 || !kv3::BoxesMeet(ShapeBoundsBox(minimum[0], minimum[1], maximum[0], maximum[1]), into.loadRect)) {

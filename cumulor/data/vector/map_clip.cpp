@@ -69,6 +69,15 @@ GeoPoint Rounded(double x, double y) {
   return GeoPoint{static_cast<std::int32_t>(std::lround(x)), static_cast<std::int32_t>(std::lround(y))};
 }
 
+// The value a fraction t of the way from `from` to `to`, truncated toward zero. The difference is
+// taken in 64 bits (the points of a damaged object may lie at both ends of the 32-bit range) and
+// the result held between the two ends.
+std::int32_t Between(std::int32_t from, std::int32_t to, double t) {
+  const double value = static_cast<double>(from) + t * static_cast<double>(std::int64_t{to} - from);
+  const double low = from < to ? from : to, high = from < to ? to : from;
+  return static_cast<std::int32_t>(value < low ? low : value > high ? high : value);
+}
+
 // One Sutherland-Hodgman pass against an edge: axis 0 cuts at a latitude, 1 at a longitude;
 // keepAbove keeps values above the edge (strictly when strict is set).
 std::vector<GeoPoint> ClipAgainst(const std::vector<GeoPoint>& in, int axis, std::int32_t edge, bool keepAbove,
@@ -82,16 +91,18 @@ std::vector<GeoPoint> ClipAgainst(const std::vector<GeoPoint>& in, int axis, std
     return strict ? c < edge : c <= edge;
   };
   auto crossing = [&](const GeoPoint& a, const GeoPoint& b) {
-    const float ca = static_cast<float>(coord(a)), cb = static_cast<float>(coord(b));
-    const float t = (static_cast<float>(edge) - ca) / (cb - ca);
-    if (!(t > 0.0f && t < 1.0f)) return;
+    // In doubles, which hold every 32-bit coordinate and difference exactly: the crossing of an
+    // edge by a segment thousands of kilometres long still lands on the edge's own point.
+    const double ca = coord(a), cb = coord(b);
+    const double t = (static_cast<double>(edge) - ca) / (cb - ca);
+    if (!(t > 0.0 && t < 1.0)) return;
     GeoPoint p;
     if (axis == 0) {
       p.lat = edge;
-      p.lon = static_cast<std::int32_t>(static_cast<float>(a.lon) + t * static_cast<float>(b.lon - a.lon));
+      p.lon = Between(a.lon, b.lon, t);
     } else {
       p.lon = edge;
-      p.lat = static_cast<std::int32_t>(static_cast<float>(a.lat) + t * static_cast<float>(b.lat - a.lat));
+      p.lat = Between(a.lat, b.lat, t);
     }
     out.push_back(p);
   };

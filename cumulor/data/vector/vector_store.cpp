@@ -167,6 +167,8 @@ void LoadVectorMaps(VectorMapStore& store, VectorLoadContext& context) {
       show(u"");
       if (hr == kShapeLayerNotInDegrees)
         problems.push_back(ce::text::Format(u"Shape layer %s is not in degrees: not loaded.", path.c_str()));
+      else if (hr == kShapeLayerRecordsNotInDegrees)
+        problems.push_back(ce::text::Format(u"Shape layer %s has shapes not in degrees: they are left out.", path.c_str()));
       else if (hr != S_OK)
         problems.push_back(ce::text::Format(u"Shape layer %s could not be read whole.", path.c_str()));
     }

@@ -324,7 +324,8 @@ TEST_F(ShapeLayerTest, DamagedFilesAreReadOrRefusedSafely) {
       fs::copy_file(maps / (std::string(name) + ".shx"), maps / "damaged.shx", fs::copy_options::overwrite_existing);
       kv3::WholeFileObjects read;
       const HRESULT result = LoadShapeLayer(read, u"\\maps\\damaged", FlatWords);
-      EXPECT_TRUE(result == 0 || result == E_FAIL || result == kShapeLayerIncomplete || result == kShapeLayerNotInDegrees);
+      EXPECT_TRUE(result == 0 || result == E_FAIL || result == kShapeLayerIncomplete || result == kShapeLayerNotInDegrees ||
+                  result == kShapeLayerRecordsNotInDegrees);
       for (const auto& p : read.points) EXPECT_EQ(p.label[kv3::kLabelChars - 1], 0);
     }
   }

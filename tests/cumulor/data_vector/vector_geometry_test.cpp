@@ -1,6 +1,7 @@
 // Vertex words, thinning and the two clippers of the vector map store.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -114,6 +115,18 @@ TEST(ClipPolygon, SutherlandHodgmanAgainstTheFourEdges) {
   EXPECT_EQ(west->points.size(), 1u) << "the corners on the west edge are dropped";
   auto east = ClipPolygon(Line({{100, 10}, {50, 50}, {100, 90}}, 5), view);
   EXPECT_EQ(east->points.size(), 3u);
+  // A damaged area whose corners lie near both ends of the 32-bit range (the differences overflow
+  // 32 bits): what is left lies on or inside the view.
+  for (const std::vector<GeoPoint>& corners :
+       {std::vector<GeoPoint>{{-2000000000, -2000000000}, {2000000000, 2000000000}, {2000000000, -2000000000}},
+        std::vector<GeoPoint>{{0, INT32_MIN}, {INT32_MAX, 50}, {0, INT32_MAX}, {INT32_MIN, 50}}}) {
+    auto wide = ClipPolygon(Line(corners, 5), view);
+    ASSERT_TRUE(wide);
+    EXPECT_GE(wide->points.size(), 3u);
+    for (const GeoPoint& p : wide->points) {
+      EXPECT_TRUE(p.lon >= 0 && p.lon <= 100 && p.lat >= 0 && p.lat <= 100) << p.lon << " " << p.lat;
+    }
+  }
 }
 
 }  // namespace

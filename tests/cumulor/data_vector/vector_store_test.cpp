@@ -3,8 +3,12 @@
 // view, and the handles of the map files across reloads.
 #include <gtest/gtest.h>
 
+#include <shapefil.h>
+
 #include <algorithm>
+#include <fstream>
 #include <set>
+#include <utility>
 
 #include "cumulor/data/aero/aero_ui.h"
 #include "cumulor/data/aero/visible_data.h"
@@ -259,6 +263,54 @@ TEST_F(VectorMapTest, ShapeLayerOutsideTheViewAddsNothingToTheDrawList) {
   EXPECT_TRUE(store.drawList.empty());
   RebuildVisibleMap(store, GeoRect{-2 * kDeg, 52 * kDeg, 1 * kDeg, 50 * kDeg}, 4);
   EXPECT_EQ(store.drawList.size(), store.objects.lines.size());
+}
+
+// A whole-file map with an area whose points leave its declared box (damaged), and a layer whose
+// header says degrees while one of its shapes holds metres: each is left out with its file's
+// message, the rest is kept, and a view across them draws only points within it (the clipper's
+// differences no longer overflow).
+TEST_F(VectorMapTest, ShapesThatAreNotInDegreesOrLeaveTheirBoxAreLeftOutWithTheFilesMessage) {
+  kv3gen::WholeFile damaged = SmallWholeFile();
+  kv3gen::WholeObject wild = damaged.objects[0];
+  wild.points = {{7 * kDeg + 100, 46 * kDeg + 100}, {2000000000, 46 * kDeg + 500}, {-2000000000, -2000000000}};
+  damaged.objects.push_back(wild);
+  PutBytes("damaged.kv3", kv3gen::WriteWhole(damaged));
+  SelectMap("damaged.kv3");
+
+  // A degrees ring and a ring in metres around a projection's origin; the header is then set to
+  // the degrees ring's bounds.
+  const std::string mixed = (maps / "mixed").string();
+  SHPHandle shp = SHPCreate(mixed.c_str(), SHPT_POLYGON);
+  ASSERT_NE(shp, nullptr);
+  const double degreesX[] = {7.1, 7.9, 7.9, 7.1}, degreesY[] = {46.1, 46.1, 46.9, 46.1};
+  const double metresX[] = {-300000, 300000, 300000, -300000}, metresY[] = {-200000, -200000, 400000, -200000};
+  for (const auto& [x, y] : {std::pair{degreesX, degreesY}, std::pair{metresX, metresY}}) {
+    SHPObject* ring = SHPCreateSimpleObject(SHPT_POLYGON, 4, x, y, nullptr);
+    SHPWriteObject(shp, -1, ring);
+    SHPDestroyObject(ring);
+  }
+  SHPClose(shp);
+  for (const char* ext : {".shp", ".shx"}) {
+    std::fstream file(mixed + ext, std::ios::binary | std::ios::in | std::ios::out);
+    const double box[] = {7.1, 46.1, 7.9, 46.9};  // little-endian doubles at byte 36
+    file.seekp(36);
+    file.write(reinterpret_cast<const char*>(box), sizeof box);
+  }
+  SelectShape("mixed");
+
+  LoadVectorMaps(store, context);
+  EXPECT_EQ(missing, (std::vector<std::u16string>{
+                         u"Map \\maps\\damaged.kv3 could not be read whole.",
+                         u"Shape layer \\maps\\mixed has shapes not in degrees: they are left out."}));
+  EXPECT_EQ(store.objects.areas.size(), 2u) << "the map's lake and the degrees ring";
+
+  const GeoRect view{7 * kDeg + 300, 46 * kDeg + 700, 7 * kDeg + 700, 46 * kDeg + 300};
+  RebuildVisibleMap(store, view, 4);
+  EXPECT_FALSE(store.drawList.empty());
+  for (const kv3::MapObject* o : store.drawList)
+    for (const GeoPoint& p : o->points)
+      EXPECT_TRUE(p.lon >= view.left && p.lon <= view.right && p.lat >= view.bottom && p.lat <= view.top)
+          << p.lon << " " << p.lat;
 }
 
 }  // namespace
