@@ -52,7 +52,6 @@ struct MainScreen {
   std::uint8_t highResolution = 0;
 
   // Frame state.
-  std::int32_t passCount = 0;          // every fifth pass re-arranges the navigation boxes
   std::uint8_t navBoxBar = 0;          // the navigation-box bar is shown
   std::uint8_t overlaysSuppressed = 0;
   std::uint8_t startGateShown = 0;     // the start-gate box is on screen (the pen tests it)

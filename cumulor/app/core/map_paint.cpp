@@ -178,9 +178,10 @@ bool DrawOverlays(AppContext& app, HDC dc, bool partial, bool mayRestart) {
   HGDIOBJ oldFont = SelectFontRole(dc, 12);
   SelectTargetPoint(app);
   if (!partial && !app.screen.overlaysSuppressed && !app.navBoxes.hidden) {
-    // The navigation boxes are re-arranged every fifth pass. The map under them was drawn anew,
-    // so every box is drawn whole.
-    if (++app.screen.passCount % 5 == 0) NavBoxSetRearrange(app.navBoxes, false);
+    // A box whose texts grew wider than it is takes the room before it is drawn, and the boxes
+    // are laid out again around it; narrower texts keep the box as it is, so that boxes do not
+    // move from fix to fix. The map under them was drawn anew, so every box is drawn whole.
+    NavBoxSetFitTexts(app.navBoxes);
     NavBoxSetDraw(app.navBoxes, dc, true);
   }
   if (app.simulator && !app.screen.overlaysSuppressed)

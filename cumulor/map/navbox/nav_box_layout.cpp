@@ -43,7 +43,38 @@ void PlaceBelow(NavBoxSet& set, std::int32_t upper, std::int32_t box) {
 // Cuts the box's own right or lower link (a box linked to itself).
 void CutOwn(NavBox& b, std::int32_t which) { b.d1[which] = 0; }
 
+bool Meet(const RECT& a, const RECT& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
 }  // namespace
+
+POINT NavBoxFreePlace(const NavBoxSet& set, std::int32_t number) {
+  const NavBox& b = set.box[number];
+  const std::int32_t w = set.area.right - set.area.left;
+  const std::int32_t h = set.area.bottom - set.area.top;
+  const POINT centre{w / 2 - 15, h / 2 - 10};
+  const std::int32_t stepX = b.extent.right + 3;
+  const std::int32_t stepY = b.extent.bottom + 3;
+  const std::int32_t rows = stepY > 0 ? h / stepY + 1 : 1;
+  const std::int32_t columns = stepX > 0 ? w / stepX + 1 : 1;
+  for (std::int32_t i = 0; i < 2 * rows; ++i) {
+    const std::int32_t dy = (i + 1) / 2 * (i % 2 ? -1 : 1);
+    for (std::int32_t j = 0; j < 2 * columns; ++j) {
+      const std::int32_t dx = (j + 1) / 2 * (j % 2 ? -1 : 1);
+      const POINT at{centre.x + dx * stepX, centre.y + dy * stepY};
+      const RECT r{at.x, at.y - b.extent.bottom, at.x + b.extent.right, at.y};
+      if (r.left < set.area.left || r.top < set.area.top || r.right > set.area.right || r.bottom > set.area.bottom)
+        continue;
+      bool free = true;
+      for (std::int32_t n = 1; n <= kNavBoxLast && free; ++n)
+        if (n != number && set.on[n] && set.box[n].rect.right != 0 && Meet(r, set.box[n].rect)) free = false;
+      if (free) return at;
+    }
+  }
+  return centre;
+}
+
 
 void NavBoxMeasure(NavBoxSet& set, std::int32_t number) {
   if (!Valid(number)) return;
@@ -145,8 +176,9 @@ void NavBoxLayout(NavBoxSet& set, bool dockAsYouGo) {
     const std::int32_t height = NavBoxHeight(b);
     rowHeight = std::max(rowHeight, height);
     if (set.allowDrag && before.right == 0) {
-      // Never placed: near the area's centre, as a box switched on is.
-      NavBoxPlace(b, (area.right - area.left) / 2 - 15, (area.bottom - area.top) / 2 - 10, true);
+      // Never placed: near the area's centre, clear of the boxes placed, as a box switched on is.
+      const POINT at = NavBoxFreePlace(set, n);
+      NavBoxPlace(b, at.x, at.y, true);
     } else if (set.allowDrag) {
       std::int32_t x = b.rect.left;
       const std::int32_t right = x + b.extent.right;

@@ -16,6 +16,11 @@ void NavBoxMeasure(NavBoxSet& set, std::int32_t number);
 // Puts the box with its bottom-left corner at (x, y). Unless forced, refused (false, nothing
 // changes) when x + width passes `limit`.
 bool NavBoxPlace(NavBox& box, std::int32_t x, std::int32_t y, bool forced, std::int32_t limit = 0);
+// Where a box that was never placed goes (its bottom-left corner): the first place near the
+// area's centre where it meets no other shown box that has a place: the centre, then places a
+// box's height (and 3 pixels) above and below it, each also a box's width (and 3 pixels) to the
+// left and to the right, nearest first; the centre when every place is taken.
+POINT NavBoxFreePlace(const NavBoxSet& set, std::int32_t number);
 // Every shown box 1..33 in order; see the module notes in the source. Marks the set changed.
 void NavBoxLayout(NavBoxSet& set, bool dockAsYouGo);
 // The anchor's column (lower links) below it and the row (right links) of each box of it.

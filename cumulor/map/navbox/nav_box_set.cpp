@@ -1,5 +1,7 @@
 #include "cumulor/map/navbox/nav_box_set.h"
 
+#include <string>
+
 #include "cumulor/app/base/language.h"
 #include "cumulor/map/navbox/nav_box_layout.h"
 #include "cumulor/map/navbox/nav_box_links.h"
@@ -115,6 +117,7 @@ void NavBoxSetTexts(NavBoxSet& set, std::int32_t number, const WCHAR* title, con
     box.greyed = 0;
   }
   if (unit) box.unitLength = CopyCut(box.unit, unit);
+  if (title || value || unit) box.measureDue = 1;
   box.titleDirty = 1;
   set.changed = 1;
 }
@@ -122,7 +125,9 @@ void NavBoxSetTexts(NavBoxSet& set, std::int32_t number, const WCHAR* title, con
 void NavBoxSetValue(NavBoxSet& set, std::int32_t number, const WCHAR* value) {
   if (number < 0 || number >= kNavBoxCount || !value) return;
   NavBox& box = set.box[number];
+  const std::u16string before(box.value, static_cast<std::size_t>(box.valueLength));
   box.valueLength = CopyCut(box.value, value);
+  if (before != box.value) box.measureDue = 1;
   box.greyed = 0;
   box.valueDirty = 1;
   set.changed = 1;
@@ -156,9 +161,8 @@ void NavBoxSetOn(NavBoxSet& set, std::int32_t number, bool on) {
   if (!set.ready || b.rect.right != 0 || AreaEmpty(set)) return;
   NavBoxMeasure(set, number);
   if (set.allowDrag) {
-    const std::int32_t w = set.area.right - set.area.left;
-    const std::int32_t h = set.area.bottom - set.area.top;
-    NavBoxPlace(b, w / 2 - 15, h / 2 - 10, true);
+    const POINT at = NavBoxFreePlace(set, number);
+    NavBoxPlace(b, at.x, at.y, true);
   } else {
     NavBoxLayout(set, false);
   }
@@ -192,6 +196,49 @@ void NavBoxSetRearrange(NavBoxSet& set, bool dockAsYouGo) {
   NavBoxLayout(set, dockAsYouGo);
   NavBoxSetRepairLinks(set);
   set.changed = 1;
+}
+
+bool NavBoxSetFitTexts(NavBoxSet& set) {
+  if (!set.ready || AreaEmpty(set)) return false;
+  bool grown = false;
+  bool grew[kNavBoxCount] = {};
+  for (std::int32_t n = 1; n <= kNavBoxLast; ++n) {
+    NavBox& b = set.box[n];
+    if (!set.on[n] || !b.measureDue) continue;
+    b.measureDue = 0;
+    const NavBox before = b;
+    NavBoxMeasure(set, n);
+    if (b.width > before.width || NavBoxHeight(b) != NavBoxHeight(before) || before.rect.right == 0) {
+      grown = grew[n] = true;
+      continue;
+    }
+    // Narrower texts are drawn centred in the room the box has.
+    b.width = before.width;
+    b.extent = before.extent;
+    b.titleExtent = before.titleExtent;
+    b.valueExtent = before.valueExtent;
+    b.unitExtent = before.unitExtent;
+  }
+  if (!grown) return false;
+  NavBoxSetRepairLinks(set);
+  NavBoxLayout(set, false);
+  NavBoxSetRepairLinks(set);
+  // A free box (docked to none) that grew over another box goes to a free place.
+  for (std::int32_t n = 1; n <= kNavBoxLast; ++n) {
+    NavBox& b = set.box[n];
+    if (!grew[n] || NavLeft(b) || NavUpper(b) || NavRight(b) || NavLower(b)) continue;
+    bool meets = false;
+    for (std::int32_t m = 1; m <= kNavBoxLast && !meets; ++m) {
+      const RECT& o = set.box[m].rect;
+      meets = m != n && set.on[m] && b.rect.left < o.right && o.left < b.rect.right && b.rect.top < o.bottom &&
+              o.top < b.rect.bottom;
+    }
+    if (!meets) continue;
+    const POINT at = NavBoxFreePlace(set, n);
+    NavBoxPlace(b, at.x, at.y, true);
+  }
+  set.changed = 1;
+  return true;
 }
 
 void NavBoxSetArrange(NavBoxSet& set) {

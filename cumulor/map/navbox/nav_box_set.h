@@ -37,6 +37,7 @@ struct NavBox {
   std::uint8_t rightHalf = 0;   // left edge right of the area's middle (chain alignment)
   std::uint8_t titleDirty = 0;  // the whole box must be redrawn
   std::uint8_t valueDirty = 0;  // the value line must be redrawn
+  std::uint8_t measureDue = 0;  // a text changed since the box was last measured
   RECT rect{};                  // on the screen
   RECT extent{};                // relative to the top-left corner: (0, 0, width + 1, height + 1)
   COLORREF colour = 0;
@@ -140,7 +141,8 @@ void NavBoxSetValue(NavBoxSet& set, std::int32_t number, const WCHAR* value);
 void NavBoxSetGreyed(NavBoxSet& set, std::int32_t number);
 
 // Switches a box on or off. A box switched on that was never placed (right edge 0) is measured
-// and put near the area's centre (dragging allowed) or the set is laid out in rows. Switching a
+// and put near the area's centre, at the first place there that meets no other shown box
+// (dragging allowed), or the set is laid out in rows. Switching a
 // box off cuts the links that lead to it.
 void NavBoxSetOn(NavBoxSet& set, std::int32_t number, bool on);
 bool NavBoxIsOn(const NavBoxSet& set, std::int32_t number);
@@ -155,6 +157,10 @@ void NavBoxSetRearrange(NavBoxSet& set, bool dockAsYouGo);
 // Re-arranges with dragging forbidden and docking as it goes: rows from the bottom-left corner,
 // each row chained.
 void NavBoxSetArrange(NavBoxSet& set);
+// Measures the shown boxes whose texts changed since they were measured. A box whose texts now
+// need more room than it has takes it and the set is laid out again (true); a box whose texts got
+// narrower keeps its room, so that rows do not change from fix to fix.
+bool NavBoxSetFitTexts(NavBoxSet& set);
 // Every shown box gets its default colour, fonts and style back; then arranged.
 void NavBoxSetReset(NavBoxSet& set);
 // The four repair passes over boxes 1..33: right links to boxes that are off, or whose box does

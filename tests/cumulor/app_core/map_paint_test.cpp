@@ -628,7 +628,7 @@ void BoxesStayOnTheScreen(MapPaint& t, AppContext& app, HWND window, ce::display
   NavBoxSetValue(set, 3, u"-99990");
   NavBoxSetValue(set, kNavBoxStart, u"Next Wpt");
   t.Prepare();
-  for (int i = 0; i < 5; ++i) PaintMapScreen(app);  // every fifth frame measures and re-arranges them
+  PaintMapScreen(app);  // the frame measures the boxes whose texts changed and lays them out
   t.SaveScreen("cumulor_boxes_wide_" + std::to_string(size.width) + "x" + std::to_string(size.height) + ".png");
   const std::int32_t shown[] = {1, 2, 3, kNavBoxStart};
   for (std::int32_t n : shown) {
@@ -643,6 +643,58 @@ void BoxesStayOnTheScreen(MapPaint& t, AppContext& app, HWND window, ce::display
   }
   // The value of box 21 is wider than the room left of the row: it goes on in a line above.
   EXPECT_LT(set.box[kNavBoxStart].rect.bottom, set.box[1].rect.bottom);
+}
+
+// Boxes switched on one after another while the map is flown (the box list switches them on one
+// tap at a time), while the values grow wider between frames: after every frame no two shown boxes
+// meet, every box lies on the screen and every value fits its box. Each step is left as
+// cumulor_boxes_on_<size>_<step>.png.
+void BoxesSwitchedOnOneAfterAnother(MapPaint& t, AppContext& app, HWND window, ce::display::ScreenSize size) {
+  InstallNavBoxHooks(app);
+  NavBoxSet& set = app.navBoxes;
+  set.window = window;
+  NavBoxSetResize(set, app.mapRect, window, false);
+  NavBoxSetTexts(set, 1, u"Kamm", u"0", nullptr);
+  NavBoxSetActivate(set);
+  t.Prepare();
+  PaintMapScreen(app);
+  struct Step {
+    std::int32_t on;              // the box switched on
+    std::int32_t grows;           // a box whose value then grows
+    const char16_t* value;
+  } steps[] = {
+      {9, 1, u"«160°"},  {4, 9, u"360°/45"}, {5, 2, u"123.4"},     {11, 3, u"-1234"},
+      {14, kNavBoxStart, u"Next Wpt"}, {29, 29, u"999"}, {12, 1, u"«179°"}, {13, 13, u"12345"},
+  };
+  int n = 0;
+  for (const Step& step : steps) {
+    NavBoxSetOn(set, step.on, true);
+    NavBoxSetValue(set, step.grows, step.value);
+    PaintMapScreen(app);  // one frame, no more
+    t.SaveScreen("cumulor_boxes_on_" + std::to_string(size.width) + "x" + std::to_string(size.height) + "_" +
+                 std::to_string(++n) + ".png");
+    SCOPED_TRACE("box " + std::to_string(step.on) + " switched on");
+    for (std::int32_t a = 1; a <= kNavBoxLast; ++a) {
+      if (!set.on[a]) continue;
+      const NavBox& b = set.box[a];
+      SCOPED_TRACE(std::to_string(a) + " " + Text(b.rect));
+      EXPECT_TRUE(b.rect.left >= 0 && b.rect.top >= 0 && b.rect.right <= size.width && b.rect.bottom <= size.height);
+      const SIZE value = set.hooks.measure(b.valueFont ? b.valueFont : kNavBoxValueFontDefault, b.value, b.valueLength);
+      EXPECT_LE(value.cx, b.valueRect.right - b.valueRect.left) << "the value is cut";
+      for (std::int32_t c = a + 1; c <= kNavBoxLast; ++c)
+        if (set.on[c]) EXPECT_FALSE(Meet(b.rect, set.box[c].rect)) << c << " " << Text(set.box[c].rect);
+    }
+  }
+}
+
+TEST_F(MapPaint, BoxesSwitchedOnOneAfterAnotherNeverMeetAndNoValueIsCutAt240x320) {
+  UseScreen(ce::display::kPortrait);
+  BoxesSwitchedOnOneAfterAnother(*this, *app, window_, ce::display::kPortrait);
+}
+
+TEST_F(MapPaint, BoxesSwitchedOnOneAfterAnotherNeverMeetAndNoValueIsCutAt480x640) {
+  UseScreen(ce::display::kVga);
+  BoxesSwitchedOnOneAfterAnother(*this, *app, window_, ce::display::kVga);
 }
 
 TEST_F(MapPaint, BoxesWithWideValuesStayOnTheScreenAt240x320) {
