@@ -51,6 +51,7 @@ constexpr std::size_t kRequestSize = 40, kReplySize = 12;
 constexpr int kServingSlots = 32;  // requests served at once
 constexpr std::size_t kMaxPending = 256;  // connections whose request is still coming in
 constexpr int kRequestWaitMs = 5000;      // how long a request may take to come in
+constexpr int kAcceptBatch = 64;          // connections accepted before the held ones are read again
 
 std::filesystem::path Folder() {
   std::filesystem::path f = DeviceRuntimeFolder() / "windows";
@@ -287,10 +288,29 @@ struct Pending {
   std::chrono::steady_clock::time_point deadline;
 };
 
+enum class Arrival { kWhole, kMore, kGone };
+
+// Reads what has arrived of a connection's request without waiting: whole, more to come, or gone
+// (the peer closed or the connection failed).
+Arrival ReadArrived(Pending& p) {
+  for (;;) {
+    const ssize_t n = recv(p.fd, p.req + p.got, kRequestSize - p.got, MSG_DONTWAIT);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Arrival::kMore;
+    if (n <= 0) return Arrival::kGone;
+    if ((p.got += static_cast<std::size_t>(n)) == kRequestSize) return Arrival::kWhole;
+  }
+}
+
 // The listener's loop: one thread accepts every connection and reads the requests as their bytes
 // come, holding no serving slot meanwhile, so connections that send nothing (or too slowly) stall
-// no one; they are closed after 5 s, and beyond kMaxPending the oldest goes first. A whole request
-// waits for one of the kServingSlots threads that serve them. Never returns while the socket
+// no one; they are closed after 5 s. A request that came with its connection is read as it is
+// accepted, and a peer that already closed is dropped then. Accepting goes in batches, with the
+// held connections read between them, so a flood of connections never keeps a request that is
+// coming in from being read. Beyond kMaxPending held connections, those whose peer closed go
+// first, then the oldest that sent nothing; when every one held has sent part of a request, the
+// new connection is refused instead. A whole request waits for one of the kServingSlots threads
+// that serve them. Never returns while the socket
 // lives; the queue is never destroyed (serving threads may still finish while the process exits).
 void Listen(int listener) {
   struct Queue {
@@ -336,6 +356,40 @@ void Listen(int listener) {
 
   std::vector<Pending> pending;
   std::vector<pollfd> polls;
+  // Reads what arrived on the held connections that poll marked; serves the whole requests and
+  // drops the connections that are gone.
+  const auto read_marked = [&] {
+    for (std::size_t i = pending.size(); i-- > 0;) {  // from the back: removing keeps the indexes before
+      if (polls[i + 1].revents == 0) continue;
+      Pending& p = pending[i];
+      const Arrival a = ReadArrived(p);
+      if (a == Arrival::kMore) continue;
+      if (a == Arrival::kWhole) {
+        serve_later(p.fd, p.req);
+      } else {
+        close(p.fd);
+      }
+      pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  };
+  const auto poll_held = [&](int timeout_ms) {
+    polls.assign(1, pollfd{listener, POLLIN, 0});
+    for (const Pending& p : pending) polls.push_back(pollfd{p.fd, POLLIN, 0});
+    return poll(polls.data(), polls.size(), timeout_ms);
+  };
+  // Room for one more held connection: what arrived is read first, then the oldest that sent
+  // nothing goes. False when every held connection is sending a request.
+  const auto make_room = [&] {
+    if (poll_held(0) > 0) read_marked();
+    if (pending.size() < kMaxPending) return true;
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+      if (pending[i].got != 0) continue;
+      close(pending[i].fd);
+      pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i));
+      return true;
+    }
+    return false;
+  };
   for (;;) {
     const auto now = std::chrono::steady_clock::now();
     int timeout_ms = -1;
@@ -349,41 +403,28 @@ void Listen(int listener) {
       if (timeout_ms < 0 || left < timeout_ms) timeout_ms = static_cast<int>(left);
       ++i;
     }
-    polls.assign(1, pollfd{listener, POLLIN, 0});
-    for (const Pending& p : pending) polls.push_back(pollfd{p.fd, POLLIN, 0});
-    const int ready = poll(polls.data(), polls.size(), timeout_ms);
+    const int ready = poll_held(timeout_ms);
     if (ready < 0 && errno != EINTR) return;
     if (ready <= 0) continue;
-    // Requests first (from the back, so that removing one keeps the indexes before it).
-    for (std::size_t i = pending.size(); i-- > 0;) {
-      if (polls[i + 1].revents == 0) continue;
-      Pending& p = pending[i];
-      const ssize_t n = recv(p.fd, p.req + p.got, kRequestSize - p.got, MSG_DONTWAIT);
-      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-      if (n <= 0) {
-        close(p.fd);
-      } else if ((p.got += static_cast<std::size_t>(n)) == kRequestSize) {
-        serve_later(p.fd, p.req);
-      } else {
-        continue;
+    read_marked();  // requests first
+    if (polls[0].revents == 0) continue;
+    for (int accepted = 0; accepted < kAcceptBatch; ++accepted) {
+      const int c = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+      if (c < 0) {
+        if (errno == EINTR || errno == ECONNABORTED) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) break;
+        return;
       }
-      pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i));
-    }
-    if (polls[0].revents != 0) {
-      for (;;) {
-        const int c = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (c < 0) {
-          if (errno == EINTR || errno == ECONNABORTED) continue;
-          if (errno == EAGAIN || errno == EWOULDBLOCK) break;
-          return;
-        }
-        if (pending.size() >= kMaxPending) {
-          close(pending.front().fd);
-          pending.erase(pending.begin());
-        }
-        Pending p;
-        p.fd = c;
-        p.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRequestWaitMs);
+      Pending p;
+      p.fd = c;
+      p.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRequestWaitMs);
+      // A requester writes its request right after connecting: it is mostly here already.
+      const Arrival a = ReadArrived(p);
+      if (a == Arrival::kWhole) {
+        serve_later(p.fd, p.req);
+      } else if (a == Arrival::kGone || (pending.size() >= kMaxPending && !make_room())) {
+        close(c);
+      } else {
         pending.push_back(p);
       }
     }

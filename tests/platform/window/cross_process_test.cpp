@@ -6,11 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <cstdio>
+#include <cstdlib>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -371,4 +374,103 @@ TEST_F(CrossProcessTest, IdleConnectionsStallNoRequest) {
   Pump();
   EXPECT_EQ(Got(WM_USER + 3).size(), 1u);
   for (int fd : idle) close(fd);
+}
+
+// Two local processes flood this process's window listener with connections they close at once
+// (tens of thousands a second) while two others send, 24 threads one send after another: the
+// talking clients are read before anything is dropped, so their sends are answered. The length is
+// CE_FLOOD_MS milliseconds (6 s by default).
+TEST_F(CrossProcessTest, AConnectionFloodDropsNoTalkingClient) {
+  WNDCLASSW host{};
+  host.lpfnWndProc = HostProc;
+  host.lpszClassName = u"TestHost";
+  ASSERT_NE(RegisterClassW(&host), 0);
+  HWND mine = CreateWindowExW(0, u"TestHost", u"host", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(mine, nullptr);
+  const char* length = std::getenv("CE_FLOOD_MS");
+  const int ms = length ? std::max(1000, std::atoi(length)) : 6000;
+  std::vector<std::unique_ptr<Peer>> peers;
+  for (int i = 0; i < 2; ++i)
+    peers.push_back(std::make_unique<Peer>(device_folder(), std::vector<std::string>{
+                                                                "flood", std::to_string(getpid()), std::to_string(ms + 1000)}));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the flood runs before the first send
+  for (int i = 0; i < 2; ++i)
+    peers.push_back(std::make_unique<Peer>(device_folder(), std::vector<std::string>{"sends", "12", std::to_string(ms)}));
+  std::vector<std::string> lines(peers.size());
+  std::vector<std::thread> readers;
+  std::atomic<int> reported{0};
+  for (std::size_t i = 0; i < peers.size(); ++i) {
+    readers.emplace_back([&, i] {
+      lines[i] = peers[i]->Line();
+      ++reported;
+    });
+  }
+  const auto start = std::chrono::steady_clock::now();
+  while (reported < static_cast<int>(peers.size()) &&
+         std::chrono::steady_clock::now() - start < std::chrono::milliseconds(ms + 60000)) {
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  if (reported < static_cast<int>(peers.size())) {
+    for (auto& p : peers) p->Kill();
+  }
+  for (auto& t : readers) t.join();
+  long connections = 0, answered = 0, sent = 0;
+  for (std::size_t i = 0; i < peers.size(); ++i) {
+    long a = 0, b = 0;
+    if (i < 2) {
+      EXPECT_EQ(std::sscanf(lines[i].c_str(), "connections %ld", &a), 1) << lines[i];
+      connections += a;
+    } else {
+      EXPECT_EQ(std::sscanf(lines[i].c_str(), "answered %ld of %ld", &a, &b), 2) << lines[i];
+      answered += a;
+      sent += b;
+    }
+  }
+  std::cout << "flood: " << connections << " connections in " << ms + 1000 << " ms; " << answered << " of " << sent
+            << " sends answered\n";
+  EXPECT_GT(sent, 100);
+  EXPECT_GE(answered * 100, sent * 99) << answered << " of " << sent;
+  DestroyWindow(mine);
+  UnregisterClassW(u"TestHost", nullptr);
+}
+
+// More held connections than the listener keeps: the silent ones go, never one that is sending its
+// request (it is the oldest here), which is answered once the rest of its request comes.
+TEST_F(CrossProcessTest, BeyondTheHeldConnectionsTheSilentOnesGoFirst) {
+  HWND mine = Make();
+  ASSERT_NE(mine, nullptr);
+  constexpr std::uint32_t kMagic = 0x47534D57, kPost = 1;
+  const std::vector<std::uint8_t> request = Packet(kMagic, kPost, mine, WM_USER + 3, 4, 5);
+  const int talking = ConnectToListener();
+  ASSERT_GE(talking, 0);
+  const timeval patience{10, 0};  // a reply that never comes fails the test instead of hanging it
+  setsockopt(talking, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+  ASSERT_EQ(write(talking, request.data(), 10), 10);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // its first bytes are read
+  std::vector<int> silent;
+  for (int i = 0; i < 400; ++i) {
+    const int fd = ConnectToListener();
+    ASSERT_GE(fd, 0);
+    silent.push_back(fd);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // Dropped, the connection would refuse the rest (no signal: the test fails, it does not end).
+  ASSERT_EQ(send(talking, request.data() + 10, request.size() - 10, MSG_NOSIGNAL),
+            static_cast<ssize_t>(request.size() - 10));
+  std::uint8_t reply[12] = {};
+  std::size_t got = 0;
+  while (got < sizeof reply) {
+    const ssize_t n = read(talking, reply + got, sizeof reply - got);
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ASSERT_EQ(got, sizeof reply);
+  EXPECT_EQ(reply[0], 0);
+  Pump();
+  ASSERT_EQ(Got(WM_USER + 3).size(), 1u);
+  EXPECT_EQ(Got(WM_USER + 3)[0].lparam, 5);
+  close(talking);
+  for (int fd : silent) close(fd);
 }

@@ -16,18 +16,29 @@
 //
 // `window_peer senders <n>` opens no window: <n> threads at once each send WM_USER+20 (k) to
 // "TestHost" and expect k * 3; it prints "answered <count>" and exits 0 when all were answered.
+//
+// `window_peer sends <n> <ms>` opens no window: <n> threads each send WM_USER+9 (k) to "TestHost"
+// one after another for <ms> milliseconds and expect k * 10; it prints "answered <a> of <sends>".
+//
+// `window_peer flood <pid> <ms>` connects to the window listener of process <pid> and closes the
+// connection at once, again and again for <ms> milliseconds; it prints "connections <count>".
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "platform/gdi/gdi.h"
+#include "platform/kernel/device_folder.h"
 #include "platform/kernel/last_error.h"
 #include "platform/window/window.h"
 
@@ -96,11 +107,51 @@ int Popups() {
   return 0;
 }
 
+int Sends(int count, int ms) {
+  HWND host = FindWindowW(u"TestHost", nullptr);
+  std::atomic<long> sent{0}, answered{0};
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  std::vector<std::thread> senders;
+  for (int i = 0; i < count; ++i) {
+    senders.emplace_back([&, i] {
+      for (WPARAM k = static_cast<WPARAM>(i) * 1000000; std::chrono::steady_clock::now() < end; ++k) {
+        ++sent;
+        if (SendMessageW(host, WM_USER + 9, k, 0) == static_cast<LRESULT>(k * 10)) ++answered;
+      }
+    });
+  }
+  for (auto& t : senders) t.join();
+  std::printf("answered %ld of %ld\n", answered.load(), sent.load());
+  std::fflush(stdout);
+  return 0;
+}
+
+int Flood(long pid, int ms) {
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  const std::size_t hash = std::hash<std::string>()(std::filesystem::absolute(ce::DeviceRuntimeFolder()).string());
+  const int n = std::snprintf(a.sun_path + 1, sizeof a.sun_path - 1, "ce-windows-%zx-%ld", hash, pid);
+  const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + n);
+  long connections = 0;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) continue;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&a), length) == 0) ++connections;
+    close(fd);
+  }
+  std::printf("connections %ld\n", connections);
+  std::fflush(stdout);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "senders") == 0) return Senders(std::atoi(argv[2]));
   if (argc == 2 && std::strcmp(argv[1], "popups") == 0) return Popups();
+  if (argc == 4 && std::strcmp(argv[1], "sends") == 0) return Sends(std::atoi(argv[2]), std::atoi(argv[3]));
+  if (argc == 4 && std::strcmp(argv[1], "flood") == 0) return Flood(std::atol(argv[2]), std::atoi(argv[3]));
   WNDCLASSW wc{};
   wc.lpfnWndProc = Proc;
   wc.lpszClassName = u"PeerWindow";
