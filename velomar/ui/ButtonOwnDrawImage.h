@@ -4,8 +4,8 @@
 // writes its caption (and status text) into a band of its parent window.
 //
 // Also the process-wide image caches: file name -> bitmap (LoadImage) and (file name, size) ->
-// resized bitmap (GetImage). Bitmaps live in the caches until the program ends; buttons never
-// delete them. The caches are used on the UI thread only.
+// resized bitmap (GetImage). Bitmaps live in the caches until the program's exit releases them
+// (ReleaseImageCaches); buttons never delete them. The caches are used on the UI thread only.
 #pragma once
 
 #include <atomic>
@@ -109,6 +109,9 @@ class CButtonOwnDrawImage : public IStatusListener {
   // The image at exactly cx x cy: a resized copy made once per (name, size); the loaded bitmap
   // itself when it has that size already (or its size cannot be read).
   static HBITMAP GetImage(const std::u16string& file, int cx, int cy);
+  // Deletes the bitmaps of both caches (the loaded images first, then the resized copies) and
+  // empties them. Run at the program's exit, once no button holds a bitmap.
+  static void ReleaseImageCaches();
 
  protected:
   // Writes the caption (and " - " status text) into the parent's band.

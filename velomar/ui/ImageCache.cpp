@@ -1,6 +1,5 @@
 // The process-wide image caches of the buttons (UI thread only): file name -> bitmap, and
-// (file name, size) -> resized bitmap. Entries are never removed; their bitmaps live until the
-// program ends.
+// (file name, size) -> resized bitmap. Entries stay until the program's exit releases them.
 #include <vector>
 
 #include "platform/gdi/gdi.h"
@@ -75,10 +74,7 @@ HBITMAP CButtonOwnDrawImage::GetImage(const std::u16string& file, int cx, int cy
   return resized;
 }
 
-namespace velomar::seam {
-int ImageFileLoads() { return g_fileLoads; }
-std::size_t ScaledImageCount() { return Scaled().size(); }
-void ClearImageCaches() {
+void CButtonOwnDrawImage::ReleaseImageCaches() {
   FileCache& cache = Files();
   for (HBITMAP bitmap : cache.bitmaps) {
     if (bitmap) DeleteObject(bitmap);
@@ -87,6 +83,13 @@ void ClearImageCaches() {
   cache.bitmaps.clear();
   for (const CBitmapCacheEntry& entry : Scaled()) DeleteObject(entry.m_bitmap);
   Scaled().clear();
+}
+
+namespace velomar::seam {
+int ImageFileLoads() { return g_fileLoads; }
+std::size_t ScaledImageCount() { return Scaled().size(); }
+void ClearImageCaches() {
+  CButtonOwnDrawImage::ReleaseImageCaches();
   g_fileLoads = 0;
 }
 }  // namespace velomar::seam

@@ -8,10 +8,12 @@
 #include <string>
 #include <thread>
 
+#include "platform/gdi/gdi.h"
 #include "platform/window/window.h"
 #include "tests/velomar/app/process_fixture.h"
 #include "velomar/core/app/AppConnMgr.h"
 #include "velomar/core/app/WinMain.h"
+#include "velomar/ui/ButtonOwnDrawImage.h"
 
 namespace {
 
@@ -113,6 +115,26 @@ TEST_F(VelomarProcessTest, OnlyAnEmptyCommandLineBuildsTheProgramWhichRunsHidden
   EXPECT_EQ(Count(EventLogText(), "Velomar starting"), 1u) << EventLogText();
   CloseHandle(velomar.hProcess);
   CloseHandle(velomar.hThread);
+}
+
+// The exit deletes the bitmaps of the buttons' two image caches: a loaded theme image and its
+// resized copy are dead handles once the entry point has returned, and a later load reads the
+// file again.
+TEST_F(VelomarProcessTest, TheExitDeletesTheBitmapsOfBothImageCaches) {
+  SetSetting(u"theme", u"default");
+  HBITMAP loaded = CButtonOwnDrawImage::LoadImage(u"unknown.png");
+  ASSERT_NE(loaded, nullptr);
+  BITMAP info{};
+  ASSERT_NE(GetObjectW(loaded, sizeof(info), &info), 0);
+  HBITMAP resized = CButtonOwnDrawImage::GetImage(u"unknown.png", info.bmWidth + 3, info.bmHeight + 3);
+  ASSERT_NE(resized, loaded);
+  ASSERT_NE(GetObjectW(resized, sizeof(info), &info), 0);
+  EXPECT_EQ(WinMain(nullptr, nullptr, const_cast<LPWSTR>(u"anything"), SW_SHOW), 0);
+  EXPECT_EQ(GetObjectW(loaded, sizeof(info), &info), 0);
+  EXPECT_EQ(GetObjectW(resized, sizeof(info), &info), 0);
+  HBITMAP again = CButtonOwnDrawImage::LoadImage(u"unknown.png");
+  EXPECT_NE(again, nullptr);
+  EXPECT_NE(GetObjectW(again, sizeof(info), &info), 0);
 }
 
 // A places volume that is no database: the user is asked whether to start with a new one. No: the

@@ -11,12 +11,13 @@
 #include "velomar/core/WorkerThread.h"
 #include "velomar/core/app/AppConnMgr.h"
 #include "velomar/core/managers/CellHistory.h"
+#include "velomar/ui/ButtonOwnDrawImage.h"
 
 namespace {
 
 // What remains after the application object is gone (or when none was built).
 void ExitSequence() {
-  // The button image caches are released here once the buttons exist.
+  CButtonOwnDrawImage::ReleaseImageCaches();
   if (CEventLog* log = CEventLog::GetExisting()) log->Clear();
   CCellHistory::GetInstance()->Reset();
   Trace(0, u"Workers alive at exit: %d", static_cast<int>(GetWorkerThreadCount()));
