@@ -141,18 +141,18 @@ INT_PTR CDialogRing::OnCommand(HWND hwnd, UINT, WPARAM wparam, LPARAM) {
     HWND tones = GetDlgItem(hwnd, kToneList);
     const auto selected = SendMessageW(tones, CB_GETCURSEL, 0, 0);
     if (selected < 1) {
-      m_toneName.clear();
-      m_tonePath.clear();
-    } else {
-      m_toneName = velomar::dialogs::ComboItemText(tones, static_cast<int>(selected));
-      m_volume = LOWORD(SendDlgItemMessageW(hwnd, kVolumeSpin, UDM_GETPOS, 0, 0));
-      FindTonePath(m_toneName, m_tonePath);
-      HWND types = GetDlgItem(hwnd, kTypeList);
-      const auto type = SendMessageW(types, CB_GETCURSEL, 0, 0);
-      std::u16string script;
-      if (type >= 0 && ScriptOfType(static_cast<int>(SendMessageW(types, CB_GETITEMDATA, type, 0)), script))
-        m_ringScript = script;
+      // No tone, no ring setting: an action or a ring sound without a file would do nothing.
+      TextBox(m_dialog, u"%s", Text(u"PLEASE FILL DATA").c_str());
+      return TRUE;
     }
+    m_toneName = velomar::dialogs::ComboItemText(tones, static_cast<int>(selected));
+    m_volume = LOWORD(SendDlgItemMessageW(hwnd, kVolumeSpin, UDM_GETPOS, 0, 0));
+    FindTonePath(m_toneName, m_tonePath);
+    HWND types = GetDlgItem(hwnd, kTypeList);
+    const auto type = SendMessageW(types, CB_GETCURSEL, 0, 0);
+    std::u16string script;
+    if (type >= 0 && ScriptOfType(static_cast<int>(SendMessageW(types, CB_GETITEMDATA, type, 0)), script))
+      m_ringScript = script;
     m_scriptChanged = m_ringScript != preset ? 1 : 0;
     EndDialog(hwnd, 1);
   } else if (command == IDCANCEL) {

@@ -1,7 +1,8 @@
 // The ring profile of a ring-tone action: ring type (one of seven scripts), tone (from the shell's
 // ring-tone list) and volume (1..5). It writes nothing to the phone: the opener reads tone name,
-// tone path, ring script and volume after Save, and whether the script changed. Template 165 in
-// every screen mode; soft-key bar 157. DoModal answers 1 after Save, 2 after Cancel.
+// tone path, ring script and volume after Save, and whether the script changed. Save without a
+// tone chosen asks for one and keeps the dialog open, as Play does. Template 165 in every screen
+// mode; soft-key bar 157. DoModal answers 1 after Save, 2 after Cancel.
 #pragma once
 
 #include <string>

@@ -1,6 +1,7 @@
 // The ring profile dialog over the ring tones the install step puts on the device.
 #include <gtest/gtest.h>
 
+#include "platform/text/utf.h"
 #include "teskautils/teskautils_seam.h"
 #include "tests/velomar/dialogs/dialog_fixture.h"
 #include "velomar/data/DataInstall.h"
@@ -17,18 +18,33 @@ class RingDialogTest : public DialogTest {
   }
 };
 
-TEST_F(RingDialogTest, TheEmptyToneItemGivesAnEmptyToneAndKeepsTheIncomingScriptAndVolume) {
-  CDialogRing dialog(nullptr, 165);
-  dialog.m_tonePath = u"\\Storage Card\\gone.wav";  // not in the shell's list: nothing selected
-  dialog.SetRingScript(u"c50apw3c150r");
-  dialog.m_volume = 4;
-  User().AnswerDialog({Spin(1113, -1), Click(IDOK)});
-  EXPECT_EQ(dialog.DoModal(), 1);
-  EXPECT_EQ(dialog.m_toneName, u"");
-  EXPECT_EQ(dialog.m_tonePath, u"");
-  EXPECT_EQ(dialog.m_ringScript, u"c50apw3c150r");
-  EXPECT_EQ(dialog.m_volume, 4);
-  EXPECT_EQ(dialog.m_scriptChanged, 0);
+// Save with the empty tone item (a preset tone the shell's list does not hold, or none: a fresh
+// device) asks for a tone and keeps the dialog open; the tone chosen then is handed back with the
+// control's volume.
+TEST_F(RingDialogTest, SaveWithoutAToneAsksForOneAndKeepsTheDialogOpen) {
+  for (const char16_t* preset : {u"\\Storage Card\\gone.wav", u""}) {
+    SCOPED_TRACE(ce::text::ToUtf8(preset));
+    CDialogRing dialog(nullptr, 165);
+    dialog.m_tonePath = preset;
+    dialog.SetRingScript(u"c50apw3c150r");
+    dialog.m_volume = 0;
+    User().AnswerDialog({Click(IDOK), SetText(1066, u"Rising"), Click(IDOK)});
+    EXPECT_EQ(dialog.DoModal(), 1);
+    const auto boxes = teskautils::seam::TakeShownBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, T(u"PLEASE FILL DATA"));
+    EXPECT_EQ(dialog.m_toneName, u"Rising");
+    EXPECT_EQ(dialog.m_tonePath, u"\\Windows\\Rings\\Rising.wav");
+    EXPECT_EQ(dialog.m_ringScript, u"c50apw3c150r");
+    EXPECT_GE(dialog.m_volume, 1);
+    EXPECT_EQ(dialog.m_scriptChanged, 0);
+  }
+  // Cancel after the refusal hands nothing back.
+  CDialogRing cancelled(nullptr, 165);
+  User().AnswerDialog({Click(IDOK), Click(IDCANCEL)});
+  EXPECT_EQ(cancelled.DoModal(), 2);
+  EXPECT_EQ(teskautils::seam::TakeShownBoxes().size(), 1u);
+  EXPECT_EQ(cancelled.m_tonePath, u"");
 }
 
 TEST_F(RingDialogTest, AChosenToneTypeAndVolumeAreHandedBack) {
