@@ -198,10 +198,14 @@ void CEventLog::WriteToFile(const CEventRecord& record) {
   if (m_settings.GetDWORD(u"events_log_write_to_file") == 0) return;
 
   const SYSTEMTIME& t = record.GetTime();
-  const std::u16string line =
-      FitLine(ce::text::Format(u"%04d-%02d-%02d %02d:%02d:%02d   %s. %s. %s.\r\n", t.wYear, t.wMonth, t.wDay, t.wHour,
-                               t.wMinute, t.wSecond, LevelName(record.GetLevel()), record.GetResume().c_str(),
-                               record.GetDescription().c_str()));
+  // A text that ends in its own full stop (a translated sentence) gets no second one.
+  auto stop = [](const std::u16string& text) { return !text.empty() && text.back() == u'.' ? u"" : u"."; };
+  const std::u16string& resume = record.GetResume();
+  const std::u16string& description = record.GetDescription();
+  const std::u16string line = FitLine(ce::text::Format(u"%04d-%02d-%02d %02d:%02d:%02d   %s. %s%s %s%s\r\n", t.wYear,
+                                                       t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond,
+                                                       LevelName(record.GetLevel()), resume.c_str(), stop(resume),
+                                                       description.c_str(), stop(description)));
   std::string bytes;
   bytes.reserve(line.size() * 2);
   for (char16_t c : line) {

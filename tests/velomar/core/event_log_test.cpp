@@ -112,6 +112,18 @@ TEST_F(EventLogTest, LevelsOutsideTheirRangeAreWrittenAsUnknown) {
                                                   u"2025-03-04 05:06:07   FATAL. s. d.\r\n"));
 }
 
+// A text that ends in its own full stop (a translated sentence) gets no second one.
+TEST_F(EventLogTest, ATextEndingInAFullStopGetsNoSecondOne) {
+  SetSetting(u"events_log_path", u"\\log.txt");
+  CEventLog log;
+  CEventLog::AddEvent(3, EVENT_WARNING, u"The SIM waits.", u"None is stored.");
+  CEventLog::AddEvent(3, EVENT_WARNING, u"s.", u"d");
+  CEventLog::AddEvent(3, EVENT_WARNING, u"", u"...");
+  EXPECT_EQ(ReadDeviceFile(u"\\log.txt"), Utf16Le(u"2025-03-04 05:06:07   WARNING. The SIM waits. None is stored.\r\n"
+                                                  u"2025-03-04 05:06:07   WARNING. s. d.\r\n"
+                                                  u"2025-03-04 05:06:07   WARNING. . ...\r\n"));
+}
+
 TEST_F(EventLogTest, AnOverlongLineIsCutButKeepsItsLineEnd) {
   SetSetting(u"events_log_path", u"\\log.txt");
   CEventLog log;

@@ -130,15 +130,20 @@ TEST_F(MessageMgrTest, TextMessageCarriesNumberTextAndClassOne) {
   EXPECT_EQ(LogText().find("WARNING"), std::string::npos) << LogText();
 }
 
-TEST_F(MessageMgrTest, ATextMessageThatDoesNotLeaveIsLoggedAsAWarning) {
+// The warning gives the reason in words beside the code, and its line ends in one full stop.
+TEST_F(MessageMgrTest, ATextMessageThatDoesNotLeaveIsLoggedAsAWarningWithItsReason) {
   const struct {
     const char* what;
     std::function<void()> arrange;
+    const char* reason;
     const char* code;
   } cases[] = {
-      {"the open refused", [] { ASSERT_TRUE(ce::device::ScriptRefusal("sms.open", 0, true)); }, "0x80004005"},
-      {"no network (the SIM locked)", [] { ce::device::SetInt("radio.registered", 0); }, "0x"},
-      {"the send refused", [] { ASSERT_TRUE(ce::device::ScriptRefusal("sms.send", 0x80070070, false)); }, "0x80070070"},
+      {"the open refused", [] { ASSERT_TRUE(ce::device::ScriptRefusal("sms.open", 0, true)); },
+       "the phone's messaging refused it", "0x80004005"},
+      {"no network (the SIM locked)", [] { ce::device::SetInt("radio.registered", 0); },
+       "the phone is off or not registered on the network", "0x82000100"},
+      {"the send refused", [] { ASSERT_TRUE(ce::device::ScriptRefusal("sms.send", 0x80070070, false)); },
+       "the message store is full", "0x80070070"},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -150,7 +155,7 @@ TEST_F(MessageMgrTest, ATextMessageThatDoesNotLeaveIsLoggedAsAWarning) {
     m_mgr.SendSMS(ce::text::FromUtf8(number), u"text");
     EXPECT_TRUE(ce::device::Effects("sms").empty());
     EXPECT_TRUE(LogHolds("WARNING. SMS to " + number + " failed. The text message to " + number +
-                         " could not be sent (error " + c.code))
+                         " could not be sent: " + c.reason + " (error " + c.code + ").\r\n"))
         << LogText();
   }
 }

@@ -239,6 +239,17 @@ TEST_F(PhoneTest, AMissingStoredPinIsToldAsSuchNotAsAWrongOne) {
   }
   EXPECT_EQ(told, 1);
   EXPECT_TRUE(ce::device::Effects("sim").empty()) << "no attempt without a PIN";
+  // The event log, which the user reads, says why the line did not register, before it says so.
+  std::vector<std::u16string> warnings;  // the phone's, oldest first
+  ASSERT_TRUE(DriveUntil([&] {
+    warnings.clear();
+    CEventRecord record;
+    for (int i = 0; Log()->GetRecord(i, record); ++i)
+      if (record.GetMgrId() == MGR_PHONE && record.GetLevel() == EVENT_WARNING)
+        warnings.insert(warnings.begin(), record.GetDescription());
+    return !warnings.empty() && warnings.back() == u"Error registering";
+  }));
+  EXPECT_EQ(warnings, (std::vector<std::u16string>{missing, u"Error registering"}));
   StopWhileDriving([&] { phone.Stop(); });
 }
 

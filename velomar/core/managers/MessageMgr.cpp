@@ -245,6 +245,16 @@ void CMessageMgr::SendMail(const std::u16string& to, const std::u16string& subje
 
 #undef MAIL_STEP
 
+namespace {
+// The reason in words, beside the code, of a text message that did not leave.
+const WCHAR* SmsFailureReason(HRESULT hr) {
+  if (hr == SMS_E_NOTREADY) return u"SMS FAILED NOT READY";
+  if (hr == E_INVALIDARG || hr == SMS_E_INVALIDPROTOCOL) return u"SMS FAILED INVALID";
+  if (hr == HRESULT_FROM_WIN32(ERROR_DISK_FULL)) return u"SMS FAILED STORE FULL";
+  return u"SMS FAILED REFUSED";
+}
+}  // namespace
+
 void CMessageMgr::SendSMS(const std::u16string& number, const std::u16string& text) {
   Trace(0, u"CMessageMgr::SendSMS");
   CTranslator* texts = CTranslator::GetInstance();
@@ -256,8 +266,9 @@ void CMessageMgr::SendSMS(const std::u16string& number, const std::u16string& te
   // log: the line above only says that it was asked for.
   auto report_failure = [&](HRESULT hr) {
     const std::u16string failed = Cut(texts->GetFormatted(u"EVENT_LOG_MGR_ACTION_SMS_FAILED_RESUME", number), 99);
+    const std::u16string reason = texts->GetText(SmsFailureReason(hr));
     const std::u16string why = Cut(texts->GetFormatted(u"EVENT_LOG_MGR_ACTION_SMS_FAILED_DESCRIPTION", number,
-                                                       static_cast<unsigned>(hr)),
+                                                       reason, static_cast<unsigned>(hr)),
                                    299);
     CEventLog::AddEvent(GetId(), EVENT_WARNING, failed.c_str(), why.c_str());
   };

@@ -314,14 +314,19 @@ void CMobilePhoneMgr::UnlockSim() {
   const HRESULT first = offer_pin ? SimUnlockPhone(m_sim, pin.c_str(), nullptr) : SIM_E_INCORRECTPASSWORD;
   bool close_prompt = true;
   if (first != S_OK) {
+    // Why the registration that follows fails goes to the event log too, where the user reads it.
     if (pin.empty()) {
       // Nothing to offer: not a wrong PIN, and no call whose error could be told.
-      LogFormateado(4, u"%s", CTranslator::GetInstance()->GetText(u"NO PIN STORED").c_str());
+      const std::u16string reason = CTranslator::GetInstance()->GetText(u"NO PIN STORED");
+      LogFormateado(4, u"%s", reason.c_str());
+      LogLevel3(reason.c_str());
     } else {
       // The SIM's own answer (a PIN refused before counts as refused again) goes with the report,
       // not whatever the thread's last error happened to be.
+      const std::u16string reason = CTranslator::GetInstance()->GetText(u"ERROR UNLOCKING");
       SetLastError(static_cast<DWORD>(first));
-      ProcesarError(u"%s", CTranslator::GetInstance()->GetText(u"ERROR UNLOCKING").c_str());
+      ProcesarError(u"%s", reason.c_str());
+      LogLevel3(reason.c_str());
     }
     if (first == SIM_E_INCORRECTPASSWORD) {
       if (offer_pin) {
