@@ -75,6 +75,12 @@ class CDB {
   // (first with 0 done, then about every hundredth, and once all are done). Called on the
   // importing thread.
   using ImportProgress = std::function<void(int done, int total)>;
+  // What an import left out: rows that cannot be stored as they stand, and periods that overlap
+  // another of their place.
+  struct ImportCounts {
+    int skipped = 0;
+    int overlapping = 0;
+  };
 
   // Adds the places of "\Velomar.xml" to the tables (nothing is cleared) and tells the user. Rows
   // that cannot be stored as they stand (a cell or LAC id that is not a whole number from 0 up, a
@@ -91,13 +97,13 @@ class CDB {
   // and on disk. On any failure the volume stays as it was and `failure` says why, when more is
   // known than that the new volume could not be written (else it is left empty). Nothing
   // is shown; the volume is open again on return (unless it cannot be opened at all, which raises).
-  // `skipped` gets the rows skipped as ImportXML skips them; `progress`, when set, is told as the
-  // places are added.
-  bool ReplaceFromExchange(IXMLDOMDocument* document, std::u16string& failure, int& skipped,
+  // `counts` gets what was left out as ImportXML leaves it out; `progress`, when set, is told as
+  // the places are added.
+  bool ReplaceFromExchange(IXMLDOMDocument* document, std::u16string& failure, ImportCounts& counts,
                            const ImportProgress& progress = {});
-  // The success message of an import: "MESSAGE_XML_IMPORT_SUCCESS" with the file, and when rows
-  // were skipped a line that says how many.
-  static std::u16string ImportedText(int skipped);
+  // The success message of an import: "MESSAGE_XML_IMPORT_SUCCESS" with the file, and a line for
+  // the rows skipped and one for the overlapping periods left out, when there were any.
+  static std::u16string ImportedText(const ImportCounts& counts);
   // The volume being built by ReplaceFromExchange (cleared by OpenDB when a run was cut short).
   std::u16string GetAsidePath() const { return m_volumePath + u".import"; }
   // While a volume is built aside nothing needs to reach the disk before it is whole: the tables

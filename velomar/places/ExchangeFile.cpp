@@ -14,8 +14,12 @@
 // All values are attributes, numbers as decimal text. The import adds to the tables: a place with
 // id 0 rewrites the default place, any other id becomes a new place with a new key, and a place
 // element without "id" is skipped with everything in it. A row that cannot be stored as it stands
-// is skipped and counted: a cell or LAC whose id is not a whole number from 0 up, and a schedule
-// (with its actions) whose hours are not 0 to 23 or whose minutes are not 0 to 59.
+// is skipped and counted: a cell or LAC whose id is not a whole number from 0 up, a schedule
+// (with its actions) whose hours are not 0 to 23 or whose minutes are not 0 to 59, and an action
+// with a number that is not a whole number (32-bit, or 0 to 65535 for its dates and times). A
+// schedule goes in under the rules of the period dialogs: one that overlaps another period of its
+// place (or a whole day beside others) is left out with its actions and counted apart, and one
+// that lies wholly inside another splits that one.
 #include <algorithm>
 #include <climits>
 #include <exception>
@@ -32,6 +36,7 @@
 #include "teskautils/TeskaUtils.h"
 #include "velomar/core/Exceptions.h"
 #include "velomar/places/DB.h"
+#include "velomar/places/PeriodRules.h"
 #include "velomar/places/TableActions.h"
 #include "velomar/places/TableLocation.h"
 #include "velomar/places/TablePeriods.h"
@@ -269,6 +274,7 @@ struct ImportRun {
   CDB& db;
   const CDB::ImportProgress* progress = nullptr;
   int skipped = 0;
+  int overlapping = 0;
   int placesDone = 0;
   int placesTotal = 0;
 };
@@ -279,7 +285,27 @@ bool AbsentOrWithin(IXMLDOMElement* element, const std::u16string& name, long lo
   return !text || WholeNumber(*text, low, high).has_value();
 }
 
-void ImportAction(CDB& db, IXMLDOMElement* element, int period_key) {
+// The numbers of an action element, each absent or a whole number in its range.
+bool ActionNumbersRead(IXMLDOMElement* element) {
+  for (const char16_t* name : {u"id", u"type", u"arg_int_1", u"arg_int_2", u"arg_int_3"}) {
+    if (!AbsentOrWithin(element, name, INT_MIN, INT_MAX)) return false;
+  }
+  for (int index = 1; index <= 3; ++index) {
+    const std::u16string prefix = u"arg_time_" + std::u16string(1, static_cast<char16_t>(u'0' + index)) + u"_";
+    for (const char16_t* part : {u"year", u"month", u"day", u"hour", u"minute", u"second"}) {
+      if (!AbsentOrWithin(element, prefix + part, 0, 65535)) return false;
+    }
+  }
+  return true;
+}
+
+void ImportAction(ImportRun& run, IXMLDOMElement* element, int period_key) {
+  // "abc" would read as 0, a valid status ("Bluetooth off"): the action is left out instead.
+  if (!ActionNumbersRead(element)) {
+    ++run.skipped;
+    return;
+  }
+  CDB& db = run.db;
   CStrAction action;
   action.SetIdPeriod(period_key);
   // Each field keeps its value when the element lacks it or it does not read.
@@ -305,7 +331,8 @@ void ImportAction(CDB& db, IXMLDOMElement* element, int period_key) {
   db.GetActionsTable()->Insert(action);
 }
 
-void ImportSchedule(ImportRun& run, IXMLDOMElement* element, int place_key) {
+// `place_periods`: the periods of the place stored so far.
+void ImportSchedule(ImportRun& run, IXMLDOMElement* element, int place_key, std::vector<CStrPeriod>& place_periods) {
   CDB& db = run.db;
   if (!AbsentOrWithin(element, u"begin_hour", 0, 23) || !AbsentOrWithin(element, u"begin_minute", 0, 59) ||
       !AbsentOrWithin(element, u"end_hour", 0, 23) || !AbsentOrWithin(element, u"end_minute", 0, 59)) {
@@ -325,9 +352,12 @@ void ImportSchedule(ImportRun& run, IXMLDOMElement* element, int place_key) {
   ReadNumber(element, u"end_minute", end.wMinute);
   period.SetBegin(begin);
   period.SetEnd(end);
-  db.GetPeriodsTable()->Insert(period);
+  if (!velomar::places::InsertImportedPeriod(db, period, place_periods)) {
+    ++run.overlapping;  // its actions go with it
+    return;
+  }
   ForEachChildElement(element, [&](IXMLDOMElement* child, const std::u16string& tag) {
-    if (tag == u"action") ImportAction(db, child, period.GetKey());
+    if (tag == u"action") ImportAction(run, child, period.GetKey());
   });
 }
 
@@ -365,10 +395,13 @@ void ImportPlace(ImportRun& run, IXMLDOMElement* element) {
     db.GetPlacesTable()->Insert(place);  // a new key; the file's id is not used
   }
   const int key = place.GetIdPlace();
+  // A new place has no period yet; the default place may have some already.
+  std::vector<CStrPeriod> place_periods;
+  if (key == 0) db.GetPeriodsTable()->GetAllRecordsForPlace(place_periods, key);
   ForEachChildElement(element, [&](IXMLDOMElement* child, const std::u16string& tag) {
     if (tag == u"cell") ImportLocation(run, db.GetCellsTable(), child, key);
     else if (tag == u"lac") ImportLocation(run, db.GetLacsTable(), child, key);
-    else if (tag == u"schedule") ImportSchedule(run, child, key);
+    else if (tag == u"schedule") ImportSchedule(run, child, key, place_periods);
   });
 }
 
@@ -531,20 +564,22 @@ void CDB::ImportXML(IXMLDOMDocument* document) {
   }
   SetCursor(LoadCursorW(nullptr, IDC_ARROW));
   if (imported) {
-    TextBox(nullptr, u"%s", ImportedText(run.skipped).c_str());
+    TextBox(nullptr, u"%s", ImportedText({run.skipped, run.overlapping}).c_str());
   } else {
     ErrorBox(nullptr, texts->GetText(u"ERROR READING FILE").c_str());
   }
 }
 
-std::u16string CDB::ImportedText(int skipped) {
+std::u16string CDB::ImportedText(const ImportCounts& counts) {
   CTranslator* texts = CTranslator::GetInstance();
   std::u16string text = texts->GetFormatted(u"MESSAGE_XML_IMPORT_SUCCESS", kExchangeFile);
-  if (skipped > 0) text += u"\n" + texts->GetFormatted(u"MESSAGE_XML_IMPORT_SKIPPED", skipped);
+  if (counts.skipped > 0) text += u"\n" + texts->GetFormatted(u"MESSAGE_XML_IMPORT_SKIPPED", counts.skipped);
+  if (counts.overlapping > 0)
+    text += u"\n" + texts->GetFormatted(u"MESSAGE_XML_IMPORT_OVERLAPPING", counts.overlapping);
   return text;
 }
 
-bool CDB::ReplaceFromExchange(IXMLDOMDocument* document, std::u16string& failure, int& skipped,
+bool CDB::ReplaceFromExchange(IXMLDOMDocument* document, std::u16string& failure, ImportCounts& counts,
                               const ImportProgress& progress) {
   std::lock_guard<std::recursive_mutex> lock(m_lock);
   CoInitializeEx(nullptr, 0);
@@ -565,7 +600,7 @@ bool CDB::ReplaceFromExchange(IXMLDOMDocument* document, std::u16string& failure
     // The volume is ours alone until it is put in place: every record goes into one transaction.
     batched = ce::cedb::BeginBatch(&m_guid) != FALSE;
     if (document) ImportPlaces(run, document);
-    skipped = run.skipped;
+    counts = {run.skipped, run.overlapping};
     built = true;
   } catch (const CBaseException& e) {
     error = GetLastError();

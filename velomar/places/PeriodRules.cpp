@@ -1,5 +1,6 @@
 #include "velomar/places/PeriodRules.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/controls/controls.h"
@@ -43,27 +44,40 @@ void ShowText(const std::u16string& text) { TextBox(nullptr, u"%s", text.c_str()
 
 // Splits `existing` around `added`, which lies inside it. A part that would start where it ends
 // (the new period begins or ends where the existing one does) is not made: the existing period
-// is only shortened, and keeps its key and its actions in every case.
-void Split(CDB& db, CStrPeriod existing, const CTimeFrame& added) {
+// is only shortened, and keeps its key and its actions in every case. `known`, when given, gets the
+// parts as stored.
+void Split(CDB& db, CStrPeriod existing, const CTimeFrame& added, std::vector<CStrPeriod>* known) {
+  auto keep = [known](const CStrPeriod& part) {
+    if (!known) return;
+    auto at = std::find_if(known->begin(), known->end(), [&](const CStrPeriod& p) { return p.GetKey() == part.GetKey(); });
+    if (at != known->end())
+      *at = part;
+    else
+      known->push_back(part);
+  };
   const CTimeFrame frame(existing);
   CTablePeriods& periods = *db.GetPeriodsTable();
   if (added.GetStart() == frame.GetStart()) {
     existing.SetBegin(TimeOf(added.GetEnd()));
     periods.Update(existing);
+    keep(existing);
     return;
   }
   if (added.GetEnd() == frame.GetEnd()) {
     existing.SetEnd(TimeOf(added.GetStart()));
     periods.Update(existing);
+    keep(existing);
     return;
   }
   CStrPeriod second = existing;
   existing.SetEnd(TimeOf(added.GetStart()));
   periods.Update(existing);
+  keep(existing);
   second.SetBegin(TimeOf(added.GetEnd()));
   second.SetId(0);
   second.SetKey(-1);
   periods.Insert(second);
+  keep(second);
   std::vector<CStrAction> actions;
   db.GetActionsTable()->GetActionsOfPeriod(actions, existing.GetKey());
   for (CStrAction& action : actions) {
@@ -74,15 +88,22 @@ void Split(CDB& db, CStrPeriod existing, const CTimeFrame& added) {
   }
 }
 
-int Store(CDB& db, CStrPeriod& period, bool modify) {
+// `known` null: the user is told of a refusal and asked before a split, and the place's periods are
+// read from the table. Given (an import): it holds the place's periods and gets what is stored;
+// nothing is shown, and a period that lies inside another splits it.
+int Store(CDB& db, CStrPeriod& period, bool modify, std::vector<CStrPeriod>* known = nullptr) {
   CTranslator* texts = CTranslator::GetInstance();
+  const bool ask = known == nullptr;
   const CTimeFrame frame(period);
   std::vector<CStrPeriod> others;
-  db.GetPeriodsTable()->GetAllRecordsForPlace(others, period.GetIdPlace());
+  if (known)
+    others = *known;
+  else
+    db.GetPeriodsTable()->GetAllRecordsForPlace(others, period.GetIdPlace());
   if (modify) std::erase_if(others, [&](const CStrPeriod& p) { return p.GetKey() == period.GetKey(); });
   // A whole day overlaps every other period.
   if (!others.empty() && frame.IsEmpty()) {
-    ShowText(texts->GetText(u"FRAME 24 NOT POSSIBLE"));
+    if (ask) ShowText(texts->GetText(u"FRAME 24 NOT POSSIBLE"));
     return 0;
   }
   bool refused = false;
@@ -92,22 +113,25 @@ int Store(CDB& db, CStrPeriod& period, bool modify) {
     const bool same = frame.GetStart() == other_frame.GetStart() && frame.GetEnd() == other_frame.GetEnd();
     if ((frame.Intersects(other_frame) && !inside) || same) {
       // Overlapping in part (or the very same times, which a split would turn into two whole days).
-      ShowText(texts->GetFormatted(u"PERIOD INTERSECTS", other.GetName()));
+      if (ask) ShowText(texts->GetFormatted(u"PERIOD INTERSECTS", other.GetName()));
       return 0;
     }
     if (!inside) continue;
-    const std::u16string question = texts->GetFormatted(u"CONFIRM PERIOD SPLIT", other.GetName(), other.GetName());
-    if (QuestionBox(nullptr, u"%s", question.c_str()) != IDYES) {
-      refused = true;
-      continue;
+    if (ask) {
+      const std::u16string question = texts->GetFormatted(u"CONFIRM PERIOD SPLIT", other.GetName(), other.GetName());
+      if (QuestionBox(nullptr, u"%s", question.c_str()) != IDYES) {
+        refused = true;
+        continue;
+      }
     }
-    Split(db, other, frame);
+    Split(db, other, frame, known);
   }
   if (refused) return 0;
   if (modify)
     db.GetPeriodsTable()->Update(period);
   else
     db.GetPeriodsTable()->Insert(period);
+  if (known) known->push_back(period);
   return 1;
 }
 
@@ -116,5 +140,9 @@ int Store(CDB& db, CStrPeriod& period, bool modify) {
 int AddPeriod(CDB& db, CStrPeriod& period) { return Store(db, period, false); }
 
 int ModifyPeriod(CDB& db, CStrPeriod& period) { return Store(db, period, true); }
+
+int InsertImportedPeriod(CDB& db, CStrPeriod& period, std::vector<CStrPeriod>& place_periods) {
+  return Store(db, period, false, &place_periods);
+}
 
 }  // namespace velomar::places

@@ -5,8 +5,11 @@
 // the schedule engine afterwards (ChangeInDB). Table errors pass to the caller.
 #pragma once
 
+#include <vector>
+
+#include "velomar/places/Records.h"
+
 class CDB;
-class CStrPeriod;
 
 namespace velomar::places {
 
@@ -17,5 +20,11 @@ int AddPeriod(CDB& db, CStrPeriod& period);
 // itself is not compared with its own stored row; a whole-day period is refused when the place has
 // any other period.
 int ModifyPeriod(CDB& db, CStrPeriod& period);
+// Inserts a period read from the exchange file under the same rules, with nobody to ask: nothing
+// is shown, and a period that lies wholly inside another splits it as a Yes would. 1 stored, 0
+// refused (overlapping another in part, the same times, or a whole day beside others).
+// `place_periods` holds the periods of the place stored so far (the table is not read, so that an
+// import of many places stays linear) and gets the new period and the parts of a split.
+int InsertImportedPeriod(CDB& db, CStrPeriod& period, std::vector<CStrPeriod>& place_periods);
 
 }  // namespace velomar::places

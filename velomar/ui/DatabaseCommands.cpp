@@ -158,11 +158,11 @@ bool ImportExchangeFile(CDB& db, HWND owner) {
   // at any moment, leaves the places as they were. A long file shows how far it got.
   std::u16string failure;
   bool replaced = false;
-  int skipped = 0;
+  CDB::ImportCounts counts;
   {
     CImportProgress progress(owner);
     try {
-      replaced = db.ReplaceFromExchange(document, failure, skipped,
+      replaced = db.ReplaceFromExchange(document, failure, counts,
                                         [&progress](int done, int total) { progress.Show(done, total); });
     } catch (...) {
       document->Release();
@@ -171,7 +171,7 @@ bool ImportExchangeFile(CDB& db, HWND owner) {
   }
   document->Release();
   if (replaced) {
-    TextBox(owner, u"%s", CDB::ImportedText(skipped).c_str());
+    TextBox(owner, u"%s", CDB::ImportedText(counts).c_str());
   } else {
     const std::u16string writing = Texts()->GetFormatted(u"ERROR WRITING FILE", db.GetVolumePath().c_str());
     if (failure.empty()) {

@@ -56,9 +56,9 @@ void BM_Import100000Places(benchmark::State& state) {
   bench::SideBySide side(state, "places/s", bench::kWallClock);
   for (auto _ : state) {
     std::u16string failure;
-    int skipped = 0;
+    CDB::ImportCounts counts;
     bool replaced = false;
-    side.Ours(kPlaces, [&] { replaced = d.db->ReplaceFromExchange(document, failure, skipped); });
+    side.Ours(kPlaces, [&] { replaced = d.db->ReplaceFromExchange(document, failure, counts); });
     if (!replaced) state.SkipWithError("the import failed");
   }
   document->Release();

@@ -273,6 +273,44 @@ TEST_F(DatabaseCommandsTest, AnImportThatCannotBeWrittenKeepsTheOldPlacesAndSays
   EXPECT_EQ(cells().CountRecords(), 8);
 }
 
+// The periods of a place in the file go in under the period dialogs' rules: one that overlaps
+// another in part (or a whole day beside others) is left out with its actions and counted in the
+// success box; one wholly inside another splits it, the second part with copies of its actions
+// (one that shares an end with it only shortens it).
+TEST_F(DatabaseCommandsTest, AnImportedPlaceNeverHoldsAMinuteTwice) {
+  WriteFile("Velomar.xml",
+            "<Velomar><place name=\"Home\" id=\"1\">"
+            "<schedule name=\"Evening\" begin_hour=\"18\" begin_minute=\"0\" end_hour=\"0\" end_minute=\"0\"/>"
+            "<schedule name=\"Late\" begin_hour=\"20\" begin_minute=\"0\" end_hour=\"0\" end_minute=\"0\">"
+            "<action id=\"1\"/></schedule>"
+            "<schedule name=\"Day\" begin_hour=\"8\" begin_minute=\"0\" end_hour=\"19\" end_minute=\"0\"/>"
+            "<schedule name=\"Morning\" begin_hour=\"6\" begin_minute=\"0\" end_hour=\"12\" end_minute=\"0\">"
+            "<action id=\"0\" arg_int_1=\"1\"/></schedule>"
+            "<schedule name=\"Coffee\" begin_hour=\"9\" begin_minute=\"0\" end_hour=\"9\" end_minute=\"30\"/>"
+            "<schedule name=\"All day\" begin_hour=\"5\" begin_minute=\"0\" end_hour=\"5\" end_minute=\"0\"/>"
+            "</place></Velomar>");
+  teskautils::seam::SetBoxAnswer(kYes);
+  EXPECT_TRUE(velomar::ui::ImportExchangeFile(db(), nullptr));
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{kQuestion, "Data imported from \\Velomar.xml\n"
+                                                          "2 periods that overlap another period of their place were left out."}));
+  std::vector<CStrPeriod> stored;
+  periods().GetAllRecords(stored);
+  std::vector<std::string> frames;
+  for (const CStrPeriod& p : stored) {
+    frames.push_back(ce::text::ToUtf8(p.GetName()) + " " + std::to_string(p.GetBegin().wHour) + ":" +
+                     std::to_string(p.GetBegin().wMinute) + "-" + std::to_string(p.GetEnd().wHour) + ":" +
+                     std::to_string(p.GetEnd().wMinute));
+    std::vector<CStrAction> acts;
+    actions().GetActionsOfPeriod(acts, p.GetKey());
+    frames.back() += " actions " + std::to_string(acts.size());
+  }
+  std::sort(frames.begin(), frames.end());
+  // "Late" ends where "Evening" does: "Evening" is only shortened. "Day" and "All day" are left out.
+  EXPECT_EQ(frames, (std::vector<std::string>{"Coffee 9:0-9:30 actions 0", "Evening 18:0-20:0 actions 0",
+                                              "Late 20:0-0:0 actions 1", "Morning 6:0-9:0 actions 1",
+                                              "Morning 9:30-12:0 actions 1"}));
+}
+
 // The menu's import of a long file with a few rows it cannot store: a window shows how far it got
 // while it runs (read from another thread, as a person sees it), the rows are skipped and the
 // success box says how many.

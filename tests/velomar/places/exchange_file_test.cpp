@@ -229,6 +229,7 @@ TEST_F(ExchangeFileTest, WhatAnImportTakesFromAnOddFile) {
       "    <lac id=\" -5\"/><lac id=\"99999999999\"/><lac id=\"815\"/><note/>\n"
       "    <schedule name=\"odd\" begin_minute=\"30\" end_hour=\"8\">\n"
       "      <action id=\"3\" arg_int_2=\"-1\" arg_char_3=\"kept\" arg_time_1_year=\"2030\"/>\n"
+      "      <action id=\"1\" arg_int_1=\"abc\"/><action id=\"1\" arg_time_2_hour=\"70000\"/>\n"
       "    </schedule>\n"
       "    <schedule name=\"letters\" begin_hour=\"zz\"><action id=\"4\"/></schedule>\n"
       "    <schedule name=\"hour 99\" begin_hour=\"99\"/><schedule name=\"minute 61\" end_minute=\"61\"/>\n"
@@ -237,10 +238,11 @@ TEST_F(ExchangeFileTest, WhatAnImportTakesFromAnOddFile) {
       "  text between places\n"
       "</Other>\n");
   db().ImportXML();
-  // Rows that cannot be stored as they stand are skipped and counted: three cells, two LACs and
-  // four schedules (the second with its action).
+  // Rows that cannot be stored as they stand are skipped and counted: three cells, two LACs, four
+  // schedules (the second with its action) and two actions with a number that does not read ("abc"
+  // would be 0, a valid status).
   EXPECT_EQ(Boxes(), (std::vector<std::u16string>{
-                         u"Data imported from \\Velomar.xml\n9 rows with a value out of range were skipped."}));
+                         u"Data imported from \\Velomar.xml\n11 rows with a value out of range were skipped."}));
   std::vector<CStrPlace> all;
   places().GetAllRecords(all);
   ASSERT_EQ(all.size(), 2u);
