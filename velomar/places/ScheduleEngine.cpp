@@ -577,7 +577,9 @@ void CScheduleEngine::StartPeriod(int trigger, ULONG_PTR transition) {
   }
   Log(EVENT_INFO, texts->GetFormatted(summary_id, place.GetName(), period.GetName(), count),
       texts->GetFormatted(description_id, place.GetName(), period.GetName(), count));
-  velomar::schedule::PlaceChanged(PlaceNameNow(), frame);
+  // A start names its period's own place beside the period (the radio may already be in the next
+  // place, whose own change follows); an end leaves the place the phone is in, with no period.
+  velomar::schedule::PlaceChanged(trigger == 0 && !place.GetName().empty() ? place.GetName() : PlaceNameNow(), frame);
 
   WakeUp();
   const bool cue = std::any_of(actions.begin(), actions.end(), [&](const CStrAction& a) {

@@ -108,9 +108,12 @@ void CButtonOwnCurrentLocation::RefreshPlace() {
     place.SetIdPlace(place_key);
     if (!db->GetPlacesTable()->FindAndFill(place)) place.SetIdPlace(place_key);
   }
+  // The period is the one of the place just found that holds now: the engine's own location may
+  // still be the last cell's (it takes the move up on its thread), and a place written with
+  // another place's period would show the Today item a pair that never held.
   std::u16string frame;
   CStrPeriod period;
-  if (engine && engine->GetCurrentFrame(period)) {
+  if (engine && engine->FindFrameNow(period, place.GetIdPlace())) {
     const SYSTEMTIME begin = period.GetBegin();
     const SYSTEMTIME end = period.GetEnd();
     frame = ce::text::Format(u"%s(%02d:%02d-%02d:%02d)", period.GetName().c_str(), int{begin.wHour},

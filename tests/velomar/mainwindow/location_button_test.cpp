@@ -5,12 +5,15 @@
 
 #include <atomic>
 #include <thread>
+#include <tuple>
 
 #include "platform/text/utf.h"
 #include "tests/velomar/mainwindow/main_window_fixture.h"
 #include "velomar/core/Config.h"
 #include "velomar/core/managers/RilMgr.h"
+#include "velomar/places/ScheduleEngine.h"
 #include "velomar/places/TableLocation.h"
+#include "velomar/places/TablePeriods.h"
 #include "velomar/places/TablePlaces.h"
 #include "velomar/ui/ButtonOwnCurrentLocation.h"
 #include "velomar/ui/Translator.h"
@@ -73,6 +76,37 @@ TEST_F(LocationButtonTest, PlaceAndPeriodWrittenFromTwoThreadsStayOnePair) {
     const std::u16string frame = config->GetString(u"current_frame");
     ASSERT_EQ(place.substr(0, 1), frame.substr(0, 1)) << ce::text::ToUtf8(place) << " / " << ce::text::ToUtf8(frame);
   }
+}
+
+// The button takes a move up at once, the engine on its own thread later: the button writes the
+// new place with that place's own period, never with the period the engine still holds.
+TEST_F(LocationButtonTest, TheButtonWritesTheNewPlaceWithItsOwnPeriod) {
+  Start();
+  CDB& db = m_app->GetDB();
+  for (const auto& [name, cell, period] : {std::tuple{u"Home", 3003, u"Evening"}, std::tuple{u"Work", 4711, u"Office"}}) {
+    CStrPlace place(name, name, u"place_home.png", -1);
+    db.GetPlacesTable()->Insert(place);
+    CStrCell location;
+    location.SetValue(cell);
+    location.SetPlace(place.GetIdPlace());
+    db.GetCellsTable()->Insert(location);
+    CStrPeriod whole_day;  // start equal to end: the whole day, whatever the clock
+    whole_day.SetIdPlace(place.GetIdPlace());
+    whole_day.SetName(period);
+    db.GetPeriodsTable()->Insert(whole_day);
+  }
+  CScheduleEngine::GetInstance()->ChangeInDB();
+  CConfig* config = CConfig::GetInstance();
+  Tool({"cell", "3003", "77"});
+  ASSERT_TRUE(Drive([&] { return CScheduleEngine::GetInstance()->GetCurrentPeriod().GetName() == u"Evening"; }));
+  // The engine stops taking moves up (the profile change mode): its location stays Home's cell.
+  SetSetting(u"profile_change_mode", 1);
+  Tool({"cell", "4711", "77"});
+  CButtonOwnCurrentLocation* location = Window()->GetLocationButton();
+  ASSERT_TRUE(Drive([&] { return location->GetShownCell() == 4711u && location->GetPlaceName() == u"Work"; }));
+  EXPECT_EQ(location->GetFrameText(), u"Office(00:00-00:00)");
+  EXPECT_EQ(config->GetString(u"current_place"), u"Work");
+  EXPECT_EQ(config->GetString(u"current_frame"), u"Office(00:00-00:00)");
 }
 
 TEST_F(LocationButtonTest, WhenTheProgramEndsTheTodayItemIsLeftNoPlaceOrPeriod) {
