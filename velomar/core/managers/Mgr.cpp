@@ -312,6 +312,7 @@ void CMgr::SetTimeLimitNotification(int mgr_id, int minutes, int notification_id
   slot = velomar::ArmProgramNotification(arguments.c_str(), kMinute, minutes);
   m_lastNotification = slot;
   ReleaseMutex(s.mapMutex);
+  CWindowMain::UpdateNotificationsDebugInfo();
 }
 
 void CMgr::ClearTimeLimitNotification(int mgr_id) { ClearMapNotification(mgr_id == -1 ? GetId() : mgr_id); }
@@ -352,7 +353,10 @@ void CMgr::EnsureTimeLimitNotification(int mgr_id, int minutes, int notification
     }
   });
   ReleaseMutex(s.mapMutex);
-  if (!found) SetTimeLimitNotification(mgr_id, minutes, notification_id);
+  if (!found) {
+    SetTimeLimitNotification(mgr_id, minutes, notification_id);
+    CWindowMain::UpdateNotificationsDebugInfo();
+  }
 }
 
 void CMgr::ProcessTimerNotification(int /*notification_id*/) {
