@@ -696,7 +696,10 @@ void CScheduleEngine::SetPeriodNotification(int kind, int hour, int minute) {
     SYSTEMTIME today = start;
     DT_AddDiff(&start, kDay, 1, &today);
   }
-  CMgr::ArmMapNotificationAt(kPeriodNotificationId, arguments, start);
+  // The only boundary armed: one an earlier instance left that the start-up clearing missed (its
+  // listing of the notifications failed, or the row was not there yet) goes now at the latest.
+  CMgr::ArmMapNotificationAt(kPeriodNotificationId, arguments, start,
+                             ce::text::Format(u"timer_notification_%02d_", kPeriodNotificationId));
 }
 
 void CScheduleEngine::ClearPeriodNotification() { CMgr::ClearMapNotification(kPeriodNotificationId); }

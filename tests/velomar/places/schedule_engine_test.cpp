@@ -171,6 +171,25 @@ TEST_F(ScheduleTest, ANewEngineClearsTheBoundariesAnEarlierInstanceLeftArmed) {
   EXPECT_EQ(pending[0].arguments, "timer_notification_03_05");
 }
 
+// A boundary the new engine's start-up clearing did not see (its listing of the notifications
+// failed, or the dead instance's row came later) goes when the engine arms its own: only one
+// boundary is ever armed, and another manager's time limit stays.
+TEST_F(ScheduleTest, ArmingABoundaryClearsAnEarlierInstancesThatSurvivedTheStart) {
+  SetNow(1, 12, 0);
+  SYSTEMTIME at{};
+  GetLocalTime(&at);
+  at.wHour = 12;
+  at.wMinute = 30;
+  ASSERT_NE(velomar::ArmProgramNotificationAt(u"timer_notification_07_00", at), nullptr);
+  ASSERT_NE(velomar::ArmProgramNotificationAt(u"timer_notification_03_05", at), nullptr);
+  m_engine->SetPeriodNotification(0, 17, 0);
+  const auto pending = PendingNotifications();
+  ASSERT_EQ(pending.size(), 2u);
+  EXPECT_EQ(pending[0].arguments, "timer_notification_03_05");
+  EXPECT_EQ(pending[1].arguments, "timer_notification_07_00");
+  EXPECT_EQ(pending[1].start.wHour, 17);
+}
+
 TEST_F(ScheduleTest, BoundaryNotificationAtTheMinuteNowIsForTodayAndOneEarlierForTomorrow) {
   SetNow(1, 12, 30);
   m_engine->SetPeriodNotification(0, 12, 30);

@@ -328,13 +328,21 @@ void CMgr::ClearMapNotification(int key) {
   ReleaseMutex(s.mapMutex);
 }
 
-HANDLE CMgr::ArmMapNotificationAt(int key, const std::u16string& arguments, const SYSTEMTIME& start) {
+HANDLE CMgr::ArmMapNotificationAt(int key, const std::u16string& arguments, const SYSTEMTIME& start,
+                                  const std::u16string& sole_prefix) {
   Shared& s = State();
   if (!TakeMutex(s.mapMutex)) return nullptr;
   HANDLE& slot = s.notifications[key];
   if (slot != nullptr) CeClearUserNotification(slot);
   slot = velomar::ArmProgramNotificationAt(arguments.c_str(), start);
   HANDLE armed = slot;
+  if (armed != nullptr && !sole_prefix.empty()) {
+    // Any other of its kind is a leftover this process does not hold (an earlier instance's that
+    // the start-up clearing did not see): it would fire beside the one just armed.
+    velomar::ForEachProgramNotification([&](HANDLE handle, const std::u16string& other) {
+      if (handle != armed && other.starts_with(sole_prefix)) CeClearUserNotification(handle);
+    });
+  }
   ReleaseMutex(s.mapMutex);
   return armed;
 }
