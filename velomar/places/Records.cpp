@@ -100,7 +100,6 @@ std::unique_ptr<CStrLocation> CreateLocationRecord() {
   return std::make_unique<CStrLAC>();
 }
 
-bool LessByKey(const CStrLocation& a, const CStrLocation& b) { return a.GetKey() < b.GetKey(); }
 
 // ---- Periods ---------------------------------------------------------------------------------------
 

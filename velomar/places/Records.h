@@ -252,6 +252,5 @@ class CStrPlace : public CStrBase {
   int m_idPlace = -1;
 };
 
-// Orders two actions, or two location records, by their key.
+// Orders two actions by their key.
 bool operator<(const CStrAction& a, const CStrAction& b);
-bool LessByKey(const CStrLocation& a, const CStrLocation& b);

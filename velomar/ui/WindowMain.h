@@ -153,8 +153,6 @@ class CWindowMain : public CBaseWindow {
   bool HandleWindowMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result);
   // Leaves the managers' listener lists and deletes the tray icon (destruction).
   void ReleaseWindowSide();
-  // The button of a manager popup (for the state options' images), or null.
-  CButtonOwnDrawImage* ButtonOfCommand(int id) const;
   // Paints the battery or signal bar and stores its rectangle.
   void PaintBar(HDC hdc, const CBarConfigXML& bar, const CTextHolder& image_record, int percent, bool right_edge,
                 RECT& stored);

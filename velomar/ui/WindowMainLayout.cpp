@@ -252,19 +252,6 @@ int CWindowMain::GetManagerStatus(int id) {
   return 1000;
 }
 
-CButtonOwnDrawImage* CWindowMain::ButtonOfCommand(int id) const {
-  switch (id) {
-    case 103: return m_btButton;
-    case 104: return m_speakerButton;
-    case 105: return m_wifiButton;
-    case 106: return m_locationButton;
-    case 107: return m_phoneButton;
-    case 108: return m_connectionsButton;
-    case 110: return m_bandButton;
-    default: return nullptr;
-  }
-}
-
 CButtonOwnDrawImage* CWindowMain::GetManagerButton(int mgr_id) const {
   switch (mgr_id) {
     case MGR_WIFI: return m_wifiButton;

@@ -584,11 +584,6 @@ SYSTEMTIME CConnectionsMgr::GetLastHangUpTime() {
   return m_lastHangUp;
 }
 
-HANDLE CConnectionsMgr::GetIddleNotification() {
-  std::lock_guard<std::mutex> lock(m_idleLock);
-  return m_idleNotification;
-}
-
 std::u16string CConnectionsMgr::GetName() {
   return CTranslator::GetInstance()->GetText(u"EVENT_LOG_MGR_CONNECTIONS_NAME");
 }

@@ -103,8 +103,6 @@ class CConnectionsMgr : public CMgr, public IStatusListener {
   int GetIddleHangUpCount() const { return m_idleHangUps.load(); }
   int GetCheckCount() const { return m_checks.load(); }
   SYSTEMTIME GetLastHangUpTime();
-  // The handle of the armed idle notification (null: none).
-  HANDLE GetIddleNotification();
 
  private:
   void EnumEntries();
