@@ -15,6 +15,7 @@
 #include "platform/gdi/images.h"
 #include "tests/todayvelomar/today_fixture.h"
 #include "tests/velomar/app/process_fixture.h"
+#include "tests/velomar/exchange_import.h"
 #include "tools/todayhost/today_host.h"
 #include "tools/todayhost/today_host_install.h"
 #include "velomar/places/DB.h"
@@ -35,7 +36,7 @@ class VelomarToday : public velomar_test::ProcessTest {
       CTranslator texts;
       CDB db;
       db.OpenDB();
-      db.ImportXML();
+      ASSERT_TRUE(velomar_test::ImportExchangeFileInto(db));
       db.CloseDB();
     }
     Tool({"clock", "set", "2026-06-01", "06:00:00"});  // a Monday night, at home

@@ -82,23 +82,18 @@ class CDB {
     int overlapping = 0;
   };
 
-  // Adds the places of "\Velomar.xml" to the tables (nothing is cleared) and tells the user. Rows
-  // that cannot be stored as they stand (a cell or LAC id that is not a whole number from 0 up, a
-  // schedule hour outside 0-23 or minute outside 0-59) are skipped, and the box says how many.
-  void ImportXML();
   // "\Velomar.xml" loaded and parsed, or null when it cannot be read (the caller releases it):
-  // a caller that clears the tables before an import reads the file first.
+  // the import reads the file before it replaces anything.
   static IXMLDOMDocument* LoadExchangeFile();
-  // Adds the places of a loaded exchange document and tells the user; null is told as a file that
-  // could not be read.
-  void ImportXML(IXMLDOMDocument* document);
   // Replaces every table by the places of a loaded exchange document, whole or not at all: the new
   // volume is built beside the volume file and put in its place in one step once it is complete
   // and on disk. On any failure the volume stays as it was and `failure` says why, when more is
   // known than that the new volume could not be written (else it is left empty). Nothing
   // is shown; the volume is open again on return (unless it cannot be opened at all, which raises).
-  // `counts` gets what was left out as ImportXML leaves it out; `progress`, when set, is told as
-  // the places are added.
+  // Rows that cannot be stored as they stand are skipped (a cell or LAC id that is not a whole
+  // number from 0 up, a schedule hour outside 0-23 or minute outside 0-59, an action number that
+  // does not read), and periods that overlap another of their place are left out: `counts` gets
+  // how many of each. `progress`, when set, is told as the places are added.
   bool ReplaceFromExchange(IXMLDOMDocument* document, std::u16string& failure, ImportCounts& counts,
                            const ImportProgress& progress = {});
   // The success message of an import: "MESSAGE_XML_IMPORT_SUCCESS" with the file, and a line for

@@ -11,9 +11,9 @@
 //     </place>
 //   </Velomar>
 //
-// All values are attributes, numbers as decimal text. The import adds to the tables: a place with
-// id 0 rewrites the default place, any other id becomes a new place with a new key, and a place
-// element without "id" is skipped with everything in it. A row that cannot be stored as it stands
+// All values are attributes, numbers as decimal text. The import builds a new volume from the
+// file (ReplaceFromExchange): a place with id 0 rewrites the default place, any other id becomes
+// a new place with a new key, and a place element without "id" is skipped with everything in it. A row that cannot be stored as it stands
 // is skipped and counted: a cell or LAC whose id is not a whole number from 0 up, a schedule
 // (with its actions) whose hours are not 0 to 23 or whose minutes are not 0 to 59, and an action
 // with a number that is not a whole number (32-bit, or 0 to 65535 for its dates and times). A
@@ -536,38 +536,6 @@ IXMLDOMDocument* CDB::LoadExchangeFile() {
   IXMLDOMDocument* out = document.get();
   out->AddRef();
   return out;
-}
-
-void CDB::ImportXML() {
-  SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-  IXMLDOMDocument* document = LoadExchangeFile();
-  ImportXML(document);
-  if (document) document->Release();
-}
-
-void CDB::ImportXML(IXMLDOMDocument* document) {
-  SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-  CoInitializeEx(nullptr, 0);
-  CTranslator* texts = CTranslator::GetInstance();
-  bool imported = false;
-  ImportRun run{*this};
-  try {
-    if (document) {
-      std::lock_guard<std::recursive_mutex> lock(m_lock);
-      ImportPlaces(run, document);
-      imported = true;
-    }
-  } catch (const CBaseException&) {
-    imported = false;  // what was inserted before the failure stays
-  } catch (const std::exception&) {
-    imported = false;
-  }
-  SetCursor(LoadCursorW(nullptr, IDC_ARROW));
-  if (imported) {
-    TextBox(nullptr, u"%s", ImportedText({run.skipped, run.overlapping}).c_str());
-  } else {
-    ErrorBox(nullptr, texts->GetText(u"ERROR READING FILE").c_str());
-  }
 }
 
 std::u16string CDB::ImportedText(const ImportCounts& counts) {

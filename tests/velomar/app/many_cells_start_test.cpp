@@ -13,6 +13,7 @@
 
 #include "platform/window/window.h"
 #include "tests/velomar/app/process_fixture.h"
+#include "tests/velomar/exchange_import.h"
 #include "velomar/places/DB.h"
 #include "velomar/places/Records.h"
 #include "velomar/places/TableLocation.h"
@@ -32,7 +33,7 @@ class ManyCellsStartTest : public velomar_test::ProcessTest {
       CTranslator texts;
       CDB db;
       db.OpenDB();
-      db.ImportXML();
+      ASSERT_TRUE(velomar_test::ImportExchangeFileInto(db));
       // Cells of home that the device never reports.
       for (int i = 0; i < kStoredCells; ++i) {
         CStrCell cell;

@@ -17,6 +17,7 @@
 #include "platform/device/device.h"
 #include "platform/window/window.h"
 #include "tests/velomar/app/process_fixture.h"
+#include "tests/velomar/exchange_import.h"
 #include "velomar/places/DB.h"
 #include "velomar/ui/Translator.h"
 
@@ -62,7 +63,7 @@ class ScheduleProcessTest : public velomar_test::ProcessTest {
       CTranslator texts;
       CDB db;
       db.OpenDB();
-      db.ImportXML();
+      ASSERT_TRUE(velomar_test::ImportExchangeFileInto(db));
       db.CloseDB();
     }
     Tool({"band", "auto"});

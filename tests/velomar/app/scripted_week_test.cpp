@@ -14,6 +14,7 @@
 #include "platform/registry/registry.h"
 #include "platform/window/window.h"
 #include "tests/velomar/app/process_fixture.h"
+#include "tests/velomar/exchange_import.h"
 #include "velomar/places/DB.h"
 #include "velomar/ui/Translator.h"
 
@@ -33,7 +34,7 @@ class ScriptedWeekTest : public velomar_test::ProcessTest {
       CTranslator texts;
       CDB db;
       db.OpenDB();
-      db.ImportXML();
+      ASSERT_TRUE(velomar_test::ImportExchangeFileInto(db));
       db.CloseDB();
     }
     Tool({"clock", "set", "2026-06-01", "06:00:00"});  // a Monday

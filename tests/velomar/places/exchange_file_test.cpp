@@ -1,5 +1,5 @@
 // The exchange file "\Velomar.xml": an export read back by an independent XML reader, an export
-// followed by an import into a fresh volume, failed saves, and files that are broken or odd.
+// followed by the menu's import, failed saves, and files that are broken or odd.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,12 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/controls/controls.h"
 #include "platform/kernel/device_folder.h"
 #include "platform/text/format.h"
 #include "platform/text/utf.h"
 #include "platform/xml/msxml.h"
 #include "platform/xml/xml_test_seam.h"
 #include "tests/velomar/places/places_fixture.h"
+#include "velomar/ui/DatabaseCommands.h"
+#include "velomar/ui/Translator.h"
 
 namespace {
 
@@ -70,6 +73,13 @@ class ExchangeFileTest : public PlacesTest {
     }
     return out.str();
   }
+
+  // The menu's import, its question answered Yes: the tables are replaced by the file's places.
+  bool Import() {
+    teskautils::seam::SetBoxAnswer(IDYES);
+    return velomar::ui::ImportExchangeFile(db(), nullptr);
+  }
+  static std::u16string Question() { return CTranslator::GetInstance()->GetText(u"OPERATION WILL DELETE RECORDS"); }
 
   // The boxes shown since the last call, as "text" or "Error box: text".
   static std::vector<std::u16string> Boxes() {
@@ -127,8 +137,8 @@ TEST_F(ExchangeFileTest, ExportThenImportIntoAFreshVolumeGivesTheSameData) {
   db().CloseDB();
   std::filesystem::remove(ce::DeviceRootFolder() / "Program Files/Velomar/quarn.db");
   db().OpenDB();
-  db().ImportXML();
-  EXPECT_EQ(Boxes(), (std::vector<std::u16string>{u"Data imported from \\Velomar.xml"}));
+  EXPECT_TRUE(Import());
+  EXPECT_EQ(Boxes(), (std::vector<std::u16string>{Question(), u"Data imported from \\Velomar.xml"}));
   EXPECT_EQ(Snapshot(), before);
   int total = 0;
   EXPECT_TRUE(db().CheckIntegrity(total));
@@ -192,8 +202,8 @@ TEST_F(ExchangeFileTest, AFailedExportSaysSoAndKeepsTheOldFile) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "<Velomar/>");
 
   ce::xml::FailNextDocumentCreation(E_FAIL);
-  db().ImportXML();
-  EXPECT_EQ(Boxes(), (std::vector<std::u16string>{u"Error box: The file could not be read."}));
+  EXPECT_FALSE(Import());
+  EXPECT_EQ(Boxes(), (std::vector<std::u16string>{Question(), u"Error box: The file could not be read."}));
 }
 
 TEST_F(ExchangeFileTest, AFileThatCannotBeReadInsertsNothing) {
@@ -211,8 +221,9 @@ TEST_F(ExchangeFileTest, AFileThatCannotBeReadInsertsNothing) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(ExchangeFile());
     if (c.bytes) WriteExchangeFile(c.bytes);
-    db().ImportXML();
-    EXPECT_EQ(Boxes(), (std::vector<std::u16string>{u"Error box: The file could not be read."}));
+    EXPECT_FALSE(Import());
+    EXPECT_EQ(Boxes(), (std::vector<std::u16string>{Question(), c.bytes ? u"Error box: The file could not be read."
+                                                                         : u"Error box: The file \\Velomar.xml does not exist."}));
     EXPECT_EQ(db().CountRecords(), 1);
   }
 }
@@ -237,12 +248,12 @@ TEST_F(ExchangeFileTest, WhatAnImportTakesFromAnOddFile) {
       "  </place>\n"
       "  text between places\n"
       "</Other>\n");
-  db().ImportXML();
+  EXPECT_TRUE(Import());
   // Rows that cannot be stored as they stand are skipped and counted: three cells, two LACs, four
   // schedules (the second with its action) and two actions with a number that does not read ("abc"
   // would be 0, a valid status).
   EXPECT_EQ(Boxes(), (std::vector<std::u16string>{
-                         u"Data imported from \\Velomar.xml\n11 rows with a value out of range were skipped."}));
+                         Question(), u"Data imported from \\Velomar.xml\n11 rows with a value out of range were skipped."}));
   std::vector<CStrPlace> all;
   places().GetAllRecords(all);
   ASSERT_EQ(all.size(), 2u);
@@ -280,19 +291,25 @@ TEST_F(ExchangeFileTest, WhatAnImportTakesFromAnOddFile) {
   EXPECT_TRUE(db().CheckIntegrity(total));
 }
 
-TEST_F(ExchangeFileTest, AFailureHalfwayKeepsWhatWasInsertedAndSaysTheFileCouldNotBeRead) {
+// A file that fails halfway (the second place repeats the first one's cell) changes nothing: the
+// places stay as they were, and the box says that the new volume could not be written.
+TEST_F(ExchangeFileTest, AFailureHalfwayLeavesThePlacesAsTheyWere) {
+  AddPlace(u"Kept");
   WriteExchangeFile(
       "<Velomar><place name=\"A\" id=\"3\"><cell id=\"7\"/></place>"
       "<place name=\"B\" id=\"4\"><cell id=\"7\"/><lac id=\"8\"/></place>"
       "<place name=\"C\" id=\"5\"/></Velomar>");
-  db().ImportXML();
-  EXPECT_EQ(Boxes(), (std::vector<std::u16string>{u"Error box: The file could not be read."}));
+  EXPECT_FALSE(Import());
+  const std::vector<std::u16string> boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  const std::u16string writing = u"Error box: The file \\Program Files\\Velomar\\quarn.db could not be written.";
+  EXPECT_EQ(boxes[1].substr(0, writing.size()), writing) << ce::text::ToUtf8(boxes[1]);
   std::vector<CStrPlace> all;
   places().GetAllRecords(all);
   std::vector<std::u16string> names;
   for (const auto& place : all) names.push_back(place.GetName());
-  EXPECT_EQ(names, (std::vector<std::u16string>{u"A", u"B", u"Unknown"}));
-  EXPECT_EQ(cells().CountRecords(), 1);
+  EXPECT_EQ(names, (std::vector<std::u16string>{u"Kept", u"Unknown"}));
+  EXPECT_EQ(cells().CountRecords(), 0);
   EXPECT_EQ(lacs().CountRecords(), 0);
 }
 
