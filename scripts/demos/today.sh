@@ -7,16 +7,23 @@
 # and Bluetooth is made discoverable (today-changed.png: six status icons, the lock, "4711-815",
 # "Work - Office(09:00-17:00)"); then the radio goes off and the cell is no longer shown
 # (today-radio-off.png); then Velomar ends and the six icons fall back to unknown beside the lock,
-# with no cell and no place line (today-velomar-gone.png). The item's
-# attach and detach lines, as logreader prints them, are in log.txt.
+# with no cell and no place line (today-velomar-gone.png). today.png is the item with Velomar
+# running (the screen of today-changed.png). The places are those of places.xml beside this file,
+# each with its picture of the installed theme. The item's attach and detach lines, as logreader
+# prints them, are in log.txt.
 # Run by scripts/run.sh with $BUILD_DIR, $DEVICECTL, $CE_DEVICE_DIR and $DEMO_DIR.
 set -euo pipefail
 velomar=$BUILD_DIR/velomar/core/app/Velomar
 host=$BUILD_DIR/tools/todayhost/todayhost
 logreader=$BUILD_DIR/tools/logreader/logreader
-shot=$DEMO_DIR/today.png
+# The host keeps writing its screen here; the demo copies the moments it shows.
+live_dir=$(mktemp -d)
+shot=$live_dir/today.png
 pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  rm -rf "$live_dir"
+}
 trap cleanup EXIT
 
 # Waits (at most 30 s) until the command succeeds.
@@ -39,19 +46,7 @@ snapshot() {
 pids+=($!)
 wait_for grep -q '^ready' "$DEMO_DIR/log.txt"
 
-cat > "$CE_DEVICE_DIR/root/Velomar.xml" <<'XML'
-<?xml version="1.0"?>
-<Velomar>
-  <place name="Home" description="At home" image="home.png" id="1">
-    <cell id="1001"/>
-    <schedule name="Evening" begin_hour="18" begin_minute="0" end_hour="23" end_minute="0"/>
-  </place>
-  <place name="Work" description="The office" image="work.png" id="2">
-    <cell id="4711"/>
-    <schedule name="Office" begin_hour="9" begin_minute="0" end_hour="17" end_minute="0"/>
-  </place>
-</Velomar>
-XML
+cp "$(dirname "$0")/places.xml" "$CE_DEVICE_DIR/root/Velomar.xml"
 "$DEVICECTL" clock set 2026-06-01 08:00:00
 "$DEVICECTL" cell 1001 10
 echo "box IDYES" > "$DEMO_DIR/velomar-user.txt"   # yes to the import's question
@@ -73,6 +68,7 @@ snapshot today-start.png
 "$DEVICECTL" cell 4711 815
 "$DEVICECTL" bluetooth discoverable
 snapshot today-changed.png
+cp "$DEMO_DIR/today-changed.png" "$DEMO_DIR/today.png"   # the item with Velomar running
 
 "$DEVICECTL" radio off
 snapshot today-radio-off.png
