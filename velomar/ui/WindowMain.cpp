@@ -175,6 +175,9 @@ void CWindowMain::SetCurrentPlaceAndFrame(const std::u16string& place, const std
 void CWindowMain::RefreshCurrentLocation() {
   if (m_hwnd == nullptr) return;
   if (m_locationButton) {
+    // The place is worked out now, not at the button's next paint: the place line is drawn from it
+    // first, and a hidden window paints nothing until it is shown.
+    m_locationButton->RefreshPlace();
     InvalidateRect(m_locationButton->GetHwnd(), nullptr, TRUE);
     UpdateWindow(m_locationButton->GetHwnd());
     SetFocus(m_locationButton->GetHwnd());

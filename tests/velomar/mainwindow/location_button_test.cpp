@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
 #include <thread>
 #include <tuple>
 
+#include "platform/controls/controls.h"
 #include "platform/text/utf.h"
 #include "tests/velomar/mainwindow/main_window_fixture.h"
 #include "velomar/core/Config.h"
@@ -107,6 +109,26 @@ TEST_F(LocationButtonTest, TheButtonWritesTheNewPlaceWithItsOwnPeriod) {
   EXPECT_EQ(location->GetFrameText(), u"Office(00:00-00:00)");
   EXPECT_EQ(config->GetString(u"current_place"), u"Work");
   EXPECT_EQ(config->GetString(u"current_frame"), u"Office(00:00-00:00)");
+}
+
+// An import while the window is hidden (nothing paints) changes the place of the cell the phone
+// is in: the button's place and the settings follow at once, so the window shows the new place
+// when it comes forward, not the one before the import.
+TEST_F(LocationButtonTest, AnImportWhileHiddenShowsTheImportedPlaceWhenTheWindowComesForward) {
+  Start();
+  CButtonOwnCurrentLocation* location = Window()->GetLocationButton();
+  Tool({"cell", "4711", "815"});
+  ASSERT_TRUE(Drive([&] { return location->GetShownCell() == 4711u; }));
+  EXPECT_EQ(location->GetPlaceName(), CTranslator::GetInstance()->GetText(u"UNKNOWN"));
+  std::ofstream(HostPath(u"\\Velomar.xml"))
+      << "<Velomar><place name=\"Work\" image=\"place_work.png\" id=\"2\"><cell id=\"4711\"/>"
+         "<schedule name=\"Office\" begin_hour=\"0\" begin_minute=\"0\" end_hour=\"0\" end_minute=\"0\"/></place></Velomar>";
+  teskautils::seam::SetBoxAnswer(IDYES);
+  ASSERT_FALSE(IsWindowVisible(Window()->GetHwnd()));
+  SendMessageW(Window()->GetHwnd(), WM_COMMAND, 40059, 0);
+  EXPECT_EQ(location->GetPlaceName(), u"Work");
+  EXPECT_EQ(location->GetFrameText(), u"Office(00:00-00:00)");
+  EXPECT_EQ(CConfig::GetInstance()->GetString(u"current_place"), u"Work");
 }
 
 TEST_F(LocationButtonTest, WhenTheProgramEndsTheTodayItemIsLeftNoPlaceOrPeriod) {
