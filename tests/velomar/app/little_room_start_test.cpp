@@ -11,6 +11,7 @@
 
 #include "platform/window/window.h"
 #include "tests/velomar/app/process_fixture.h"
+#include "tests/velomar/exchange_import.h"
 #include "velomar/places/DB.h"
 #include "velomar/ui/Translator.h"
 
@@ -26,7 +27,7 @@ class LittleRoomStartTest : public velomar_test::ProcessTest {
       CTranslator texts;
       CDB db;
       db.OpenDB();
-      db.ImportXML();
+      ASSERT_TRUE(velomar_test::ImportExchangeFileInto(db));
       db.CloseDB();
     }
     Tool({"clock", "set", "2026-06-01", "09:30:00"});  // a Monday, within the office's period
