@@ -16,6 +16,7 @@
 #include "cumulor/app/core/menu_hooks.h"
 #include "cumulor/app/core/settings_document.h"
 #include "cumulor/app/ui/dialog_run.h"
+#include "cumulor/app/ui/fonts.h"
 #include "cumulor/app/ui/own_dialogs.h"
 #include "cumulor/app/ui/screen_layout.h"
 #include "cumulor/data/dialogs/point_icons.h"
@@ -312,6 +313,8 @@ void OnDestroy(AppContext& app) {
   SaveTasksFile(app, nullptr);
   SaveSettingsFile(app, nullptr, nullptr);
   ShutdownWaypointModule();
+  // The fonts of the 17 roles end with the waypoint and task module.
+  FontTableFree();
   AeroDbFreeVisible(FrameVisible());
   TrailTerm();
   GridTerm();

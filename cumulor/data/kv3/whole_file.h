@@ -20,8 +20,9 @@
 
 namespace cumulor::kv3 {
 
-// 179 degrees east and west, 89 north and south.
-inline constexpr GeoRect kDefaultLoadRect{-6444000, 3204000, 6444000, -3204000};
+// The whole world, 180 degrees east and west, 90 north and south: a shape whose ring lies between
+// 179 and 180 degrees (the part of Fiji west of the date line) is kept.
+inline constexpr GeoRect kDefaultLoadRect{-6480000, 3240000, 6480000, -3240000};
 
 // Whether two boxes {west, north, east, south} share a point; whether inner lies wholly in outer.
 bool BoxesMeet(const GeoRect& a, const GeoRect& b);

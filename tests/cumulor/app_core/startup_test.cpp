@@ -2,7 +2,7 @@
 // question, the GPS port that cannot be opened, the shutdown's registry values, and what a whole
 // start-up leaves (map position and region at home, the tap mode without an aviation database,
 // the imported root waypoint file, fonts measured for the screen, team marks and the simulator's
-// climb) and what the shutdown saves and lets go.
+// climb) and what the shutdown saves and lets go (point tables, visible objects, fonts).
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -15,6 +15,7 @@
 
 #include "cumulor/app/core/app_entry.h"
 #include "cumulor/app/core/map_layers_link.h"
+#include "cumulor/app/ui/fonts.h"
 #include "cumulor/app/ui/own_dialogs.h"
 #include "cumulor/data/aero/point_tables.h"
 #include "cumulor/data/aero/visible_data.h"
@@ -215,6 +216,7 @@ TEST_F(Startup, AtHomeOutsideTheSimulatorWithTheRootWaypointFileImported) {
 
   EXPECT_EQ(PointTableOf(kPointAirport).Count(), 0);
   EXPECT_TRUE(FrameVisible().items[kTileAirports].empty());
+  for (std::int32_t role = 0; role < kFontRoleCount; ++role) EXPECT_EQ(*FontHandleSlot(role), nullptr) << role;
 }
 
 // The simulator without an aviation database: the tap mode is set to make a waypoint but not

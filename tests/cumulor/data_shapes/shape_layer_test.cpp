@@ -232,6 +232,13 @@ TEST_F(ShapeLayerTest, RealShapefilesMatchTheDumpTools) {
     EXPECT_EQ(read.areaWords.size(), read.areas.size());
     EXPECT_EQ(read.lineWords.size(), read.lines.size());
   }
+  // Fiji's ring west of the date line, with its vertices at exactly -180 degrees, is loaded.
+  kv3::WholeFileObjects land;
+  ASSERT_EQ(LoadShapeLayer(land, CePath("naturalearth_lowres").c_str(), FlatWords), 0);
+  bool fiji = false;
+  for (const kv3::MapLineObject& area : land.areas)
+    fiji = fiji || (area.west == -180 * 36000 && area.east < -179 * 36000 && area.south > -17 * 36000);
+  EXPECT_TRUE(fiji);
 }
 
 TEST_F(ShapeLayerTest, GeneratedLayersMatchTheDumpTools) {
@@ -274,6 +281,7 @@ TEST_F(ShapeLayerTest, ALayerOutsideTheLoadRectangleOrMissingAddsNothing) {
   shapegen::Area farAway{179.3, 10.0, 179.9, 11.0};
   ASSERT_FALSE(shapegen::WriteLayers(maps.string(), farAway, shapegen::LayerSizes{}, 3).empty());
   kv3::WholeFileObjects read;
+  read.loadRect = GeoRect{-10 * 36000, 60 * 36000, 30 * 36000, 35 * 36000};  // Europe
   EXPECT_EQ(LoadShapeLayer(read, CePath("roads").c_str(), FlatWords), 0);
   EXPECT_EQ(LoadShapeLayer(read, CePath("places").c_str(), FlatWords), 0);
   EXPECT_TRUE(read.lines.empty());
