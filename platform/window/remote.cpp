@@ -516,21 +516,41 @@ std::mutex& PublishMutex() {
 
 }  // namespace
 
-HWND AllocateHandle() {
+HWND AllocateHandle(DWORD* error) {
   static std::atomic<std::uint64_t> fallback{0};
   std::uint64_t value = 0;
+  int failure = 0;
   std::filesystem::path file = Folder() / "next-handle";
   int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd >= 0 && flock(fd, LOCK_EX) == 0) {
     char buf[32] = {};
     ssize_t n = pread(fd, buf, sizeof buf - 1, 0);
-    if (n > 0) value = std::strtoull(buf, nullptr, 10);
+    const bool counted = n > 0;
+    if (counted) value = std::strtoull(buf, nullptr, 10);
     ++value;
-    int len = std::snprintf(buf, sizeof buf, "%llu\n", static_cast<unsigned long long>(value));
-    if (ftruncate(fd, 0) != 0 || pwrite(fd, buf, static_cast<size_t>(len), 0) != len) value = 0;
+    // Rewritten in place at a fixed width (every count fits in 20 digits, wider than any value
+    // written before), never truncated first: on a full disk the freed block could be taken by
+    // another writer before the new count lands, and the counter would start again at 1, handing
+    // out handles still in use. Overwriting the file's own block needs no room; a write that fails
+    // all the same is reported, and no handle is handed out.
+    int len = std::snprintf(buf, sizeof buf, "%020llu\n", static_cast<unsigned long long>(value));
+    ssize_t written = 0;
+    do written = pwrite(fd, buf, static_cast<size_t>(len), 0);
+    while (written < 0 && errno == EINTR);
+    if (written != len) {
+      failure = written < 0 ? errno : ENOSPC;
+      // A counter that was never written has handed out nothing: this process falls back on its
+      // own range, as when there is no shared folder. One that has must not be passed over.
+      value = 0;
+      if (!counted) failure = 0;
+    }
     flock(fd, LOCK_UN);
   }
   if (fd >= 0) close(fd);
+  if (failure != 0) {
+    *error = failure == ENOSPC || failure == EDQUOT || failure == EFBIG ? ERROR_DISK_FULL : ERROR_WRITE_FAULT;
+    return nullptr;
+  }
   if (value == 0) value = (static_cast<std::uint64_t>(getpid()) << 20) + ++fallback;  // no shared folder
   return reinterpret_cast<HWND>(static_cast<ULONG_PTR>(0x20000 + value * 4));
 }

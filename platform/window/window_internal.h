@@ -104,7 +104,9 @@ void EnsureInputSink();
 void ForgetWindowState(HWND hwnd);  // focus, capture, activation pointing at a dying window
 
 // Across processes (remote.cpp).
-HWND AllocateHandle();
+// A handle no window of the device has, or null with the error (ERROR_DISK_FULL, ERROR_WRITE_FAULT)
+// when the device's counter could not be advanced.
+HWND AllocateHandle(DWORD* error);
 // Writes (or rewrites) the window's record for other processes: 0, or the error when it could not
 // be written whole (ERROR_DISK_FULL, ERROR_ACCESS_DENIED); a record that was in place stays.
 DWORD Publish(const Window& w);

@@ -289,9 +289,10 @@ HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR title, DWORD st
       if (width == CW_USEDEFAULT) width = 0, height = 0;
       w->id = reinterpret_cast<LONG_PTR>(menu);
     }
-    w->handle = AllocateHandle();
+    DWORD no_handle = ERROR_NOT_ENOUGH_MEMORY;
+    w->handle = AllocateHandle(&no_handle);
     if (!w->handle) {
-      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+      SetLastError(no_handle);
       return nullptr;
     }
     if (title) w->text = ce::text::WideView(title);

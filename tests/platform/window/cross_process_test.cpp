@@ -151,6 +151,24 @@ TEST_F(CrossProcessTest, OwnWindowsOpenOnAFullOrReadOnlyFolderAndHandlesStayUniq
   }
 }
 
+// The device's handle counter survives a process that cannot write it: that process is told so
+// and gets no handle, and the next handle still follows the ones already handed out.
+TEST_F(CrossProcessTest, AHandleCounterThatCannotBeWrittenIsKeptAndTheFailureReported) {
+  WNDCLASSW host{};
+  host.lpfnWndProc = DefWindowProcW;
+  host.lpszClassName = u"TestHost";
+  ASSERT_NE(RegisterClassW(&host), 0);
+  HWND mine = CreateWindowExW(0, u"TestHost", u"host", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(mine, nullptr);
+  Peer peer(device_folder(), {"limited"});
+  const std::string limited = peer.Line();
+  const std::string after = peer.Line();
+  EXPECT_EQ(peer.Wait(), 0);
+  EXPECT_EQ(limited, "limited error 112\n");
+  ASSERT_EQ(after.rfind("after ", 0), 0u) << after;
+  EXPECT_GT(std::stoull(after.substr(6), nullptr, 16), reinterpret_cast<ULONG_PTR>(mine)) << after;
+}
+
 TEST_F(CrossProcessTest, AnotherProcessIsFoundPostedToAndAnswersSends) {
   WNDCLASSW host{};
   host.lpfnWndProc = HostProc;

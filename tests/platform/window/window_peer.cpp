@@ -14,6 +14,10 @@
 // was made full (a filler file ".filler" in it), removes the filler and makes a main window again
 // ("after ...").
 //
+// `window_peer limited` makes a pop-up while it may write no file byte (its file size limit at 0),
+// printing "limited <handle>" or "limited error <code>", then one more with the limit lifted
+// ("after ...").
+//
 // `window_peer senders <n>` opens no window: <n> threads at once each send WM_USER+20 (k) to
 // "TestHost" and expect k * 3; it prints "answered <count>" and exits 0 when all were answered.
 //
@@ -33,6 +37,8 @@
 #include <thread>
 #include <vector>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -145,6 +151,23 @@ int Flood(long pid, int ms) {
   return 0;
 }
 
+int Limited() {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.lpszClassName = u"PeerWindow";
+  if (!RegisterClassW(&wc)) return 1;
+  rlimit was{};
+  if (getrlimit(RLIMIT_FSIZE, &was) != 0) return 1;
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit none = was;
+  none.rlim_cur = 0;
+  if (setrlimit(RLIMIT_FSIZE, &none) != 0) return 1;
+  Made("limited", CreateWindowExW(0, u"PeerWindow", u"Box", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr));
+  if (setrlimit(RLIMIT_FSIZE, &was) != 0) return 1;
+  Made("after", CreateWindowExW(0, u"PeerWindow", u"Box", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -152,6 +175,7 @@ int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "popups") == 0) return Popups();
   if (argc == 4 && std::strcmp(argv[1], "sends") == 0) return Sends(std::atoi(argv[2]), std::atoi(argv[3]));
   if (argc == 4 && std::strcmp(argv[1], "flood") == 0) return Flood(std::atol(argv[2]), std::atoi(argv[3]));
+  if (argc == 2 && std::strcmp(argv[1], "limited") == 0) return Limited();
   WNDCLASSW wc{};
   wc.lpfnWndProc = Proc;
   wc.lpszClassName = u"PeerWindow";
