@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
 #include <vector>
 
 #include "platform/base/errors.h"
 #include "platform/display/display.h"
 #include "platform/gdi/gdi.h"
+#include "platform/kernel/clock.h"
 #include "platform/kernel/last_error.h"
 #include "platform/window/window_internal.h"
 #include "platform/window/window_seams.h"
@@ -25,7 +27,16 @@ struct InputState {
   int cursor_count = 0;
   POINT pen{0, 0};
   std::array<bool, 256> keys{};
+  // The last pen-down, for the double tap of a window whose class asks for double clicks.
+  HWND last_down = nullptr;
+  POINT last_down_at{0, 0};
+  std::uint64_t last_down_ms = 0;
 };
+
+// A second pen-down on the same window within this time and this distance (screen pixels, either
+// way) of the first is a double tap: the pen's tolerance on a handheld's screen.
+constexpr std::uint64_t kDoubleTapMs = 500;
+constexpr int kDoubleTapPixels = 8;
 InputState& State() {
   static auto* s = new InputState;
   return *s;
@@ -62,6 +73,20 @@ void OnInput(const display::InputEvent& e) {
           s.keys[VK_LBUTTON] = true;
           msg = WM_LBUTTONDOWN;
           wparam = MK_LBUTTON;
+          // The second down of a double tap comes as WM_LBUTTONDBLCLK to a class with
+          // CS_DBLCLKS; a third down starts over.
+          const std::uint64_t now = kernel::MonotonicMs();
+          auto w = Find(target);
+          if (w && w->cls && (w->cls->style & CS_DBLCLKS) && s.last_down == target &&
+              now - s.last_down_ms <= kDoubleTapMs && std::abs(p.x - s.last_down_at.x) <= kDoubleTapPixels &&
+              std::abs(p.y - s.last_down_at.y) <= kDoubleTapPixels) {
+            msg = WM_LBUTTONDBLCLK;
+            s.last_down = nullptr;
+          } else {
+            s.last_down = target;
+            s.last_down_at = p;
+            s.last_down_ms = now;
+          }
           HWND top = TopLevelOf(target);
           auto t = Find(top);
           if (top != s.active && t && !(t->ex_style & WS_EX_NOACTIVATE)) activate = top;

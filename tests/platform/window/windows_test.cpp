@@ -183,6 +183,69 @@ TEST_F(WindowsTest, PenAndKeysReachTheWindowUnderThePenAndTheFocus) {
   EXPECT_EQ(Got(WM_KEYUP)[0].wparam, static_cast<WPARAM>(VK_RIGHT));
 }
 
+// A second pen-down close to the first, soon after it, on a window whose class asks for double
+// clicks is a WM_LBUTTONDBLCLK; too late, too far, a third down, or a class without CS_DBLCLKS
+// gives plain downs.
+namespace {
+std::vector<MSG>& PenMessages() {
+  static std::vector<MSG> messages;
+  return messages;
+}
+LRESULT PenProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP || msg == WM_LBUTTONDBLCLK)
+    PenMessages().push_back(MSG{hwnd, msg, wparam, lparam, 0, {0, 0}});
+  return DefWindowProcW(hwnd, msg, wparam, lparam);
+}
+}  // namespace
+
+TEST_F(WindowsTest, ADoubleTapIsADoubleClickForAClassThatAsksForIt) {
+  struct Case {
+    const char* what;
+    UINT classStyle;
+    int secondX;
+    std::uint64_t gapMs;
+    int downs, doubles;  // of three downs
+  } cases[] = {
+      {"double, then a third down starts over", CS_DBLCLKS, 44, 300, 2, 1},
+      {"too late", CS_DBLCLKS, 40, 501, 3, 0},
+      {"too far", CS_DBLCLKS, 49, 100, 3, 0},
+      {"a class without double clicks", 0, 40, 100, 3, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = PenProc;
+    wc.lpszClassName = u"DoubleTapWindow";
+    wc.style = c.classStyle;
+    ASSERT_NE(RegisterClassW(&wc), 0);
+    HWND h = CreateWindowExW(0, wc.lpszClassName, u"taps", WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(h, nullptr);
+    Pump();
+    PenMessages().clear();
+    const int xs[3] = {40, c.secondX, 40};
+    for (int i = 0; i < 3; ++i) {
+      if (i > 0) AdvanceClock(c.gapMs);
+      ce::display::InjectInput({ce::display::InputEvent::kPenDown, xs[i], 40, 0});
+      ce::display::InjectInput({ce::display::InputEvent::kPenUp, xs[i], 40, 0});
+    }
+    Pump();
+    int downs = 0, doubles = 0, ups = 0;
+    for (const MSG& m : PenMessages()) {
+      downs += m.message == WM_LBUTTONDOWN;
+      ups += m.message == WM_LBUTTONUP;
+      if (m.message != WM_LBUTTONDBLCLK) continue;
+      ++doubles;
+      EXPECT_EQ(m.lParam, MAKELPARAM(44, 40));
+    }
+    EXPECT_EQ(downs, c.downs);
+    EXPECT_EQ(doubles, c.doubles);
+    EXPECT_EQ(ups, 3);
+    DestroyWindow(h);
+    UnregisterClassW(wc.lpszClassName, nullptr);
+    AdvanceClock(1000);  // the next case's first down is no second one
+  }
+}
+
 TEST_F(WindowsTest, HeadlessScreenshotShowsTheWindows) {
   HBRUSH green = CreateSolidBrush(RGB(0, 200, 0));
   HWND h = Make(0, nullptr, {20, 20, 120, 100});
