@@ -511,10 +511,12 @@ void ButtonUp(AppContext& app, PenState& pen, POINT at) {
       return;
     }
     pen.buttonCount = 0;
+    // An arrow closes the point popup. The release of a tap leaves it open: the popup a double
+    // tap opened stays up until the next tap (on its button or elsewhere) or arrow.
+    EnterCriticalSection(&app.mainLock);
+    app.map.popup.shown = 0;
+    LeaveCriticalSection(&app.mainLock);
   }
-  EnterCriticalSection(&app.mainLock);
-  app.map.popup.shown = 0;
-  LeaveCriticalSection(&app.mainLock);
   RefreshMapWindow(app);
   if (pen.taskEditOnMap) TaskDragEnd();
 }

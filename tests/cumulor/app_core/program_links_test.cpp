@@ -3,7 +3,7 @@
 // beside the polar files, the sector dialog's start points and the zone ring, the point page's
 // small map and its distance, bearing and arrival lines, the task status dialog from the
 // final-glide box, the box appearance dialog, the waypoint dialog's radial and distance, and the
-// port dialog's stored rate.
+// port dialog's stored rate; the popup of an airspace label on the map.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,11 +13,13 @@
 #include <set>
 #include <string>
 
+#include "cumulor/app/core/commands.h"
 #include "cumulor/app/core/main_lock.h"
 #include "cumulor/app/core/map_paint.h"
 #include "cumulor/app/core/settings_document.h"
 #include "cumulor/app/ui/own_dialogs.h"
 #include "cumulor/data/aero/tile_cache.h"
+#include "cumulor/data/airspace/airspace_module.h"
 #include "cumulor/data/dialogs/point_page.h"
 #include "cumulor/data/dialogs/sector_dialog.h"
 #include "cumulor/data/dialogs/task_page.h"
@@ -278,6 +280,100 @@ TEST_F(ProgramLinks, ThePointPageShowsDistanceBearingAndTheArrivalAltitudes) {
   EXPECT_NE(dist.find(ce::text::Format(u"Brg: %d", here.bearing)), std::u16string::npos) << all;
   const std::u16string arrival = starting(u"Arrival MC 0: ");
   EXPECT_GT(std::stoi(ce::text::ToUtf8(arrival.substr(14))), 0) << all;
+}
+
+// Two labels of the demonstration airspace on the running program's map, at two zoom levels: a double
+// tap on one (posted pen messages, then taps of the pen on the screen) opens its popup, which
+// stays up after the pen is lifted, and the next tap elsewhere closes it.
+TEST_F(ProgramLinks, ADoubleTapOnAnAirspaceLabelOpensItsPopupAndTheReleaseLeavesItOpen) {
+  StartProgram();
+  AwaitFirstFix();
+  auto labelOf = [&](const char* name, RECT& label) {
+    MainLockGuard lock(*app);
+    for (int g = 1; g < kAirspaceGroupCount; ++g)
+      for (const AirspaceShape& shape : app->airspace.group[g].shapes) {
+        std::string n;
+        for (const WCHAR* c = shape.name; *c; ++c) n += static_cast<char>(*c);
+        if (n != name || shape.labelCount < 1) continue;
+        label = shape.labelRects[0];
+        RECT inside{};
+        return IntersectRect(&inside, &label, &app->mapRect) && EqualRect(&inside, &label) && !IsRectEmpty(&label);
+      }
+    return false;
+  };
+  auto popupText = [&] {
+    MainLockGuard lock(*app);
+    return app->map.popup.shown && app->map.popup.kind == 1 && app->map.popup.text ? std::u16string(app->map.popup.text)
+                                                                                    : std::u16string();
+  };
+  auto post = [&](UINT message, POINT at) {
+    PostMessageW(app->mainWindow, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON,
+                 MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y)));
+  };
+  auto settle = [&] {
+    for (int i = 0; i < 20; ++i) {
+      Pump();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  };
+  int opened = 0;
+  struct Label {
+    const char* name;
+    GeoPoint glider;  // 3 km south-west of the label
+  };
+  for (const int zoom : {4, 5}) {  // 20 and 50 km: the scales with airspace labels
+    SendMessageW(app->mainWindow, WM_COMMAND, kCmdZoomFirst + zoom, 0);
+    for (const Label& airspace : {Label{"DEMO CTA", GeoPoint{11 * 36000 + 33 * 600, 47 * 36000 + 37 * 600}},
+                                  Label{"ED-D DEMO 2", GeoPoint{11 * 36000 + 8 * 600, 47 * 36000 + 56 * 600}}}) {
+      const char* name = airspace.name;
+      SCOPED_TRACE(std::string(name) + " at zoom " + std::to_string(zoom));
+      SetGpsPosition(app->gps, airspace.glider);
+      // The simulator's fixes (the test's clock) re-centre the map on the glider and draw frames.
+      RECT label{};
+      bool shown = false;
+      for (int step = 0; step < 60 && !(shown = labelOf(name, label)); ++step) {
+        AdvanceClock(1000);
+        Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      ASSERT_TRUE(shown);
+      const POINT at{(label.left + label.right) / 2, (label.top + label.bottom) / 2};
+      // A double tap as the window system delivers it: down, up, double click, up.
+      post(WM_LBUTTONDOWN, at);
+      post(WM_LBUTTONUP, at);
+      post(WM_LBUTTONDBLCLK, at);
+      post(WM_LBUTTONUP, at);
+      settle();
+      const std::u16string text = popupText();
+      EXPECT_NE(text.find(ce::text::FromUtf8(name)), std::u16string::npos) << ce::text::ToUtf8(text);
+      if (text.empty()) continue;
+      ++opened;
+      RECT window;
+      GetWindowRect(app->mainWindow, &window);
+      EXPECT_TRUE(ce::display::SaveScreenshot(std::string("airspace_popup_") + std::to_string(zoom) + "_" +
+                                                  (name[0] == 'D' ? "cta" : "edd") + ".png",
+                                              &window));
+      // A tap on the free map closes it.
+      post(WM_LBUTTONDOWN, POINT{20, app->mapRect.bottom / 2});
+      post(WM_LBUTTONUP, POINT{20, app->mapRect.bottom / 2});
+      settle();
+      EXPECT_TRUE(popupText().empty());
+      // Two taps of the pen on the screen.
+      POINT screen = at;
+      ClientToScreen(app->mainWindow, &screen);
+      for (int tap = 0; tap < 2; ++tap) {
+        ce::display::InjectInput({ce::display::InputEvent::kPenDown, screen.x, screen.y, 0});
+        ce::display::InjectInput({ce::display::InputEvent::kPenUp, screen.x, screen.y, 0});
+        AdvanceClock(100);
+      }
+      settle();
+      EXPECT_NE(popupText().find(ce::text::FromUtf8(name)), std::u16string::npos);
+      post(WM_LBUTTONDOWN, POINT{20, app->mapRect.bottom / 2});
+      post(WM_LBUTTONUP, POINT{20, app->mapRect.bottom / 2});
+      settle();
+    }
+  }
+  EXPECT_EQ(opened, 4);
 }
 
 TEST_F(ProgramLinks, ATapOnTheFinalGlideBoxOpensTheTaskStatusWithItsTimeTexts) {
