@@ -5,12 +5,10 @@
 
 #include <stdlib.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 
 #include "platform/window/window.h"
 #include "tests/velomar/app/process_fixture.h"
@@ -19,6 +17,8 @@ namespace {
 
 constexpr WPARAM kExit = 1234;
 constexpr WPARAM kTestRestart = 40057;
+// How long a start of the whole program may take beside other tests' processes.
+constexpr int kStartMs = 90000;
 
 class CloseCommandsTest : public velomar_test::ProcessTest {
  protected:
@@ -88,8 +88,8 @@ TEST_F(CloseCommandsTest, TheRestartCommandClosesWithoutAskingAndTheLauncherStar
   // A box would be answered No, and the program would keep running.
   PROCESS_INFORMATION velomar = StartWithScript("box IDNO\nbox IDNO\n");
   ASSERT_NE(velomar.hProcess, nullptr);
-  ASSERT_TRUE(WaitForMainWindow(true));
-  PostMessageW(FindWindowW(u"MainWindow", nullptr), WM_COMMAND, kTestRestart, 0);
+  ASSERT_TRUE(WaitForMainWindow(true, kStartMs));
+  ASSERT_TRUE(PostMessageW(FindWindowW(u"MainWindow", nullptr), WM_COMMAND, kTestRestart, 0));
   EXPECT_EQ(WaitForExit(velomar, 60000), 0);
   CloseHandle(velomar.hProcess);
   CloseHandle(velomar.hThread);
@@ -102,11 +102,12 @@ TEST_F(CloseCommandsTest, TheRestartCommandClosesWithoutAskingAndTheLauncherStar
   int code = -1;
   Devicectl({"clock", "advance", "10s"}, &code);
   EXPECT_EQ(code, 0);
-  for (int i = 0; i < 600 && Count(EventLogText(), "Velomar starting") < 2; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // The launcher's start (it looks once a second) and the program's whole start lie between the
+  // clock's advance and the new main window: waited for as that window, which the program makes
+  // after logging its start, with the time a start takes on a loaded machine.
+  ASSERT_TRUE(WaitForMainWindow(true, kStartMs)) << EventLogText();
   EXPECT_EQ(Count(EventLogText(), "Velomar starting"), 2u) << EventLogText();
-  ASSERT_TRUE(WaitForMainWindow(true));
-  PostMessageW(FindWindowW(u"MainWindow", nullptr), WM_CLOSE, 0, 0);
+  ASSERT_TRUE(PostMessageW(FindWindowW(u"MainWindow", nullptr), WM_CLOSE, 0, 0));
   EXPECT_TRUE(WaitForMainWindow(false, 60000));
   const std::string out = StopLauncher();
   EXPECT_EQ(Count(out, "started \\Program Files\\Velomar\\Velomar.exe"), 1u) << out;
