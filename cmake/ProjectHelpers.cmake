@@ -93,6 +93,9 @@ function(unity_test_groups target)
     set_source_files_properties(${src} PROPERTIES UNITY_GROUP ${target}_${placed})
   endforeach()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  # A fixture in an anonymous namespace is a base of its tests' classes; GCC warns of that in any
+  # file but the one compiled (meant for headers), which a test file in a unit has become.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endfunction()
 
 # add_folder_tests(<target> LABEL <top folder> [THREADS] [LIBS <libs...>])
