@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <mutex>
@@ -38,6 +39,20 @@ using namespace cumulor;
 using namespace ce::scripted::steps;
 
 namespace {
+
+// Knots from one stored fix to the next along the great circle (a sphere of 6,371 km), 0 when both
+// fall in one second.
+double KnotsBetween(const GpsFix& a, const GpsFix& b) {
+  const double rad = 3.14159265358979323846 / 180.0 / kGeoUnitsPerDegree;
+  const double latA = a.position.lat * rad, latB = b.position.lat * rad;
+  const double dLat = latB - latA, dLon = (b.position.lon - a.position.lon) * rad;
+  const double h = std::sin(dLat / 2) * std::sin(dLat / 2) +
+                   std::cos(latA) * std::cos(latB) * std::sin(dLon / 2) * std::sin(dLon / 2);
+  const double metres = 2.0 * 6371000.0 * std::asin(std::sqrt(h));
+  int seconds = static_cast<int>(b.timeOfDay) - static_cast<int>(a.timeOfDay);
+  if (seconds < 0) seconds += 86400;
+  return seconds > 0 ? metres / seconds / 0.514444444 : 0.0;
+}
 
 const std::filesystem::path kFlights = test_data::Folder("igc");
 
@@ -150,6 +165,7 @@ TEST_F(ReplayDialogs, PlaybackReplaysEachRealFlightAndEndRestoresTheWindow) {
 
     // "x1": the loaded fixes one after another, times as written, the window's title the clock.
     std::int32_t stored = Stored();
+    GpsFix previous{};
     for (int i = 0; i < 3; ++i) {
       AdvanceClock(1000);
       Settle(++stored);
@@ -158,7 +174,11 @@ TEST_F(ReplayDialogs, PlaybackReplaysEachRealFlightAndEndRestoresTheWindow) {
       ASSERT_NEAR(f.position.lon, igc_test::Units(valid[static_cast<std::size_t>(i)].lon), 1.0);
       ASSERT_EQ(f.timeOfDay, static_cast<std::uint32_t>(valid[static_cast<std::size_t>(i)].seconds));
       ASSERT_EQ(f.pressureAltitude, valid[static_cast<std::size_t>(i)].pressure);
-      ASSERT_EQ(f.groundSpeed, 0.0f);
+      // Another recorder's file: the speed from the fix before (none before the first), counted
+      // in whole metres: within a metre a second (1.95 kn) of the distance between the two fixes.
+      const double expected = i == 0 ? 0.0 : KnotsBetween(previous, f);
+      ASSERT_NEAR(f.groundSpeed, expected, 0.01 * expected + 1.95) << i;
+      previous = f;
     }
     const std::uint32_t t = Newest().timeOfDay % 86400;
     WCHAR clock[16];

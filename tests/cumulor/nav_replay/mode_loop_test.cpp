@@ -157,8 +157,14 @@ TEST_F(ModeLoop, AReplayGivesEveryLoadedFixThenEndsWithPlaybackFinished) {
   EXPECT_EQ(g_endedTold, 0);  // no main window to tell
   EXPECT_EQ(app_->gps.replayActive, 0);
   EXPECT_EQ(app_->gps.stepTime, 1000);
+  // The simulator flies on from the last replayed position along the replay's last track (due
+  // north here) at its last speed (about 18.5 m/s): one step, well under 100 m (33 units) on.
   Step(7);
-  EXPECT_EQ(Stored().back().position, app_->loadedFlight.fixes[4].position);
+  const GeoPoint last = app_->loadedFlight.fixes[4].position;
+  const GeoPoint next = Stored().back().position;
+  EXPECT_EQ(next.lon, last.lon);
+  EXPECT_GT(next.lat, last.lat);
+  EXPECT_LT(next.lat - last.lat, 33);
 }
 
 TEST_F(ModeLoop, SpeedsStopManualStepsAndHold) {
