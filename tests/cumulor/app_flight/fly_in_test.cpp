@@ -329,7 +329,9 @@ TEST_F(FlyIn, ACirclingFlightSetsTheWindWithAutoUpdateAndTurnsTheMapTrackUp) {
   EXPECT_NE(rotations[1], rotations[2]);
 
   MapDisplay().autoWind = 0;
+  EnterCriticalSection(&app->mainLock);  // the notify thread reads the target under it
   app->navTarget = TaskPoint{};
+  LeaveCriticalSection(&app->mainLock);
   ClearUserWaypoints();
   BuildPointIndexes(0);
 }
@@ -471,7 +473,9 @@ TEST_F(FlyIn, AReplayedFlightOfAnotherRecorderShowsItsGroundSpeedAndFindsTheWind
   EXPECT_GT(GetFlightParameter(app->flight, kParamWindSpeed), 0);
 
   MapDisplay().autoWind = 0;
+  EnterCriticalSection(&app->mainLock);  // the notify thread reads the target under it
   app->navTarget = TaskPoint{};
+  LeaveCriticalSection(&app->mainLock);
   ClearUserWaypoints();
   BuildPointIndexes(0);
 }
