@@ -1,15 +1,21 @@
 // The flight computer's frame at 480 x 640 (and, built as cumulor_frame_bench_qvga, at 240 x 320)
 // in frames per second: the application started in this
-// process over southern England (the national airspace file of the test data, 2,571 blocks, its
-// "AC MATZ" headers read as "AC D"; 300 waypoints; a task; a generated flight with an hour of
-// trail), then one frame per fix along the flight through the new-fix handling (its re-centres
-// and `PaintMapScreen`) at three zooms. Beside it, in the same run, the same frames' shapes and
+// process over southern England (the whole UK airspace file of the test data, all 2,571 blocks:
+// its 50 "AC MATZ" headers, a class the reader leaves out with its block, read as "AC D"; 300
+// waypoints; a task; a generated flight with an hour of trail), then one frame per fix along the
+// flight through the new-fix handling (its re-centres and `PaintMapScreen`) at three zooms (5, 20
+// and 100 km across the scale bar). Beside it, in the same run, the same frames' shapes and
 // texts (recorded from the frame's own drawing calls, with the pen, brush and font of each) drawn
 // with plain Cairo on an image surface of the same size, filled and outlined as ours were, without
 // antialiasing as ours draws (texts keep the font's own, as ours do; pens wider than a pixel end and
 // join their lines round, as ours do; a box's raised edge is its sides filled, as ours fills them); a
 // frame that takes the map's kept picture records a blit of the screen, which the peer replays as a
-// paint of a picture of the screen's size. Counters: frames/s (mean) and the slowest 1 % of frames, ours and the peer's.
+// paint of a picture of the screen's size. A patterned fill (the airspaces' 8 x 8 check) is laid
+// from the same tile on both sides: the check repeated side by side to 512 pixels, as ours widens
+// an opaque pattern brush's tile. The two sides take turns at going first, so that neither always
+// finds the caches as the other left them. Counters: frames/s (mean) and the slowest 1 % of
+// frames, ours and the peer's; the airspace shapes loaded. Without the airspace file of the test
+// data the benchmarks report an error.
 //
 // Also the time from a fix arriving on the serial port to the new screen painted: the fixes of the
 // same flight as NMEA (GGA, PGRMZ, RMC a second), written into a pseudo-terminal that "COM1:" of
@@ -111,7 +117,9 @@ std::string Waypoints() {
   for (int i = 0; i < 297; ++i) {
     const double lat = 50.6 + (random() % 20000) / 10000.0;
     const double lon = -3.2 + (random() % 36000) / 10000.0;
-    out += "W" + std::to_string(i) + "," + Coordinate(lat, true) + "," + Coordinate(lon, false) + "," +
+    // Appended piece by piece: "W" + std::to_string(i) trips GCC 12's -Wrestrict.
+    out += 'W';
+    out += std::to_string(i) + "," + Coordinate(lat, true) + "," + Coordinate(lon, false) + "," +
            std::to_string(100 + random() % 900) + "F," + (i % 5 == 0 ? "ATL" : "T") + ",Waypoint " +
            std::to_string(i) + ",\r\n";
   }
@@ -130,9 +138,12 @@ std::string Tasks() {
   return out + "</Task></Tasks>";
 }
 
-// The national file with its military zones read as class D (a class the reader refuses).
+fs::path AirspaceFile() { return fs::path(OPENAIR_DIR) / "uk-asselect-2025.txt"; }
+
+// The national file with its military zones read as class D: the reader leaves "AC MATZ" blocks
+// out (and says so in a box at start-up), the frame draws every block of the file.
 std::string Airspace() {
-  std::ifstream in(fs::path(OPENAIR_DIR) / "uk-asselect-2025.txt", std::ios::binary);
+  std::ifstream in(AirspaceFile(), std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
   std::string text = s.str();
@@ -292,16 +303,16 @@ Frame ToFrame(const ce::gdi::CallRecorder& r, int& skipped) {
 }
 
 // The peer: plain Cairo, one context on an image surface, a few colours, shapes without
-// antialiasing; each shape filled and outlined as ours was (no fill, a colour, or an 8 x 8 check
-// tile repeated; no outline, or the pen's width, dashed where ours was), texts in the same face
-// and size.
+// antialiasing; each shape filled and outlined as ours was (no fill, a colour, or the 8 x 8 check
+// repeated from the tile ours lays it from, 512 x 8 pixels; no outline, or the pen's width, dashed
+// where ours was), texts in the same face and size.
 class CairoPeer {
  public:
   CairoPeer()
       : surface_(cairo_image_surface_create(CAIRO_FORMAT_RGB24, kW, kH)),
         icon_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 32, 32)),
         picture_(cairo_image_surface_create(CAIRO_FORMAT_RGB24, kW, kH)),
-        tile_(cairo_image_surface_create(CAIRO_FORMAT_RGB24, 8, 8)),
+        tile_(cairo_image_surface_create(CAIRO_FORMAT_RGB24, kTileWidth, 8)),
         cr_(cairo_create(surface_)) {
     cairo_t* c = cairo_create(icon_);
     cairo_set_source_rgba(c, 0.2, 0.4, 0.8, 0.8);
@@ -313,7 +324,7 @@ class CairoPeer {
     unsigned char* bits = cairo_image_surface_get_data(tile_);
     const int stride = cairo_image_surface_get_stride(tile_);
     for (int y = 0; y < 8; ++y)
-      for (int x = 0; x < 8; ++x)
+      for (int x = 0; x < kTileWidth; ++x)
         reinterpret_cast<std::uint32_t*>(bits + y * stride)[x] = (x + y) % 2 ? 0xFFFFFFu : 0xC040C0u;
     cairo_surface_mark_dirty(tile_);
     pattern_ = cairo_pattern_create_for_surface(tile_);
@@ -400,6 +411,8 @@ class CairoPeer {
   }
 
  private:
+  static constexpr int kTileWidth = 512;  // the 8-pixel check 64 times over, as ours widens it
+
   static bool Large(const Op& op) {
     return op.points[1].x - op.points[0].x > 32 || op.points[1].y - op.points[0].y > 32;
   }
@@ -452,11 +465,17 @@ struct Scene {
   AppContext* app = nullptr;
   DynArray<GpsFix> fixes;
   bool ready = false;
+  const char* error = "the application did not start over the scene";
+  std::size_t airspaces = 0;  // shapes the start-up loaded
 };
 
 Scene& TheScene() {
   static Scene scene = [] {
     Scene s;
+    if (!fs::is_regular_file(AirspaceFile())) {
+      s.error = "the UK airspace file of the test data is not beside the project";
+      return s;
+    }
     bench::TemporaryDeviceFolder();
     ce::display::SetScreenSize(ce::display::ScreenSize{kW, kH});
     WriteScene();
@@ -480,6 +499,10 @@ Scene& TheScene() {
     }
     if (!started) return s;
     for (std::int32_t i = 0; i < kTrailFixes; ++i) TrailAddFix(s.fixes[i], false);
+    {
+      std::lock_guard<std::mutex> lock(s.app->airspace.lock);
+      for (const AirspaceClassGroup& g : s.app->airspace.group) s.airspaces += g.shapes.size();
+    }
     s.ready = true;
     return s;
   }();
@@ -531,7 +554,7 @@ double ThreadSeconds() {
 void BM_MapFrame(benchmark::State& state) {
   Scene& scene = TheScene();
   if (!scene.ready) {
-    state.SkipWithError("the application did not start over the scene");
+    state.SkipWithError(scene.error);
     return;
   }
   AppContext& app = *scene.app;
@@ -564,14 +587,27 @@ void BM_MapFrame(benchmark::State& state) {
   bench::SideBySide side(state, "frames/s");
   std::vector<double> ours, theirs;
   std::int32_t k = 0;
+  bool oursFirst = true;
   for (auto _ : state) {
     const GpsStatus status = StatusOf(scene.fixes[kTrailFixes + k]);
-    double start = ThreadSeconds();
-    side.Ours(1, [&] { NewFix(app, status); });
-    ours.push_back(ThreadSeconds() - start);
-    start = ThreadSeconds();
-    side.Peer(1, [&] { peer.Draw(frames[static_cast<std::size_t>(k)]); });
-    theirs.push_back(ThreadSeconds() - start);
+    auto runOurs = [&] {
+      const double start = ThreadSeconds();
+      side.Ours(1, [&] { NewFix(app, status); });
+      ours.push_back(ThreadSeconds() - start);
+    };
+    auto runPeer = [&] {
+      const double start = ThreadSeconds();
+      side.Peer(1, [&] { peer.Draw(frames[static_cast<std::size_t>(k)]); });
+      theirs.push_back(ThreadSeconds() - start);
+    };
+    if (oursFirst) {
+      runOurs();
+      runPeer();
+    } else {
+      runPeer();
+      runOurs();
+    }
+    oursFirst = !oursFirst;
     state.PauseTiming();
     Drain();
     state.ResumeTiming();
@@ -581,6 +617,7 @@ void BM_MapFrame(benchmark::State& state) {
   state.counters["peer_slowest1%_fps"] = Slowest1PercentFps(theirs);
   state.counters["calls/frame"] = static_cast<double>(ops) / kFrames;
   state.counters["unreplayed/frame"] = static_cast<double>(skipped) / kFrames;
+  state.counters["airspaces"] = static_cast<double>(scene.airspaces);
 }
 BENCH(BM_MapFrame)->Name("BM_MapFrame" + std::to_string(kW) + "x" + std::to_string(kH))->Arg(2)->Arg(4)->Arg(6);
 
@@ -609,7 +646,7 @@ double Percentile(std::vector<double> v, double part) {
 // Argument: the zoom table's index, as for the frames.
 void BM_FixToScreen(benchmark::State& state) {
   Scene& scene = TheScene();
-  if (!scene.ready) return state.SkipWithError("the application did not start over the scene");
+  if (!scene.ready) return state.SkipWithError(scene.error);
   AppContext& app = *scene.app;
   SendMessageW(app.mainWindow, WM_COMMAND, kCmdZoomFirst + static_cast<WPARAM>(state.range(0)), 0);
   Drain();
@@ -650,10 +687,31 @@ void BM_FixToScreen(benchmark::State& state) {
     }
     return true;
   };
+  // The notify thread resets the fix event after the handling returns: a fix whose event is set
+  // before that reset is never handled. Waits (at most 5 s) until the event is down and no
+  // handling has begun for `quiet`, so that the next epoch written starts one handling of its own.
+  auto settle = [&](std::chrono::milliseconds quiet) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    std::uint64_t seen = handled.load();
+    auto since = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() < limit) {
+      Drain();
+      const bool down = WaitForSingleObject(app.gps.fixEvent, 0) == WAIT_TIMEOUT;
+      if (handled.load() != seen || !down) {
+        seen = handled.load();
+        since = std::chrono::steady_clock::now();
+      } else if (std::chrono::steady_clock::now() - since >= quiet) {
+        return true;
+      }
+      std::this_thread::yield();
+    }
+    return false;
+  };
   // The first RMC after the start sets no event: two epochs before the timed ones.
   write(epochs[kTrailFixes - 2].bytes);
   write(epochs[kTrailFixes - 1].bytes);
   wait_for(handled.load() + 1);
+  settle(std::chrono::milliseconds(100));
 
   std::vector<double> ms;
   std::int32_t k = 0;
@@ -667,7 +725,10 @@ void BM_FixToScreen(benchmark::State& state) {
         break;
       }
       ms.push_back(static_cast<double>(handledAtNs.load() - sent) / 1e6);
-      Drain();
+      if (!settle(std::chrono::milliseconds(0))) {
+        state.SkipWithError("the fix event stayed set");
+        break;
+      }
       k = (k + 1) % kFrames;
     }
   }
@@ -681,6 +742,7 @@ void BM_FixToScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_FixToScreen)
     ->Name("BM_FixToScreen" + std::to_string(kW) + "x" + std::to_string(kH))
+    ->Arg(2)
     ->Arg(4)
     ->Arg(6)
     ->Iterations(1)
