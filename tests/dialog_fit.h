@@ -99,4 +99,72 @@ inline std::vector<std::string> Problems(ce::display::ScreenSize size) {
   return out;
 }
 
+// What a shown dialog cuts of its own texts, one line each, every control measured in the font it
+// draws with (a procedure may give a value field a larger font than the template's): a one-line
+// text (a button, a value, a check box) wider than its control, a label whose lines need more
+// height than it has, a line whose digits reach below its control (the baseline outside), and a
+// tab of a tab control reached only behind its scroll arrows.
+inline std::vector<std::string> CutTexts(HWND dialog) {
+  std::vector<std::string> out;
+  HFONT dialogFont = reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0));
+  for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    const DWORD style = static_cast<DWORD>(GetWindowLongW(c, GWL_STYLE));
+    if (!(style & WS_VISIBLE)) continue;
+    const std::u16string cls = ClassOf(c), text = TextOf(c);
+    const std::string control =
+        "control " + std::to_string(GetDlgCtrlID(c)) + " \"" + ce::text::ToUtf8(text) + "\"";
+    RECT r;
+    GetClientRect(c, &r);
+    if (cls == WC_TABCONTROLW) {
+      const int count = static_cast<int>(SendMessageW(c, TCM_GETITEMCOUNT, 0, 0));
+      for (int i = 0; i < count; ++i) {
+        RECT item{};
+        SendMessageW(c, TCM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+        if (item.right > r.right || item.bottom > r.bottom)
+          out.push_back(control + ": tab " + std::to_string(i + 1) + " ends at " + std::to_string(item.right) + "," +
+                        std::to_string(item.bottom) + " of " + std::to_string(r.right) + "," + std::to_string(r.bottom));
+      }
+      continue;
+    }
+    const DWORD type = cls == WC_BUTTONW ? style & BS_TYPEMASK : style & SS_TYPEMASK;
+    const bool label = cls == WC_STATICW && (type <= SS_RIGHT || type == SS_LEFTNOWORDWRAP);
+    const bool push = cls == WC_BUTTONW && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
+    const bool box = cls == WC_BUTTONW && !push && type != BS_GROUPBOX && type != BS_OWNERDRAW;
+    if (text.empty() || (!label && !push && !box)) continue;
+    // The room the control draws its text in.
+    if (label && (style & WS_BORDER)) InflateRect(&r, -1, -1);
+    if (push) InflateRect(&r, type == BS_DEFPUSHBUTTON ? -3 : -2, type == BS_DEFPUSHBUTTON ? -3 : -2);
+    if (box) r.left += 14;
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    HFONT font = reinterpret_cast<HFONT>(SendMessageW(c, WM_GETFONT, 0, 0));
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font ? font : dialogFont);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    SIZE one{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &one);
+    const bool wraps = label && type != SS_LEFTNOWORDWRAP && !(style & SS_CENTERIMAGE);
+    RECT need{0, 0, width, 0};
+    if (wraps) DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &need, DT_CALCRECT | DT_NOPREFIX | DT_WORDBREAK);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    if (wraps) {
+      // Lines drawn from the top: the last line's baseline must lie inside.
+      if (need.right > width) out.push_back(control + ": a word needs " + std::to_string(need.right) + " of " + size);
+      else if (need.bottom - tm.tmDescent > height)
+        out.push_back(control + ": " + std::to_string(need.bottom / std::max<LONG>(1, tm.tmHeight)) + " lines of " +
+                      std::to_string(tm.tmHeight) + " pixels in " + size);
+      continue;
+    }
+    if (one.cx > width) out.push_back(control + ": needs " + std::to_string(one.cx) + " pixels' width of " + size);
+    // One line (centred in buttons and centred values): the tops of the capitals and the baseline
+    // inside.
+    const int top = (push || box || (style & SS_CENTERIMAGE)) ? (height - tm.tmHeight) / 2 : 0;
+    if (top + tm.tmInternalLeading < 0 || top + tm.tmAscent > height)
+      out.push_back(control + ": a line of " + std::to_string(tm.tmHeight) + " pixels centred in " + size);
+  }
+  return out;
+}
+
 }  // namespace dialog_fit
