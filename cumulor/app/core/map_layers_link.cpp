@@ -22,6 +22,7 @@
 #include "cumulor/map/layers/trail_dialog.h"
 #include "cumulor/data/trail/trail.h"
 #include "cumulor/map/vector_draw/vector_draw.h"
+#include "cumulor/map/view/map_fonts.h"
 
 namespace cumulor {
 
@@ -120,6 +121,9 @@ void DrawPointLabelsLocked(AppContext& app) {
   sources.selectedAirspace = AeroAirspaceState().shown.load();
   sources.classEnabled = [](std::int32_t c) { return c < 0 || c >= kDbAirspaceClasses || !MapDisplay().dbClassHidden[c]; };
   sources.airportStyle.drawIcon = [](HDC dc, std::int32_t n, int x, int y) { DrawPointIcon(dc, n, x, y); };
+  // Plain airport names in font role 1, the framed ones of airports in reach in role 0.
+  sources.airportStyle.labelFont = MapFont(1);
+  sources.airportStyle.boxFont = MapFont(0);
   sources.drawTask = [&app](HDC) { DrawTaskOnMap(app); };
   VectorDrawContext objects;
   // With the frame's label places the map objects' places and spot heights are drawn after the
