@@ -22,6 +22,7 @@
 #include "cumulor/map/browser/point_arrival.h"
 #include "cumulor/map/browser/waypoint_selection.h"
 #include "cumulor/map/browser_frame/waypoint_browser.h"
+#include "cumulor/nav/geo/geodesy.h"
 #include "cumulor/nav/gps/gps_port.h"
 #include "cumulor/nav/polar/glide.h"
 #include "cumulor/nav/igc/igc_text.h"
@@ -106,10 +107,13 @@ PointInfoEnv PointInfoUnits() {
     PointInfoEnv::Arrival out;
     AppContext* app = AppRecord();
     PointArrival here;
-    if (app == nullptr || !ComputeArrivalAltitude(app->flight, GetGpsStatus(app->gps).position, ref, here) ||
+    const GeoPoint own = app != nullptr ? GetGpsStatus(app->gps).position : GeoPoint{};
+    if (app == nullptr || !ComputeArrivalAltitude(app->flight, own, Variation(), ref, here) ||
         app->flight.altitude == kAltitudeUnknown)
       return out;
-    const double course = here.bearing * 3.141592653589793 / 180.0;
+    // The glide with the wind takes the true course; the page shows the lists' bearing.
+    double course = 0.0;
+    GeoBearing(course, own, PointRefRecordPosition(ref));
     const bool feet = app->altitudeUnit == kUnitFeet;
     const std::int32_t elevation = PointElevation(ref);
     for (int step = 0; step < 3; ++step) {

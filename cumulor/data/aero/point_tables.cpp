@@ -89,19 +89,18 @@ void ResetPointTableOrigins() {
   for (std::int32_t k = 1; k <= 5; ++k) g_tables[k].reference = GeoPoint{};
 }
 
-void UpdatePointDistances(const GeoPoint& position, std::int32_t kind) {
+void UpdatePointDistances(const GeoPoint& position, std::int32_t bearingOffset, std::int32_t kind) {
   if (kind < 1 || kind >= kPointTableCount) return;
   PointTable& t = g_tables[kind];
-  if (FlatDistance(position, t.reference) < 1000) return;
+  if (FlatDistance(position, t.reference) < 1000 && bearingOffset == t.bearingOffset) return;
   t.reference = position;
+  t.bearingOffset = bearingOffset;
   std::lock_guard<std::recursive_mutex> lock(PointTableLock());
   const std::int32_t n = std::min({t.Count(), t.bearings.Size(), t.distances.Size(), PointTableCount(kind)});
   for (std::int32_t i = 1; i < n; ++i) {
-    const GeoPoint p = PointRefRecordPosition(PointRef{kind, i});
-    double bearing = 0;
-    GeoBearing(bearing, position, p);
-    t.distances[i] = GeoDistance(position, p);
-    t.bearings[i] = static_cast<std::uint16_t>(static_cast<std::int32_t>(bearing * 180.0 / M_PI) % 360);
+    std::int32_t bearing = 0;
+    BearingDistanceFromHere(position, PointRefRecordPosition(PointRef{kind, i}), bearingOffset, bearing, t.distances[i]);
+    t.bearings[i] = static_cast<std::uint16_t>(bearing);
   }
 }
 

@@ -1,7 +1,5 @@
 #include "cumulor/map/browser/point_arrival.h"
 
-#include <cmath>
-
 #include "cumulor/data/points/point_texts.h"
 #include "cumulor/nav/geo/geodesy.h"
 #include "cumulor/nav/polar/glide.h"
@@ -10,16 +8,15 @@
 
 namespace cumulor {
 
-bool ComputeArrivalAltitude(const FlightState& fs, const GeoPoint& own, const PointRef& ref, PointArrival& out) {
+bool ComputeArrivalAltitude(const FlightState& fs, const GeoPoint& own, std::int32_t bearingOffset, const PointRef& ref,
+                            PointArrival& out) {
   out = PointArrival{};
   if (!PointRefIsValid(ref)) return false;
   const GeoPoint at = PointRefRecordPosition(ref);
+  BearingDistanceFromHere(own, at, bearingOffset, out.bearing, out.distance);
+  // The wind is given from true north: the glide takes the true course.
   double course = 0.0;
   GeoBearing(course, own, at);
-  std::int32_t degrees = static_cast<std::int32_t>(std::lround(course * 180.0 / M_PI)) % 360;
-  if (degrees < 0) degrees += 360;
-  out.bearing = degrees;
-  out.distance = GeoDistance(own, at);
   const std::int32_t altitude = fs.altitude;
   const std::int32_t loss = GlideAltitudeLoss(fs, out.distance, course);
   if (altitude == kAltitudeUnknown || loss >= kCannotFlyAltitude) {

@@ -86,7 +86,7 @@ void RefreshPointList(HWND page) {
   PointListState& state = State();
   HWND list = GetDlgItem(page, kIdPointList);
   SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
-  UpdatePointDistances(OwnPosition(), state.kind);
+  UpdatePointDistances(OwnPosition(), TaskMagneticVariation(), state.kind);
   std::vector<std::int32_t> points;
   {
     std::lock_guard<std::recursive_mutex> lock(PointTableLock());
@@ -154,7 +154,7 @@ LRESULT RowColour(HWND page, NMLVCUSTOMDRAW& draw) {
   AppContext* app = App();
   const PointRef ref{State().kind, static_cast<std::int32_t>(draw.nmcd.lItemlParam)};
   PointArrival arrival;
-  if (app == nullptr || !ComputeArrivalAltitude(app->flight, OwnPosition(), ref, arrival)) return FALSE;
+  if (app == nullptr || !ComputeArrivalAltitude(app->flight, OwnPosition(), TaskMagneticVariation(), ref, arrival)) return FALSE;
   const COLORREF colour = PointRowColour(PointIsLandable(ref), arrival.altitude, app->flight.safetyMargin);
   if (colour == CLR_DEFAULT) return FALSE;
   draw.clrTextBk = colour;

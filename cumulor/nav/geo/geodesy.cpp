@@ -139,6 +139,17 @@ std::uint32_t FlatDistance(const GeoPoint& a, const GeoPoint& b) {
   return static_cast<std::uint32_t>(d * 111u / 36u);
 }
 
+void BearingDistanceFromHere(const GeoPoint& from, const GeoPoint& to, std::int32_t offset, std::int32_t& bearing,
+                             std::uint32_t& distance) {
+  const double east = LongitudeDifference(from.lon, to.lon) * FlatDistanceScale();
+  const double north = static_cast<double>(to.lat) - from.lat;
+  // The angle counter-clockwise from east, turned into whole degrees clockwise from north.
+  const double angle = std::atan2(north, east);
+  const auto turned = static_cast<std::int32_t>((angle - 1.5707963267948966) * 57.2957795131);
+  bearing = ((offset - turned) % 360 + 360) % 360;
+  distance = GeoDistance(from, to);
+}
+
 namespace {
 
 // The square of the distance from p to the segment a-b, in units, on a local plane around p:

@@ -26,6 +26,12 @@ double FlatDistanceScale();
 // Fast local distance in metres: longitude difference (the shorter way round, across the 180th
 // meridian where that is shorter) scaled by the factor above, 111/36 m a unit.
 std::uint32_t FlatDistance(const GeoPoint& a, const GeoPoint& b);
+// What the waypoint lists show of a point seen from `from`: the bearing in whole degrees 0..359,
+// taken on the flat map (longitude differences, the shorter way round, scaled by the factor above)
+// and truncated, with `offset` degrees added (the GPS input's magnetic variation, east negative,
+// turns it into a magnetic bearing); and the great-circle distance in metres.
+void BearingDistanceFromHere(const GeoPoint& from, const GeoPoint& to, std::int32_t offset, std::int32_t& bearing,
+                             std::uint32_t& distance);
 // Distance in metres (111/36 m a unit) from p to the segment {segment[0], segment[1]}, in a local
 // plane around p whose longitudes are scaled by the cosine of p's latitude; across the 180th
 // meridian the shorter way. Returns 0.

@@ -275,7 +275,7 @@ TEST_F(ProgramLinks, ThePointPageShowsDistanceBearingAndTheArrivalAltitudes) {
   EXPECT_FALSE(starting(u"MC 2: ").empty()) << all;
   // The figures of the list of points: the same distance and bearing from the glider.
   PointArrival here;
-  ASSERT_TRUE(ComputeArrivalAltitude(app->flight, GetGpsStatus(app->gps).position,
+  ASSERT_TRUE(ComputeArrivalAltitude(app->flight, GetGpsStatus(app->gps).position, GetGpsStatus(app->gps).variation,
                                      PointRef{kPointUserWaypoint, field}, here));
   EXPECT_NE(dist.find(ce::text::Format(u"Brg: %d", here.bearing)), std::u16string::npos) << all;
   const std::u16string arrival = starting(u"Arrival MC 0: ");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "cumulor/data/aero/point_tables.h"
 #include "cumulor/data/points/point_db.h"
 #include "cumulor/nav/geo/geodesy.h"
@@ -59,7 +61,8 @@ TEST_F(PointTables, IndexesFollowTheTables) {
 TEST_F(PointTables, DistancesAreRecomputedFromAMoveOf1000Metres) {
   ResetPointTableOrigins();
   const GeoPoint start{269964, 1688868};
-  UpdatePointDistances(start, kPointAirport);
+  SetFlatDistanceScale(std::cos(start.lat * 3.141592653589793 / 6480000.0));  // the map's, at Bern
+  UpdatePointDistances(start, 0, kPointAirport);
   const PointTable& t = PointTableOf(kPointAirport);
   EXPECT_EQ(t.distances[3], 0u);
   EXPECT_EQ(t.distances[1], GeoDistance(start, AeroData().airports[1].position));
@@ -68,17 +71,27 @@ TEST_F(PointTables, DistancesAreRecomputedFromAMoveOf1000Metres) {
   std::int32_t u = 1;
   while (FlatDistance(start, GeoPoint{start.lon, start.lat + u + 1}) < 1000) ++u;
   ASSERT_EQ(FlatDistance(start, GeoPoint{start.lon, start.lat + u}), 999u);
-  UpdatePointDistances(GeoPoint{start.lon, start.lat + u}, kPointAirport);
+  UpdatePointDistances(GeoPoint{start.lon, start.lat + u}, 0, kPointAirport);
   EXPECT_EQ(t.distances[3], 0u);
   EXPECT_EQ(t.reference, start);
-  UpdatePointDistances(GeoPoint{start.lon, start.lat + u + 1}, kPointAirport);
+  UpdatePointDistances(GeoPoint{start.lon, start.lat + u + 1}, 0, kPointAirport);
   EXPECT_GE(t.distances[3], 1000u);
   EXPECT_EQ(t.reference.lat, start.lat + u + 1);
+  // A new bearing offset (the variation of the fixes) turns the bearings without a move.
+  const std::int32_t trueBearing = t.bearings[1];
+  UpdatePointDistances(GeoPoint{start.lon, start.lat + u + 1}, -3, kPointAirport);
+  EXPECT_EQ(t.bearings[1], (trueBearing + 357) % 360);
+  std::int32_t bearing = 0;
+  std::uint32_t distance = 0;
+  BearingDistanceFromHere(t.reference, AeroData().airports[1].position, -3, bearing, distance);
+  EXPECT_EQ(t.bearings[1], bearing);
+  EXPECT_EQ(t.distances[1], distance);
+  SetFlatDistanceScale(1.0);
 }
 
 TEST_F(PointTables, SearchFilters) {
   ResetPointTableOrigins();
-  UpdatePointDistances(GeoPoint{269964, 1688868}, kPointAirport);  // from Bern Belp
+  UpdatePointDistances(GeoPoint{269964, 1688868}, 0, kPointAirport);  // from Bern Belp
   SearchRecord number;
   number.numberMode = true;
   number.number = 42;

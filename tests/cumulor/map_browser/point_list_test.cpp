@@ -209,12 +209,12 @@ TEST_F(PointList, ArrivalFromTheOwnPosition) {
   FlightStateDefaults(fs);
   const GeoPoint own{-9000, 1000};
   PointArrival a;
-  EXPECT_FALSE(ComputeArrivalAltitude(fs, own, PointRef{kPointUserWaypoint, 9}, a));
-  ASSERT_TRUE(ComputeArrivalAltitude(fs, own, PointRef{kPointUserWaypoint, 2}, a));  // Alpha, east
+  EXPECT_FALSE(ComputeArrivalAltitude(fs, own, 0, PointRef{kPointUserWaypoint, 9}, a));
+  ASSERT_TRUE(ComputeArrivalAltitude(fs, own, 0, PointRef{kPointUserWaypoint, 2}, a));  // Alpha, east
   EXPECT_EQ(a.bearing, 90);
   EXPECT_EQ(a.altitude, kArrivalUnreachable);  // no altitude known yet
   fs.altitude = 2000;
-  ASSERT_TRUE(ComputeArrivalAltitude(fs, own, PointRef{kPointUserWaypoint, 2}, a));
+  ASSERT_TRUE(ComputeArrivalAltitude(fs, own, 0, PointRef{kPointUserWaypoint, 2}, a));
   EXPECT_GT(a.distance, 0u);
   EXPECT_LT(a.altitude, 2000);  // the glide costs height
   EXPECT_GT(a.altitude, 0);

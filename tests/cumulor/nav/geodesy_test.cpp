@@ -160,6 +160,47 @@ TEST(FlatDistance, ScaleFactorAndSegments) {
   EXPECT_GT(FlatDistance({-90 * 36000, -90 * 36000}, {90 * 36000, 90 * 36000}), 25000000u);
 }
 
+// The lists' bearing: flat-map angle with the longitude factor, truncated to whole degrees, the
+// offset added and the sum brought into 0..359; the distance great circle.
+TEST(BearingDistanceFromHere, FlatBearingWithTheOffset) {
+  const GeoPoint here = Deg(11.0, 47.0);
+  auto at = [&](std::int32_t east, std::int32_t north) { return GeoPoint{here.lon + east, here.lat + north}; };
+  const double cos47 = std::cos(47.0 * kPi / 180.0);
+  struct Case {
+    const char* what;
+    double scale;
+    GeoPoint to;
+    std::int32_t offset, bearing;
+  } cases[] = {
+      {"north", 1.0, at(0, 100), 0, 0},
+      {"east", 1.0, at(100, 0), 0, 90},
+      {"south", 1.0, at(0, -100), 0, 180},
+      {"west", 1.0, at(-100, 0), 0, 270},
+      {"10.7 degrees is shown as 10", 1.0, at(186, 983), 0, 10},
+      {"north less 3 degrees east variation wraps below 0", 1.0, at(0, 100), -3, 357},
+      {"350 degrees plus 15 wraps beyond 359", 1.0, at(-182, 983), 15, 5},
+      {"east plus 7 degrees west variation", 1.0, at(100, 0), 7, 97},
+      // 1 km north, 1.03 km east at 47 degrees north: 45.9 degrees; 56.5 on the unscaled units.
+      {"longitudes scaled by the factor", cos47, at(490, 324), 0, 45},
+      {"the unscaled units", 1.0, at(490, 324), 0, 56},
+  };
+  for (const Case& c : cases) {
+    SetFlatDistanceScale(c.scale);
+    std::int32_t bearing = -1;
+    std::uint32_t distance = 0;
+    BearingDistanceFromHere(here, c.to, c.offset, bearing, distance);
+    EXPECT_EQ(bearing, c.bearing) << c.what;
+    EXPECT_EQ(distance, GeoDistance(here, c.to)) << c.what;
+  }
+  SetFlatDistanceScale(1.0);
+  // Eastward across the 180th meridian, the shorter way.
+  std::int32_t bearing = -1;
+  std::uint32_t distance = 0;
+  BearingDistanceFromHere(Deg(179.99, 47.0), Deg(-179.99, 47.0), 0, bearing, distance);
+  EXPECT_EQ(bearing, 90);
+  EXPECT_LT(distance, 2000u);
+}
+
 // The expected figures below are geodesic distances on WGS84 computed once with GeographicLib 2.0
 // (Geodesic.WGS84 of Debian's python3-geographiclib: Inverse for point distances, Direct for
 // destinations, and for a point and a segment the minimum of Inverse over the geodesic between
