@@ -1,5 +1,6 @@
 // The start-up sequence (command 40029, posted by the window's creation): banner, free space,
 // language, menu bar, GPS port, map, and at the end the command that starts the GPS threads.
+#include <algorithm>
 #include <string>
 
 #include "cumulor/app/base/language.h"
@@ -67,17 +68,25 @@ bool FreeSpaceOk(AppContext& app) {
 }
 
 // How far below the map's middle the banner goes the second time: 25 pixels, or further when the
-// status text wraps onto more lines than that leaves room for.
+// status text, centred in the status box in the medium font (two lines at 240 x 320), reaches down
+// to there: the banner's line then starts 3 pixels below the text's last line.
 int BannerOffset(AppContext& app) {
   HDC dc = GetDC(app.mainWindow);
   if (!dc) return 25;
+  RECT banner{0, 0, 0, 0};
+  DrawTextW(dc, kBanner, -1, &banner, DT_SINGLELINE | DT_CALCRECT);
   HGDIOBJ old = nullptr;
   if (HFONT* font = FontHandleSlot(kFontMedium); font && *font) old = SelectObject(dc, *font);
-  RECT box{app.map.screen.left + 5, 0, app.map.screen.right - 5, 0};
-  const int height = DrawTextW(dc, app.statusText, -1, &box, DT_CENTER | DT_WORDBREAK | DT_CALCRECT);
+  const RECT& screen = app.map.screen;
+  const RECT box{screen.left + 5, screen.top + 50, screen.right - 5, screen.bottom - 30};
+  RECT text{box.left, 0, box.right, 0};
+  const int height = DrawTextW(dc, app.statusText, -1, &text, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
   if (old) SelectObject(dc, old);
   ReleaseDC(app.mainWindow, dc);
-  return height / 2 + 12 > 25 ? height / 2 + 12 : 25;
+  const int textBottom = box.top + (box.bottom - box.top - height) / 2 + height;
+  const int middle = (app.mapRect.top + app.mapRect.bottom) / 2;
+  const int bannerHeight = banner.bottom - banner.top;
+  return std::max(25, textBottom + 3 + bannerHeight / 2 - middle);
 }
 
 // Imports the file when it is there and the pilot agrees; an imported file is kept under the old

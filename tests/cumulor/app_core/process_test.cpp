@@ -411,6 +411,45 @@ class CumulorScreen : public CumulorProcess {
   }
 };
 
+// The start screen: the status text ("Starting Simulator...", two lines in the medium font at
+// 240 x 320) and the version line drawn below it are apart, the version line not over the text's
+// last line. Rows with text in the screen's middle form blocks; the last, the version line, is
+// lower than the status text's first line and has an empty row above it.
+TEST_F(CumulorScreen, TheVersionLineStandsBelowTheStartText) {
+  struct {
+    const char* screen;
+    int width, height;
+  } sizes[] = {{"portrait", 240, 320}, {"vga", 480, 640}};
+  for (const auto& size : sizes) {
+    ::setenv("CE_SCREEN", size.screen, 1);
+    std::filesystem::remove(screenshot_);
+    HANDLE process = Start(u" /sx");
+    ASSERT_NE(process, nullptr) << GetLastError();
+    ASSERT_TRUE(AwaitStartUp()) << size.screen;
+    HWND window = FindWindowW(u"Cumulor", nullptr);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(PostMessageW(window, WM_COMMAND, 40034, 0));
+    EXPECT_EQ(ExitCode(process), 0u);
+    const std::string name = "cumulor_start_" + std::to_string(size.width) + "x" + std::to_string(size.height) + ".png";
+    std::filesystem::copy_file(screenshot_, name, std::filesystem::copy_options::overwrite_existing);
+    const Picture start(screenshot_);
+    ASSERT_TRUE(start.Loaded());
+    std::vector<std::pair<int, int>> blocks;  // first row, row count
+    for (int y = size.height / 4; y < size.height * 3 / 4; ++y) {
+      bool ink = false;
+      for (int x = 12; x < size.width - 12 && !ink; ++x) {
+        const COLORREF c = start.At(x, y);
+        ink = GetRValue(c) < 100 && GetGValue(c) < 100 && GetBValue(c) < 100;
+      }
+      if (!ink) continue;
+      if (!blocks.empty() && blocks.back().first + blocks.back().second == y) ++blocks.back().second;
+      else blocks.emplace_back(y, 1);
+    }
+    ASSERT_GE(blocks.size(), 2u) << name;
+    EXPECT_LT(blocks.back().second, blocks.front().second) << name << ": the version line runs into the text above it";
+  }
+}
+
 TEST_F(CumulorScreen, BoxesAndMenuAt240x320) { Run("portrait", 240, 320); }
 
 TEST_F(CumulorScreen, BoxesAndMenuAt480x640) { Run("vga", 480, 640); }
