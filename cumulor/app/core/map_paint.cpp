@@ -227,7 +227,11 @@ LabelPlacer& StartLabelPlaces(AppContext& app, HDC dc, const GpsStatus& status) 
   const RECT screen{0, 0, ScreenWidth(app), ScreenHeight(app)};
   LabelPlacerStart(placer, screen);
   const LONG icon = app.screen.highResolution ? 64 : 32;
-  for (const RECT& taken : {RECT{1, 1, 1 + icon, 1 + icon}, r.markBox, r.orientationBox, r.scaleBar, app.menu.tabRect})
+  // The menu tab as it is drawn, its two icons of the screen's icon size: its tap rect is lower
+  // than the icons on a high-resolution screen (44 of 64 pixels).
+  const RECT& tab = app.menu.tabRect;
+  const RECT drawnTab{tab.left, tab.top, std::max(tab.right, tab.left + 2 * icon), std::max(tab.bottom, tab.top + icon)};
+  for (const RECT& taken : {RECT{1, 1, 1 + icon, 1 + icon}, r.markBox, r.orientationBox, r.scaleBar, drawnTab})
     LabelPlacerTake(placer, taken);
   if (app.simulator) LabelPlacerTake(placer, r.simulatorLabel);
   if (ActiveTask().Size() >= 2) LabelPlacerTake(placer, TaskDrawing().lengthRect);

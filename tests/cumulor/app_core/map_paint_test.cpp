@@ -545,7 +545,7 @@ void LabelsKeepClear(MapPaint& t, AppContext& app, ce::display::ScreenSize size)
                       app.screen.glideTime.bottom};
   ASSERT_FALSE(Empty(glideBox));
   const std::pair<const char*, RECT> over[] = {{"icon", RECT{1, 1, 1 + icon, 1 + icon}},
-                                               {"menu tab", app.menu.tabRect},
+                                               {"menu tab", RECT{w / 2 - icon, 0, w / 2 + icon, icon}},
                                                {"aircraft", RECT{g.x - glider, g.y - glider, g.x + glider, g.y + glider}},
                                                {"final-glide box", glideBox}};
   for (std::size_t i = 0; i < labels.size(); ++i) {
@@ -597,7 +597,7 @@ TEST_F(MapPaint, ANationalAirspaceFileKeepsItsLabelsApartAtBothSizes) {
     const LONG icon = size.width > 240 ? 64 : 32;
     const LONG half = size.width > 240 ? 32 : 16;
     const POINT g = app->screen.gliderPoint;
-    const RECT over[] = {RECT{1, 1, 1 + icon, 1 + icon}, app->menu.tabRect,
+    const RECT over[] = {RECT{1, 1, 1 + icon, 1 + icon}, RECT{size.width / 2 - icon, 0, size.width / 2 + icon, icon},
                          RECT{g.x - half, g.y - half, g.x + half, g.y + half}};
     for (std::size_t i = 0; i < labels.size(); ++i) {
       const RECT& r = labels[i];
@@ -708,9 +708,11 @@ TEST_F(MapPaint, BoxesWithWideValuesStayOnTheScreenAt480x640) {
 }
 
 // Places and spot heights of the vector map, one at a time beside the same frame without it: one
-// at the right edge, one at the bottom edge, one whose name would run over a waypoint's label, and
-// one in the clear. What each adds to the frame lies wholly inside the screen's edges and clear of
-// the waypoint's label; the one in the clear is drawn. Left as cumulor_places_<size>.png with all four.
+// at the right edge, one at the bottom edge, one whose name would run over a waypoint's label, one
+// just below the menu tab's tap rect (44 pixels high at 480 x 640, its icons 64) and one in the
+// clear. What each adds to the frame lies wholly inside the screen's edges and clear of the
+// waypoint's label and of the menu tab as drawn; the one in the clear is drawn. Left as
+// cumulor_places_<size>.png with all of them.
 void PlacesKeepClear(MapPaint& t, AppContext& app, ce::display::ScreenSize size) {
   const LONG w = size.width, h = size.height;
   const LONG k = w / 240;
@@ -731,7 +733,10 @@ void PlacesKeepClear(MapPaint& t, AppContext& app, ce::display::ScreenSize size)
       {"a spot height at the bottom edge", 15, {w / 3, h - 9}, u"2345", false},
       {"a place running over the waypoint's label", 7, {gustorfAt.x + 4, gustorfAt.y + 14 * k}, u"Ueberlauf", false},
       {"a place in the clear", 7, {w / 4, h / 2 + 20 * k}, u"Feldmitte", true},
+      {"a place under the menu tab's lower edge", 7, {w / 2 + 8 * k, 24 * k}, u"Unterreiter", false},
   };
+  // The menu tab as drawn: two icons of 32 pixels, 64 at 480 x 640.
+  const RECT tab{w / 2 - 32 * k, 0, w / 2 + 32 * k, 32 * k};
   std::vector<kv3::MapPointObject> objects(std::size(cases));
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     kv3::MapPointObject& o = objects[i];
@@ -776,6 +781,7 @@ void PlacesKeepClear(MapPaint& t, AppContext& app, ce::display::ScreenSize size)
     // the box's edge.
     const RECT around{gustorfLabel.left - 1, gustorfLabel.top - 1, gustorfLabel.right + 1, gustorfLabel.bottom + 1};
     EXPECT_FALSE(Meet(added, around)) << "the waypoint's label " << Text(gustorfLabel);
+    EXPECT_FALSE(Meet(added, tab)) << "the menu tab " << Text(tab);
   }
   std::vector<const kv3::MapObject*> all;
   for (const kv3::MapPointObject& o : objects) all.push_back(&o);
