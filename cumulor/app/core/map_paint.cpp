@@ -34,6 +34,7 @@
 #include "cumulor/map/labels/label_placer.h"
 #include "cumulor/map/layers/task_draw.h"
 #include "cumulor/map/layers/trail_draw.h"
+#include "cumulor/map/view/map_fonts.h"
 #include "cumulor/map/menus/menu_bar.h"
 #include "cumulor/map/navbox/nav_box_set.h"
 #include "cumulor/map/navbox_ui/nav_box_draw.h"
@@ -186,6 +187,12 @@ bool DrawOverlays(AppContext& app, HDC dc, bool partial, bool mayRestart) {
   }
   if (app.simulator && !app.screen.overlaysSuppressed)
     TextAt(dc, u"Simulator", app.screen.layout.simulatorLabel, DT_CENTER | DT_TOP | DT_SINGLELINE, 255);
+  {
+    // The task length, in the labels' font, over the airspaces drawn after the task.
+    HGDIOBJ labelFont = SelectObject(dc, MapFont(kFontTurnpointLabels));
+    DrawTaskLengthText(dc);
+    SelectObject(dc, labelFont);
+  }
   DrawAirspaceInfoBox(app);
   app.screen.startGateShown = 0;
   const DynArray<TaskPoint>& task = ActiveTask();

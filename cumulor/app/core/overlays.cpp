@@ -259,11 +259,11 @@ void DrawTaskOverlay(AppContext& app) {
                       task.Size() < 2;
     if (!skip) DrawSectorSymbol(app, dc, task, i);
   }
-  // 4. Gates, labels and the task length.
+  // 4. Gates and labels; the task length is drawn with the overlays, over the airspaces.
   app.screen.fewPoints = task.Size() < 2 ? 1 : 0;
   if (scale < kSymbolZoomLimit) DrawStartFinishZones(app.map, dc, app.map.largeScreen != 0);
   ComputeFaiSectors();
-  DrawFaiTaskLabel(app.map, dc, AppLabelSettings(app));
+  DrawFaiTaskLabel(app.map, dc, AppLabelSettings(app), false);
   // 5. A go-to target: its line to the map centre, and nothing more.
   TaskPoint gotoTarget;
   if (GetGotoTarget(gotoTarget) && PointRefIsValid(PointRef{gotoTarget.kind, gotoTarget.index})) {

@@ -51,7 +51,16 @@ void ToggleFaiSectors() {
   if (s.faiSectorsShown) ComputeFaiSectors();
 }
 
-void DrawFaiTaskLabel(MapView& view, HDC dc, const LabelTextSettings& text) {
+void DrawTaskLengthText(HDC dc) {
+  const TaskDrawState& s = TaskDrawing();
+  if (ActiveTask().Size() < 2) return;
+  char line[32];
+  std::snprintf(line, sizeof line, "Task:%ukm", s.fai.length / 1000);
+  PutText(dc, line, s.lengthRect);
+  if (s.fai.isFai) PutText(dc, "FAI", s.faiRect);
+}
+
+void DrawFaiTaskLabel(MapView& view, HDC dc, const LabelTextSettings& text, bool withLength) {
   TaskDrawState& s = TaskDrawing();
   const DynArray<TaskPoint>& active = ActiveTask();
   if (active.Size() < 2) {
@@ -66,10 +75,7 @@ void DrawFaiTaskLabel(MapView& view, HDC dc, const LabelTextSettings& text) {
     const std::u16string name = LabelName(text, PointRefName(ref), PointRefCode(ref));
     MapDrawPointSymbol(view, dc, PointRefPosition(p), 1u, view.scale, name.c_str(), &s.labels[i], 0);
   }
-  char line[32];
-  std::snprintf(line, sizeof line, "Task:%ukm", s.fai.length / 1000);
-  PutText(dc, line, s.lengthRect);
-  if (s.fai.isFai) PutText(dc, "FAI", s.faiRect);
+  if (withLength) DrawTaskLengthText(dc);
 }
 
 void DrawActiveTask(MapView& view, HDC dc, LabelList* list, const LabelTextSettings& text) {

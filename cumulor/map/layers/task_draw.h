@@ -33,8 +33,12 @@ void ComputeFaiSectors();
 // Switches the FAI display, clicks, and recomputes when switched on.
 void ToggleFaiSectors();
 // With two active points or more: the label of every point without an area (its rectangle kept),
-// "Task:%dkm" and, for an FAI triangle, "FAI". With fewer, the task's label list is emptied.
-void DrawFaiTaskLabel(MapView& view, HDC dc, const LabelTextSettings& text);
+// and with `withLength` the texts of DrawTaskLengthText. With fewer, the task's label list is
+// emptied.
+void DrawFaiTaskLabel(MapView& view, HDC dc, const LabelTextSettings& text, bool withLength = true);
+// With two active points or more: "Task:%dkm" and, for an FAI triangle, "FAI", black, in the
+// selected font. The frame draws them after the airspaces, so that no fill covers them.
+void DrawTaskLengthText(HDC dc);
 // The active task: legs, area zones with their markers (appended to `list` when the view's labels
 // flag is set), the start and finish zones and DrawFaiTaskLabel.
 void DrawActiveTask(MapView& view, HDC dc, LabelList* list, const LabelTextSettings& text);

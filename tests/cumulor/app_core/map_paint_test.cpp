@@ -30,6 +30,7 @@
 #include "cumulor/map/draw/map_marks.h"
 #include "cumulor/map/draw/map_palette.h"
 #include "cumulor/map/navbox/nav_box_set.h"
+#include "cumulor/map/layers/task_draw.h"
 #include "cumulor/nav/polar/flight_state.h"
 #include "cumulor/nav/polar/polar.h"
 #include "cumulor/map/symbols/map_symbols.h"
@@ -863,6 +864,57 @@ TEST_F(MapPaint, AWaypointLabelInsideAnOpaqueFillStaysReadableAt240x320) {
 TEST_F(MapPaint, AWaypointLabelInsideAnOpaqueFillStaysReadableAt480x640) {
   UseScreen(ce::display::kVga);
   LabelStaysOverFill(*this, *app, ce::display::kVga);
+}
+
+// A task's length text ("Task:NNkm" at the top left) inside a restricted area with an opaque red
+// fill: the text is drawn over the fill, every one of its black pixels as without the area. Left
+// as cumulor_task_length_<size>.png.
+void TaskLengthStaysOverFill(MapPaint& t, AppContext& app, ce::display::ScreenSize size) {
+  const LONG w = size.width, h = size.height;
+  t.Prepare();
+  const std::int32_t east = Waypoint("Ostpunkt", t.WorldAt(w * 3 / 4, h / 2));
+  const std::int32_t south = Waypoint("Suedpunkt", t.WorldAt(w / 2, h * 3 / 4));
+  ActiveTask().Append(PointOf(east));
+  ActiveTask().Append(PointOf(south));
+  t.Prepare();
+  PaintMapScreen(app);
+  const std::vector<std::uint32_t> alone = t.Pixels();
+  const RECT text = TaskDrawing().lengthRect;
+  std::int32_t black = 0;
+  for (LONG y = text.top; y < text.bottom; ++y)
+    for (LONG x = text.left; x < text.right; ++x) black += alone[y * w + x] == 0u;
+  ASSERT_GT(black, 20) << "no task length text in " << Text(text);
+
+  const GeoPoint centre = t.WorldAt((text.left + text.right) / 2, (text.top + text.bottom) / 2);
+  const GeoPoint step = t.WorldAt((text.left + text.right) / 2 + 10, (text.top + text.bottom) / 2 + 10);
+  const std::int32_t lonPerPixel = (step.lon - centre.lon) / 10;
+  const std::int32_t latPerPixel = (centre.lat - step.lat) / 10;
+  std::string block = SquareAround("OVER THE TEXT", centre, 100 * lonPerPixel, 40 * latPerPixel);
+  block.replace(0, 5, "AC R\nSB 255,0,0\n");
+  t.LoadAirspace(block);
+  t.Prepare();
+  PaintMapScreen(app);
+  t.SaveScreen("cumulor_task_length_" + std::to_string(w) + "x" + std::to_string(h) + ".png");
+  const std::vector<std::uint32_t> filled = t.Pixels();
+  std::int32_t red = 0, covered = 0;
+  for (LONG y = text.top; y < text.bottom; ++y)
+    for (LONG x = text.left; x < text.right; ++x) {
+      red += filled[y * w + x] == 0xFF0000u;
+      covered += alone[y * w + x] == 0u && filled[y * w + x] != 0u;
+    }
+  EXPECT_GT(red, 100) << "the area is filled round the text";
+  EXPECT_EQ(covered, 0) << "of " << black << " pixels of the text";
+  ActiveTask().SetSize(0);
+}
+
+TEST_F(MapPaint, TheTaskLengthReadsOverAnAirspaceFillAt240x320) {
+  UseScreen(ce::display::kPortrait);
+  TaskLengthStaysOverFill(*this, *app, ce::display::kPortrait);
+}
+
+TEST_F(MapPaint, TheTaskLengthReadsOverAnAirspaceFillAt480x640) {
+  UseScreen(ce::display::kVga);
+  TaskLengthStaysOverFill(*this, *app, ce::display::kVga);
 }
 
 }  // namespace
