@@ -336,6 +336,7 @@ LRESULT ListView::Handle(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       h.cxy = c.width;
       h.fmt = c.fmt & 3;
       SendMessageW(header, HDM_INSERTITEMW, at, reinterpret_cast<LPARAM>(&h));
+      LayoutHeader(hwnd);  // as high as the header's font, set before its columns, needs
       InvalidateRect(hwnd, nullptr, FALSE);
       return static_cast<LRESULT>(at);
     }

@@ -60,6 +60,7 @@ struct ListView : ControlState {
   DWORD View(HWND hwnd) const;
   int RowHeight() const;
   int HeaderHeight(HWND hwnd) const;
+  int HeaderBand() const;
   RECT ItemRect(HWND hwnd, int i);
   int HitTest(HWND hwnd, POINT p, int* sub);
   int PerPage(HWND hwnd);

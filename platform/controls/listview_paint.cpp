@@ -15,7 +15,15 @@ int ListView::RowHeight() const {
 }
 
 int ListView::HeaderHeight(HWND hwnd) const {
-  return header && IsWindowVisible(header) && View(hwnd) == LVS_REPORT ? 18 : 0;
+  return header && IsWindowVisible(header) && View(hwnd) == LVS_REPORT ? HeaderBand() : 0;
+}
+
+// The header's band: 18 pixels, or as high as the font set on the header needs (a program's
+// larger font on a high-dpi screen).
+int ListView::HeaderBand() const {
+  if (!header) return 0;
+  HFONT titles = reinterpret_cast<HFONT>(SendMessageW(header, WM_GETFONT, 0, 0));
+  return std::max(18, (titles ? FontHeight(titles) : 0) + 2);
 }
 
 namespace {
@@ -106,11 +114,17 @@ void ListView::LayoutHeader(HWND hwnd) {
   GetClientRect(hwnd, &client);
   DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
   bool show = View(hwnd) == LVS_REPORT && !(style & LVS_NOCOLUMNHEADER);
-  MoveWindow(header, 0, 0, client.right, 18, FALSE);
+  MoveWindow(header, 0, 0, client.right, HeaderBand(), FALSE);
   ShowWindow(header, show ? SW_SHOWNA : SW_HIDE);
 }
 
 void ListView::Paint(HWND hwnd, HDC hdc) {
+  if (header) {
+    // A font set on the header since it was laid out changes the band's height.
+    RECT band;
+    GetClientRect(header, &band);
+    if (band.bottom != HeaderBand()) LayoutHeader(hwnd);
+  }
   RECT client;
   GetClientRect(hwnd, &client);
   Fill(hdc, client, bk == CLR_NONE ? kWindow : bk);

@@ -1,6 +1,7 @@
 // The controls' own behaviour: what they keep, refuse and tell their parent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/controls/commctrl.h"
@@ -395,6 +396,56 @@ TEST_F(ControlTest, ExtremeArgumentsAreRefusedOrClamped) {
   SendMessageW(spin, CE_UA_SPIN, 0, 0);
   SendMessageW(spin, CE_UA_SPIN, 0, 0);
   EXPECT_EQ(LOWORD(SendMessageW(spin, UDM_GETPOS, 0, 0)), 0);
+}
+
+// A report's header is as high as the font set on it needs (a program's 28-pixel list font at
+// 480 x 640 was drawn in an 18-pixel band), set before the columns or after them; the rows start
+// below it. With the default font it keeps its 18 pixels.
+TEST_F(ControlTest, ListViewHeaderIsAsHighAsItsFont) {
+  LOGFONTW lf{};
+  lf.lfHeight = 28;
+  lf.lfWeight = FW_NORMAL;
+  std::copy_n(u"Tahoma", 7, lf.lfFaceName);
+  HFONT large = CreateFontIndirectW(&lf);
+  struct {
+    HFONT font;
+    bool beforeColumns;
+  } cases[] = {{nullptr, true}, {large, true}, {large, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.font ? (c.beforeColumns ? "font before the columns" : "font after the columns") : "default font");
+    HWND lv = Make(WC_LISTVIEWW, LVS_REPORT, 23);
+    HWND header = reinterpret_cast<HWND>(SendMessageW(lv, LVM_GETHEADER, 0, 0));
+    ASSERT_NE(header, nullptr);
+    if (c.font && c.beforeColumns) SendMessageW(header, WM_SETFONT, reinterpret_cast<WPARAM>(c.font), FALSE);
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH;
+    column.cx = 120;
+    column.pszText = const_cast<LPWSTR>(u"NAME");
+    SendMessageW(lv, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+    LVITEMW item{};
+    item.mask = LVIF_TEXT;
+    item.pszText = const_cast<LPWSTR>(u"row");
+    SendMessageW(lv, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    if (c.font && !c.beforeColumns) SendMessageW(header, WM_SETFONT, reinterpret_cast<WPARAM>(c.font), FALSE);
+    UpdateWindow(lv);
+    RECT band{}, row{};
+    GetClientRect(header, &band);
+    ASSERT_TRUE(SendMessageW(lv, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row)));
+    if (c.font) {
+      HDC dc = CreateCompatibleDC(nullptr);
+      HGDIOBJ old = SelectObject(dc, c.font);
+      TEXTMETRICW tm{};
+      GetTextMetricsW(dc, &tm);
+      SelectObject(dc, old);
+      DeleteDC(dc);
+      EXPECT_GE(band.bottom, tm.tmHeight);
+    } else {
+      EXPECT_EQ(band.bottom, 18);
+    }
+    EXPECT_EQ(row.top, band.bottom);
+    DestroyWindow(lv);
+  }
+  DeleteObject(large);
 }
 
 TEST_F(ControlTest, ListViewItemPositionIsTheTopLeftOfItsRectangle) {
