@@ -682,8 +682,11 @@ void BoxesSwitchedOnOneAfterAnother(MapPaint& t, AppContext& app, HWND window, c
       EXPECT_TRUE(b.rect.left >= 0 && b.rect.top >= 0 && b.rect.right <= size.width && b.rect.bottom <= size.height);
       const SIZE value = set.hooks.measure(b.valueFont ? b.valueFont : kNavBoxValueFontDefault, b.value, b.valueLength);
       EXPECT_LE(value.cx, b.valueRect.right - b.valueRect.left) << "the value is cut";
-      for (std::int32_t c = a + 1; c <= kNavBoxLast; ++c)
-        if (set.on[c]) EXPECT_FALSE(Meet(b.rect, set.box[c].rect)) << c << " " << Text(set.box[c].rect);
+      for (std::int32_t c = a + 1; c <= kNavBoxLast; ++c) {
+        if (set.on[c]) {
+          EXPECT_FALSE(Meet(b.rect, set.box[c].rect)) << c << " " << Text(set.box[c].rect);
+        }
+      }
     }
   }
 }
