@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Prints the min and median aggregates of Google Benchmark JSON files, one row per benchmark and
 argument: its rate in its unit and, where it ran beside a peer, the peer's rate and the ratio ours /
-peer. A benchmark without a rate shows its first counter (or its time in ms), with the limit it is
+peer (a benchmark run once, without repetitions, shows that run as its median). A benchmark without a rate shows its first counter (or its time in ms), with the limit it is
 held to in the peer column; every further counter follows on its row as name=median."""
 import json
 import re
@@ -35,14 +35,24 @@ def main(paths):
                 data = json.load(f)
         except (OSError, ValueError):
             continue  # a program none of whose benchmarks matched the filter
-        for b in data.get("benchmarks", []):
-            if b.get("run_type") != "aggregate" or b.get("aggregate_name") not in ("min", "median"):
+        benchmarks = data.get("benchmarks", [])
+        aggregated = {b["run_name"] for b in benchmarks if b.get("run_type") == "aggregate"}
+        for b in benchmarks:
+            if b.get("error_occurred"):
+                continue
+            if b.get("run_type") == "aggregate":
+                if b.get("aggregate_name") not in ("min", "median"):
+                    continue
+                kind = b["aggregate_name"]
+            elif b["run_name"] not in aggregated:
+                kind = "median"  # a benchmark run once (no repetitions): its one run, no min
+            else:
                 continue
             name = "/".join(p for p in b["run_name"].split("/") if not NOT_NAME.match(p))
             if name not in rows:
                 rows[name] = {}
                 order.append(name)
-            rows[name][b["aggregate_name"]] = b
+            rows[name][kind] = b
     fmt = "{:<44} {:>14} {:>10} {:>10} {:>12} {:>8} {:>8}  {}"
     print(fmt.format("benchmark", "unit", "median", "min", "peer median", "ratio", "min", "other (median)"))
     for name in order:
