@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "cumulor/map/draw/map_draw_util.h"
 #include "cumulor/map/draw/map_palette.h"
@@ -119,41 +120,69 @@ void MapDrawPointPopup(MapView& view, HDC dc) {
   MapPopup& pop = view.popup;
   const MapPalette& p = MapPens();
   const LONG lineHeight = view.metrics.popupHeight;
+  const WCHAR* text = pop.text ? pop.text : u"";
+  Selection sel(dc);
+  sel.Font(MapFont(13));
+  // The texts in black whatever the frame drew last: the popup's grey is light.
+  const COLORREF oldColour = SetTextColor(dc, RGB(0, 0, 0));
+  // A popup at a point: its lines, each wrapped at the box's width where it is wider. The box
+  // stays on the screen: moved left where it passes the right edge, cut to the screen's width,
+  // moved up where it or its buttons pass the bottom.
+  std::vector<RECT> lines;
   RECT box{};
   if (pop.x != 0) {
-    const std::int64_t width = static_cast<std::int64_t>(std::clamp(pop.width, 0, 1000)) * view.metrics.popupCharWidth;
-    const std::int64_t height = static_cast<std::int64_t>(std::clamp(pop.lines, 0, 1000)) * lineHeight;
-    box = RECT{mapdraw::Clamp(pop.x), mapdraw::Clamp(pop.y), mapdraw::Clamp(pop.x + width), mapdraw::Clamp(pop.y + height)};
+    const LONG screenWidth = std::max<LONG>(view.screen.right - view.screen.left, 0);
+    const std::int64_t width = std::min<std::int64_t>(
+        static_cast<std::int64_t>(std::clamp(pop.width, 0, 1000)) * view.metrics.popupCharWidth, screenWidth);
+    box = RECT{mapdraw::Clamp(pop.x), mapdraw::Clamp(pop.y), mapdraw::Clamp(pop.x + width), mapdraw::Clamp(pop.y)};
     if (box.right > view.screen.right) {
       box.left -= box.right - view.screen.right;
       box.right = view.screen.right;
     }
-    if (box.bottom > view.screen.bottom) {
-      box.top = std::max<LONG>(0, mapdraw::Clamp(static_cast<std::int64_t>(view.screen.bottom) - height - 64));
-      box.bottom = mapdraw::Clamp(box.top + height);
+    if (box.left < view.screen.left) {
+      box.right += view.screen.left - box.left;
+      box.left = view.screen.left;
+    }
+    LONG height = 0;
+    const WCHAR* start = text;
+    for (std::int32_t n = 0; n < std::clamp(pop.lines, 0, 1000); ++n) {
+      const WCHAR* end = start;
+      while (*end && *end != u'\n') ++end;
+      RECT line{box.left, 0, box.right, 0};
+      if (end > start) {
+        DrawTextW(dc, start, static_cast<int>(end - start), &line,
+                  DT_CENTER | DT_TOP | DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
+      }
+      const LONG h = std::max<LONG>(line.bottom - line.top, lineHeight);
+      lines.push_back(RECT{box.left, height, box.right, height + h});
+      height += h;
+      start = *end ? end + 1 : end;
+    }
+    // Moved up where it passes the bottom, its buttons below it included.
+    const LONG buttons = pop.kind == 1 || pop.kind == 2 ? 3 + lineHeight + 40 : 0;
+    box.bottom = mapdraw::Clamp(static_cast<std::int64_t>(box.top) + height);
+    if (box.bottom + buttons > view.screen.bottom) {
+      box.top = std::max<LONG>(
+          0, mapdraw::Clamp(static_cast<std::int64_t>(view.screen.bottom) - height - std::max<LONG>(64, buttons + 3)));
+      box.bottom = mapdraw::Clamp(static_cast<std::int64_t>(box.top) + height);
     }
   } else {
     box = RECT{view.screen.left + 5, view.screen.top + 50, view.screen.right - 5, view.screen.bottom - 30};
   }
-  Selection sel(dc);
   sel.Pen(p.black[1]);
   sel.Brush(p.solid[kBrushPanel]);
   RoundRect(dc, box.left, box.top - 3, box.right, box.bottom + 3, 10, 10);
   view.popupBox = box;
 
-  sel.Font(MapFont(13));
   const int oldMode = SetBkMode(dc, TRANSPARENT);
-  const WCHAR* text = pop.text ? pop.text : u"";
   if (pop.x != 0) {
-    RECT line{box.left, box.top, box.right, box.top + lineHeight};
     const WCHAR* start = text;
-    for (const WCHAR* q = text;; ++q) {
-      if (*q == u'\n' || *q == 0) {
-        DrawTextW(dc, start, static_cast<int>(q - start), &line, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
-        OffsetRect(&line, 0, lineHeight);
-        if (*q == 0) break;
-        start = q + 1;
-      }
+    for (RECT line : lines) {
+      const WCHAR* end = start;
+      while (*end && *end != u'\n') ++end;
+      OffsetRect(&line, 0, box.top);
+      DrawTextW(dc, start, static_cast<int>(end - start), &line, DT_CENTER | DT_TOP | DT_WORDBREAK | DT_NOPREFIX);
+      start = *end ? end + 1 : end;
     }
   } else if (*text) {
     RECT measure{box.left, box.top, box.right, box.top};
@@ -182,6 +211,7 @@ void MapDrawPointPopup(MapView& view, HDC dc) {
     }
   }
   SetBkMode(dc, oldMode);
+  SetTextColor(dc, oldColour);
 }
 
 }  // namespace cumulor

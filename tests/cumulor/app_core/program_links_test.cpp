@@ -15,6 +15,7 @@
 
 #include "cumulor/app/core/commands.h"
 #include "cumulor/app/core/main_lock.h"
+#include "cumulor/app/core/map_ops.h"
 #include "cumulor/app/core/map_paint.h"
 #include "cumulor/app/core/settings_document.h"
 #include "cumulor/app/ui/own_dialogs.h"
@@ -49,6 +50,7 @@
 #include "platform/dialogs/dialogs.h"
 #include "platform/display/display.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_seams.h"
 #include "platform/text/format.h"
 #include "platform/text/utf.h"
 #include "program_fixture.h"
@@ -282,99 +284,164 @@ TEST_F(ProgramLinks, ThePointPageShowsDistanceBearingAndTheArrivalAltitudes) {
   EXPECT_GT(std::stoi(ce::text::ToUtf8(arrival.substr(14))), 0) << all;
 }
 
-// Two labels of the demonstration airspace on the running program's map, at two zoom levels: a double
-// tap on one (posted pen messages, then taps of the pen on the screen) opens its popup, which
-// stays up after the pen is lifted, and the next tap elsewhere closes it.
-TEST_F(ProgramLinks, ADoubleTapOnAnAirspaceLabelOpensItsPopupAndTheReleaseLeavesItOpen) {
-  StartProgram();
-  AwaitFirstFix();
-  auto labelOf = [&](const char* name, RECT& label) {
-    MainLockGuard lock(*app);
-    for (int g = 1; g < kAirspaceGroupCount; ++g)
-      for (const AirspaceShape& shape : app->airspace.group[g].shapes) {
-        std::string n;
-        for (const WCHAR* c = shape.name; *c; ++c) n += static_cast<char>(*c);
-        if (n != name || shape.labelCount < 1) continue;
-        label = shape.labelRects[0];
-        RECT inside{};
-        return IntersectRect(&inside, &label, &app->mapRect) && EqualRect(&inside, &label) && !IsRectEmpty(&label);
-      }
-    return false;
-  };
-  auto popupText = [&] {
-    MainLockGuard lock(*app);
-    return app->map.popup.shown && app->map.popup.kind == 1 && app->map.popup.text ? std::u16string(app->map.popup.text)
-                                                                                    : std::u16string();
-  };
-  auto post = [&](UINT message, POINT at) {
-    PostMessageW(app->mainWindow, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON,
-                 MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y)));
-  };
-  auto settle = [&] {
-    for (int i = 0; i < 20; ++i) {
-      Pump();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-  };
-  int opened = 0;
-  struct Label {
-    const char* name;
-    GeoPoint glider;  // 3 km south-west of the label
-  };
-  for (const int zoom : {4, 5}) {  // 20 and 50 km: the scales with airspace labels
-    SendMessageW(app->mainWindow, WM_COMMAND, kCmdZoomFirst + zoom, 0);
-    for (const Label& airspace : {Label{"DEMO CTA", GeoPoint{11 * 36000 + 33 * 600, 47 * 36000 + 37 * 600}},
-                                  Label{"ED-D DEMO 2", GeoPoint{11 * 36000 + 8 * 600, 47 * 36000 + 56 * 600}}}) {
-      const char* name = airspace.name;
-      SCOPED_TRACE(std::string(name) + " at zoom " + std::to_string(zoom));
-      SetGpsPosition(app->gps, airspace.glider);
-      // The simulator's fixes (the test's clock) re-centre the map on the glider and draw frames.
-      RECT label{};
-      bool shown = false;
-      for (int step = 0; step < 60 && !(shown = labelOf(name, label)); ++step) {
-        AdvanceClock(1000);
-        Pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      }
-      ASSERT_TRUE(shown);
-      const POINT at{(label.left + label.right) / 2, (label.top + label.bottom) / 2};
-      // A double tap as the window system delivers it: down, up, double click, up.
-      post(WM_LBUTTONDOWN, at);
-      post(WM_LBUTTONUP, at);
-      post(WM_LBUTTONDBLCLK, at);
-      post(WM_LBUTTONUP, at);
-      settle();
-      const std::u16string text = popupText();
-      EXPECT_NE(text.find(ce::text::FromUtf8(name)), std::u16string::npos) << ce::text::ToUtf8(text);
-      if (text.empty()) continue;
-      ++opened;
-      RECT window;
-      GetWindowRect(app->mainWindow, &window);
-      EXPECT_TRUE(ce::display::SaveScreenshot(std::string("airspace_popup_") + std::to_string(zoom) + "_" +
-                                                  (name[0] == 'D' ? "cta" : "edd") + ".png",
-                                              &window));
-      // A tap on the free map closes it.
-      post(WM_LBUTTONDOWN, POINT{20, app->mapRect.bottom / 2});
-      post(WM_LBUTTONUP, POINT{20, app->mapRect.bottom / 2});
-      settle();
-      EXPECT_TRUE(popupText().empty());
-      // Two taps of the pen on the screen.
-      POINT screen = at;
-      ClientToScreen(app->mainWindow, &screen);
-      for (int tap = 0; tap < 2; ++tap) {
-        ce::display::InjectInput({ce::display::InputEvent::kPenDown, screen.x, screen.y, 0});
-        ce::display::InjectInput({ce::display::InputEvent::kPenUp, screen.x, screen.y, 0});
-        AdvanceClock(100);
-      }
-      settle();
-      EXPECT_NE(popupText().find(ce::text::FromUtf8(name)), std::u16string::npos);
-      post(WM_LBUTTONDOWN, POINT{20, app->mapRect.bottom / 2});
-      post(WM_LBUTTONUP, POINT{20, app->mapRect.bottom / 2});
-      settle();
-    }
+// Two labels of the demonstration airspace on the running program's map, at two zoom levels and on
+// both screen sizes: a double tap on one (posted pen messages, then taps of the pen on the screen)
+// opens its popup, which stays up after the pen is lifted, and the next tap elsewhere closes it.
+// The popup and its button lie on the screen, its texts in black on its grey.
+class AirspacePopup : public ProgramLinks {
+ protected:
+  void TearDown() override {
+    StopProgram();
+    ce::display::SetScreenSize(ce::display::kPortrait);
+    ProgramLinks::TearDown();
   }
-  EXPECT_EQ(opened, 4);
+  void DoubleTapTheLabels(ce::display::ScreenSize size) {
+    auto labelOf = [&](const char* name, RECT& label) {
+      MainLockGuard lock(*app);
+      for (int g = 1; g < kAirspaceGroupCount; ++g)
+        for (const AirspaceShape& shape : app->airspace.group[g].shapes) {
+          std::string n;
+          for (const WCHAR* c = shape.name; *c; ++c) n += static_cast<char>(*c);
+          // A label of this frame: the shape is in view and drawn at this scale.
+          const std::int32_t scale = kZoomTable[app->zoomIndex];
+          if (n != name || shape.labelCount < 1 || !shape.inView || scale > shape.zoomLimit) continue;
+          label = shape.labelRects[0];
+          RECT inside{};
+          return IntersectRect(&inside, &label, &app->mapRect) && EqualRect(&inside, &label) && !IsRectEmpty(&label);
+        }
+      return false;
+    };
+    auto popupText = [&] {
+      MainLockGuard lock(*app);
+      return app->map.popup.shown && app->map.popup.kind == 1 && app->map.popup.text ? std::u16string(app->map.popup.text)
+                                                                                      : std::u16string();
+    };
+    auto post = [&](UINT message, POINT at) {
+      PostMessageW(app->mainWindow, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON,
+                   MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y)));
+    };
+    auto settle = [&] {
+      for (int i = 0; i < 20; ++i) {
+        Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    };
+    // The popup as it shows on the screen: its box and button band within the window, and how many of
+    // the pixels inside the box (its frame left out) are black, the colour of its texts.
+    auto popupOnScreen = [&](RECT& box, int& black) {
+      RECT band{};
+      {
+        MainLockGuard lock(*app);
+        box = app->map.popupBox;
+        band = app->map.popup.buttons[0];
+      }
+      POINT origin{0, 0};
+      ClientToScreen(app->mainWindow, &origin);
+      black = 0;
+      for (LONG y = box.top + 2; y < box.bottom - 2; ++y)
+        for (LONG x = std::max<LONG>(box.left + 4, 0); x < std::min<LONG>(box.right - 4, app->mapRect.right); ++x)
+          black += ce::gdi::BitmapPixel(ce::display::ScreenBitmap(), origin.x + x, origin.y + y) == 0;
+      // The button's hit rectangle reaches 20 pixels beyond the button drawn.
+      return box.left >= 0 && box.right <= app->mapRect.right && box.top >= 0 && band.left >= 0 &&
+             band.right <= app->mapRect.right && band.bottom - 20 <= app->mapRect.bottom && box.right - box.left > 0;
+    };
+    int opened = 0;
+    struct Label {
+      const char* name;
+      GeoPoint glider;  // 3 km south-west of the label
+    };
+    const std::string screen = std::to_string(size.width) + "x" + std::to_string(size.height);
+    ASSERT_TRUE(ce::display::SetScreenSize(size));
+    StartProgram();
+    AwaitFirstFix();
+    {
+      // The simulated glider stands where it is put, so that the map stays between the frames.
+      std::lock_guard lock(app->gps.dataLock);
+      app->gps.simulatorInput.speedMs = 0.0f;
+      app->gps.simulatorInput.track = 0;
+      app->gps.simulatorInput.course = 1;
+    }
+    for (const int zoom : {4, 5}) {  // 20 and 50 km: the scales with airspace labels
+      SendMessageW(app->mainWindow, WM_COMMAND, kCmdZoomFirst + zoom, 0);
+      for (const Label& airspace : {Label{"DEMO CTA", GeoPoint{11 * 36000 + 33 * 600, 47 * 36000 + 37 * 600}},
+                                    Label{"ED-D DEMO 2", GeoPoint{11 * 36000 + 8 * 600, 47 * 36000 + 56 * 600}}}) {
+        const char* name = airspace.name;
+        SCOPED_TRACE(std::string(name) + " at zoom " + std::to_string(zoom));
+        SetGpsPosition(app->gps, airspace.glider);
+        // The simulator's fixes (the test's clock) re-centre the map on the glider and draw frames;
+        // the label is taken once the map is centred on the glider and two frames put it at the
+        // same place.
+        RECT label{}, before{};
+        bool shown = false;
+        for (int step = 0; step < 60; ++step) {
+          AdvanceClock(1000);
+          Pump();
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+          bool centred = false;
+          {
+            MainLockGuard lock(*app);
+            centred = app->mapCentre == airspace.glider;
+          }
+          const bool now = centred && labelOf(name, label);
+          if ((shown = now && EqualRect(&label, &before))) break;
+          before = now ? label : RECT{};
+        }
+        ASSERT_TRUE(shown);
+        // Each release of the pen draws the map again, and on the large screen that frame may place
+        // the label elsewhere than the frames of the fixes do: the taps go where it is after one.
+        RefreshMapWindow(*app);
+        settle();
+        ASSERT_TRUE(labelOf(name, label));
+        const POINT at{(label.left + label.right) / 2, (label.top + label.bottom) / 2};
+        // A double tap as the window system delivers it: down, up, double click, up.
+        post(WM_LBUTTONDOWN, at);
+        post(WM_LBUTTONUP, at);
+        post(WM_LBUTTONDBLCLK, at);
+        post(WM_LBUTTONUP, at);
+        settle();
+        const std::u16string text = popupText();
+        EXPECT_NE(text.find(ce::text::FromUtf8(name)), std::u16string::npos) << ce::text::ToUtf8(text);
+        if (text.empty()) continue;
+        ++opened;
+        RECT window;
+        GetWindowRect(app->mainWindow, &window);
+        EXPECT_TRUE(ce::display::SaveScreenshot(std::string("airspace_popup_") + screen + "_" + std::to_string(zoom) +
+                                                    "_" + (name[0] == 'D' ? "cta" : "edd") + ".png",
+                                                &window));
+        RECT box{};
+        int black = 0;
+        EXPECT_TRUE(popupOnScreen(box, black))
+            << box.left << "," << box.top << "," << box.right << "," << box.bottom << " on " << screen;
+        EXPECT_GT(black, 30) << "black pixels of the texts";
+        // A tap on the free map closes it.
+        post(WM_LBUTTONDOWN, POINT{20, app->mapRect.bottom / 2});
+        post(WM_LBUTTONUP, POINT{20, app->mapRect.bottom / 2});
+        settle();
+        EXPECT_TRUE(popupText().empty());
+        // Two taps of the pen on the screen.
+        POINT pen = at;
+        ClientToScreen(app->mainWindow, &pen);
+        for (int tap = 0; tap < 2; ++tap) {
+          ce::display::InjectInput({ce::display::InputEvent::kPenDown, pen.x, pen.y, 0});
+          ce::display::InjectInput({ce::display::InputEvent::kPenUp, pen.x, pen.y, 0});
+          AdvanceClock(100);
+        }
+        settle();
+        EXPECT_NE(popupText().find(ce::text::FromUtf8(name)), std::u16string::npos);
+        post(WM_LBUTTONDOWN, POINT{20, app->mapRect.bottom / 2});
+        post(WM_LBUTTONUP, POINT{20, app->mapRect.bottom / 2});
+        settle();
+      }
+    }
+    EXPECT_EQ(opened, 4);
+  }
+};
+
+TEST_F(AirspacePopup, ADoubleTapOnALabelOpensItsPopupAndTheReleaseLeavesItOpen) {
+  DoubleTapTheLabels(ce::display::kPortrait);
 }
+
+TEST_F(AirspacePopup, ADoubleTapOnALabelOpensItsPopupOnTheLargeScreen) { DoubleTapTheLabels(ce::display::kVga); }
 
 TEST_F(ProgramLinks, ATapOnTheFinalGlideBoxOpensTheTaskStatusWithItsTimeTexts) {
   StartProgram();
