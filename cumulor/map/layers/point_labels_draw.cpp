@@ -179,7 +179,6 @@ void DrawPointLabels(LabelList& list, MapView& view, HDC dc, std::int32_t s, boo
   if (s < 100 && !src.hideThermals && src.visible) DrawThermals(view, dc, src);
   SelectObject(dc, oldFont);
   SelectObject(dc, oldPen);
-  if (src.drawOverlay) src.drawOverlay(dc);
 }
 
 }  // namespace cumulor

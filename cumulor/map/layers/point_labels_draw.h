@@ -40,9 +40,8 @@ struct PointLabelSources {
   AirportSymbolStyle airportStyle;
   // Draws one vector map object of the visible list (unset: the objects are not drawn).
   std::function<void(HDC, const kv3::MapObject&)> drawMapObject;
-  // The task drawing (after the label list is emptied) and the overlay (last); unset: none.
+  // The task drawing (after the label list is emptied); unset: none.
   std::function<void(HDC)> drawTask;
-  std::function<void(HDC)> drawOverlay;
 };
 
 // Draws the frame's points at scale s and fills the list; allLabels draws every label plain.

@@ -69,7 +69,6 @@ std::int32_t CopyCut(WCHAR (&field)[N], const WCHAR* text) {
 
 void SetVisibleFlag(NavBoxSet& set, bool visible) {
   set.visible = visible ? 1 : 0;
-  if (set.hooks.visibleChanged) set.hooks.visibleChanged(visible);
 }
 
 }  // namespace

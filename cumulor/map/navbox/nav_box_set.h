@@ -86,8 +86,6 @@ struct NavBoxHooks {
   std::function<void()> radialTap;
   // The boxes were hidden or shown again: the main window lays itself out.
   std::function<void()> resized;
-  // The application's boxes-visible flag follows the set's visible flag.
-  std::function<void(bool)> visibleChanged;
   // The appearance button's icon (215) is loaded.
   std::function<void()> loadIcon;
 };
@@ -171,7 +169,7 @@ void NavBoxSetRepairLinks(NavBoxSet& set);
 // Hide keeps the visible flag aside and clears it; show puts it back.
 void NavBoxSetHide(NavBoxSet& set);
 void NavBoxSetShow(NavBoxSet& set);
-// Sets the visible flag (and the application's boxes-visible flag through the hook).
+// Sets the visible flag.
 void NavBoxSetVisible(NavBoxSet& set, bool visible);
 // The first activation: the set becomes ready, loads its button icon, lays itself out (stored
 // positions kept when boxes were loaded, else arranged into chained rows) and counts as loaded.

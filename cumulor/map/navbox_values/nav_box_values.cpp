@@ -92,13 +92,6 @@ void AltitudeWithOther(AppContext& app, std::int32_t box, std::int32_t metres) {
   NavBoxSetTexts(set, box, nullptr, value.c_str(), unit.c_str());
 }
 
-void LocalNow(SYSTEMTIME& now) {
-  if (NavBoxValueSourcesInstalled().localTime) {
-    NavBoxValueSourcesInstalled().localTime(&now);
-  } else {
-    GetLocalTime(&now);
-  }
-}
 
 std::int64_t FileTimeOf(const SYSTEMTIME& time) {
   FILETIME ft{};
@@ -369,7 +362,7 @@ std::int32_t NavBoxValuesUpdate(AppContext& app) {
   }
   if (on(27) || on(28)) Airspace(app);
   SYSTEMTIME now{};
-  if (set.on[14] || set.on[15]) LocalNow(now);
+  if (set.on[14] || set.on[15]) GetLocalTime(&now);
   if (on(14) && now.wMinute != kept.minute) {
     kept.minute = now.wMinute;
     NavBoxSetValue(set, 14, ce::text::Format(u"%d:%02d", now.wHour, now.wMinute).c_str());

@@ -255,8 +255,7 @@ void ThermalUpdate(const ThermalWind* given) {
   std::int32_t sunFrom = 0, sunTo = 0;
   if (q.timeMode == 1 || q.timeMode == 2) {
     SYSTEMTIME utc{};
-    if (hooks.utcNow) hooks.utcNow(utc);
-    else GetSystemTime(&utc);
+    GetSystemTime(&utc);
     const GeoPoint own = hooks.ownPosition ? hooks.ownPosition() : GeoPoint{};
     std::int32_t elevation = 0;
     sunWindow = true;

@@ -39,8 +39,6 @@ struct ThermalHooks {
   void (*lock)() = nullptr;                           // the main lock
   void (*unlock)() = nullptr;
   void (*refreshMap)() = nullptr;
-  // The current UTC time (the system time when unset).
-  void (*utcNow)(SYSTEMTIME& out) = nullptr;
 };
 ThermalHooks& ThermalHooksInstalled();
 

@@ -18,6 +18,7 @@
 #include "cumulor/nav/gps/gps_input.h"
 #include "cumulor/nav/polar/flight_state.h"
 #include "cumulor/nav/polar/glide.h"
+#include "platform/testing/device_test.h"
 #include "platform/time/time.h"
 #include "cumulor/nav/gps/gps_fix.h"
 
@@ -29,8 +30,6 @@ const GeoPoint kOwn{10 * kDeg, 45 * kDeg};
 
 SYSTEMTIME g_now{};
 AppContext* g_app = nullptr;
-
-void Now(SYSTEMTIME* out) { *out = g_now; }
 
 std::string Narrow(const WCHAR* text) {
   std::string out;
@@ -44,17 +43,18 @@ GeoPoint North(const GeoPoint& from, std::uint32_t metres) {
   return out;
 }
 
-class NavBoxValues : public ::testing::Test {
+class NavBoxValues : public ce::testing::DeviceTest {
  protected:
   void SetUp() override {
+    DeviceTest::SetUp();
     app_ = std::make_unique<AppContext>();
     g_app = app_.get();
     NavBoxSetInit(app_->navBoxes);
     FlightStateDefaults(app_->flight);
     NavBoxValuesReset();
     NavBoxValueSourcesInstalled() = NavBoxValueSources{};
-    NavBoxValueSourcesInstalled().localTime = Now;
     g_now = SYSTEMTIME{2026, 7, 6, 4, 12, 14, 30, 0};  // Saturday 4 July 2026, 12:14:30
+    ASSERT_TRUE(SetLocalTime(&g_now));  // the device's clock
     UserWaypointTable& w = UserWaypoints();
     w.records.SetSize(1);
     w.names.SetSize(1);
@@ -76,6 +76,7 @@ class NavBoxValues : public ::testing::Test {
     ActiveTask().SetSize(0);
     DirectTarget() = TaskPoint{};
     g_app = nullptr;
+    DeviceTest::TearDown();
   }
 
   TaskPoint Waypoint(const GeoPoint& at, std::int16_t elevationFeet, const char* name) {
@@ -238,10 +239,12 @@ TEST_F(NavBoxValues, TaskTimeLeftCountsDownAndStopsAtZero) {
   g_now.wHour = 13;
   g_now.wMinute = 16;
   g_now.wSecond = 34;
+  ASSERT_TRUE(SetLocalTime(&g_now));
   NavBoxValuesUpdate(*app_);
   EXPECT_EQ(Value(15), "0.00.01");
   EXPECT_EQ(Value(14), "13:16");
   g_now.wSecond = 59;
+  ASSERT_TRUE(SetLocalTime(&g_now));
   NavBoxValuesUpdate(*app_);
   EXPECT_EQ(Value(15), "0.00.00");
   EXPECT_EQ(app_->taskTimeSeconds, 0);

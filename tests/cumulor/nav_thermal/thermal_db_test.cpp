@@ -232,13 +232,12 @@ TEST_F(ThermalDb, WindWindowSelects) {
 }
 
 TEST_F(ThermalDb, SunWindowOfTheHoursGiven) {
-  ThermalHooksInstalled().utcNow = [](SYSTEMTIME& t) {
-    t = SYSTEMTIME{};
-    t.wYear = 2026;
-    t.wMonth = 6;
-    t.wDay = 21;
-    t.wHour = 8;
-  };
+  SYSTEMTIME utc{};
+  utc.wYear = 2026;
+  utc.wMonth = 6;
+  utc.wDay = 21;
+  utc.wHour = 8;
+  SetSystemTimeUtc(utc);
   ThermalHooksInstalled().ownPosition = [] { return GeoPoint{36000 * 11, 36000 * 47}; };
   DynArray<ThermalRecord>& r = ThermalRecords();
   for (std::int32_t az : {90, 150, 180, 200, 270}) r.Append(Record(0, az));
