@@ -68,11 +68,16 @@ HRESULT CDB::OpenDB() {
   if (!m_buildingAside) RemoveVolumeFiles(GetAsidePath());
   const std::u16string& path = m_buildingAside ? GetAsidePath() : m_volumePath;
   if (!CeMountDBVolEx(&m_guid, path.c_str(), nullptr, OPEN_ALWAYS)) {
-    const DWORD code = GetLastError();
+    m_mountError = GetLastError();
     m_guid = kInvalidGuid;
-    throw CExceptionDB(
-        CTranslator::GetInstance()->GetFormatted(u"ERROR OPENING VOLUME", static_cast<int>(code)).c_str());
+    CTranslator* texts = CTranslator::GetInstance();
+    const std::u16string text = texts->GetFormatted(u"ERROR OPENING VOLUME", static_cast<int>(m_mountError));
+    // A full device is said as such. Access denied is not told as read-only storage here: a
+    // folder in the volume's place gives it too.
+    const std::u16string told = m_mountError == ERROR_ACCESS_DENIED ? text : texts->WithStorageReason(text, m_mountError);
+    throw CExceptionDB(u"%s", told.c_str());
   }
+  m_mountError = 0;
   m_mounted = true;
   for (CTableBase* table : m_tables) table->OpenTable();
   return kOpenStatus;

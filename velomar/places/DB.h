@@ -41,7 +41,8 @@ class CDB {
 
   // Mounts the volume (creating it when absent) and opens every table in list order; a table whose
   // database is missing creates it with its default records. A volume that cannot be mounted
-  // raises "ERROR OPENING VOLUME" (translated, with the error code); a table that cannot be
+  // raises "ERROR OPENING VOLUME" (translated, with the error code, and the full device where
+  // that is the cause); a table that cannot be
   // opened raises its own error and the tables after it stay closed. Answers 0x80004001, which
   // means nothing.
   virtual HRESULT OpenDB();
@@ -109,6 +110,9 @@ class CDB {
   std::recursive_mutex& GetLock() { return m_lock; }
   // The volume file's CE path.
   const std::u16string& GetVolumePath() const { return m_volumePath; }
+  // The error of the last mount that failed (0 after one that succeeded): a full device is no
+  // damage of the volume.
+  DWORD GetMountError() const { return m_mountError; }
 
  private:
   bool GuidValid() const;
@@ -117,6 +121,7 @@ class CDB {
 
   CEGUID m_guid;
   bool m_mounted = false;
+  DWORD m_mountError = 0;
   bool m_deferFlushes = false;
   bool m_buildingAside = false;
   std::u16string m_volumePath;

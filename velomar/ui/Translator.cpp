@@ -196,6 +196,13 @@ std::u16string CTranslator::GetText(const std::u16string& id) {
   return result;
 }
 
+std::u16string CTranslator::WithStorageReason(const std::u16string& text, DWORD error) {
+  const char16_t* reason = nullptr;
+  if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) reason = u"DEVICE FULL";
+  if (error == ERROR_ACCESS_DENIED) reason = u"DEVICE READ ONLY";
+  return reason ? text + u" " + GetText(reason) : text;
+}
+
 void CTranslator::EnumLanguages(std::map<std::u16string, std::u16string>& languages) {
   languages.clear();
   ForEachLanguageFile(Folder(), [&](const std::u16string& path) {

@@ -43,6 +43,10 @@ class CTranslator {
   std::u16string GetFormatted(const std::u16string& id, const Args&... args) {
     return ce::text::FormatChecked(GetText(id), args...);
   }
+  // `text` followed by what a failed file call's `error` means for the user, where it is the
+  // device's storage: the device is full ("DEVICE FULL"), or its storage cannot be written
+  // ("DEVICE READ ONLY"); `text` alone for any other error.
+  std::u16string WithStorageReason(const std::u16string& text, DWORD error);
   // Fills `languages` (cleared first) with name -> tag from every language file; the first file
   // with a name wins.
   void EnumLanguages(std::map<std::u16string, std::u16string>& languages);

@@ -1,10 +1,15 @@
 // The device's programs started on a device folder that is read-only or full from the start: none
 // can make its main window, and each ends with a failure code and its reason on standard error
-// (a box shows it too, where one can be shown).
+// (a box shows it too, where one can be shown). Velomar with room for its first files but not for
+// its database says the device is full and keeps the database as it is.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 
 #include "cumulor/setup/CumulorInstall.h"
@@ -16,7 +21,19 @@
 
 namespace {
 
-class StartFailure : public ce::testing::DeviceTest {};
+class StartFailure : public ce::testing::DeviceTest {
+ protected:
+  // A device of its own for a program, in a folder below the test's, installed by `install`.
+  std::filesystem::path Installed(const char* name, const std::function<bool()>& install) {
+    const std::filesystem::path device = device_folder() / name;
+    std::filesystem::create_directories(device / "root");
+    ce::SetDeviceFolder(device);
+    const bool installed = install();
+    ce::SetDeviceFolder(device_folder());
+    EXPECT_TRUE(installed) << name;
+    return device;
+  }
+};
 
 struct Program {
   const char* name;
@@ -29,8 +46,11 @@ struct Program {
 
 TEST_F(StartFailure, EachProgramEndsWithAFailureCodeAndSaysWhy) {
   const Program programs[] = {
-      {"Velomar", [] { return velomar::InstallVelomar(); }, velomar::HostProgram(), "Velomar cannot start: ",
-       "Velomar cannot start: "},
+      {"Velomar", [] { return velomar::InstallVelomar(); }, velomar::HostProgram(),
+       "Velomar cannot start: The state notification queue could not be created. The device's storage cannot be "
+       "written.",
+       "Velomar cannot start: The state notification queue could not be created. There is no room left on the "
+       "device."},
       {"Cumulor", [] { return cumulor::InstallDataFiles() && cumulor::SeedSettings() && cumulor::InstallProgram(); },
        cumulor::HostProgram(),
        "Cumulor cannot start: The main window could not be made: the device's storage cannot be written (error 5).",
@@ -40,11 +60,8 @@ TEST_F(StartFailure, EachProgramEndsWithAFailureCodeAndSaysWhy) {
   };
   for (const Program& program : programs) {
     // A device of its own for each program: the full folder is a small copy of it.
-    const std::filesystem::path device = device_folder() / program.name;
-    std::filesystem::create_directories(device / "root");
-    ce::SetDeviceFolder(device);
-    ASSERT_TRUE(program.install()) << program.name;
-    ce::SetDeviceFolder(device_folder());
+    const std::filesystem::path device = Installed(program.name, program.install);
+    if (HasFailure()) return;
     for (const auto state : {ce::testing::FolderState::kReadOnly, ce::testing::FolderState::kFull}) {
       SCOPED_TRACE(std::string(program.name) + (state == ce::testing::FolderState::kFull ? ", full" : ", read-only"));
       const auto run = ce::testing::RunWithFolderState(state, device, program.host_program.string(), {}, 120000);
@@ -55,6 +72,28 @@ TEST_F(StartFailure, EachProgramEndsWithAFailureCodeAndSaysWhy) {
           << run.output;
     }
   }
+}
+
+// Room for the state notification queue but not for the database volume's journal: the volume is
+// not damaged, so nothing asks to replace it with an empty one (a yes set the user's places aside);
+// the start ends saying that the device is full, on standard error and in the box.
+TEST_F(StartFailure, VelomarWithoutRoomForItsDatabaseKeepsItAndSaysTheDeviceIsFull) {
+  const std::filesystem::path device = Installed("Velomar", [] { return velomar::InstallVelomar(); });
+  ASSERT_FALSE(HasFailure());
+  const std::filesystem::path record = device_folder() / "velomar-record.txt";
+  ::setenv("CE_USER_RECORD", record.c_str(), 1);
+  const auto run = ce::testing::RunWithRoom(120, device, velomar::HostProgram().string(), {}, 120000);
+  ::unsetenv("CE_USER_RECORD");
+  if (!run.available) GTEST_SKIP() << "no such folder here: " << run.output;
+  std::stringstream shown;
+  shown << std::ifstream(record).rdbuf();
+  EXPECT_GT(run.exit_code, 0) << run.output;
+  EXPECT_NE(run.output.find("Velomar cannot start: The database volume could not be opened (error 112). There is no "
+                            "room left on the device."),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(shown.str().find("There is no room left on the device."), std::string::npos) << shown.str();
+  EXPECT_EQ(shown.str().find("Start with a new, empty database?"), std::string::npos) << shown.str();
 }
 
 }  // namespace

@@ -36,9 +36,12 @@ CBroker::CBroker() {
   options.bReadAccess = TRUE;
   m_queue = CreateMsgQueue(u"BROKER_QUEUE_NAME", &options);
   if (m_queue == nullptr) {
+    // A full or read-only device is said as such: the user can free room or change the card.
+    const DWORD error = GetLastError();
     std::lock_guard<std::recursive_mutex> lock(g_instanceLock);
     g_instance = nullptr;
-    throw CBaseException(CTranslator::GetInstance()->GetText(u"ERROR CREATING MESSAGING QUEUE").c_str());
+    CTranslator* texts = CTranslator::GetInstance();
+    throw CBaseException(u"%s", texts->WithStorageReason(texts->GetText(u"ERROR CREATING MESSAGING QUEUE"), error).c_str());
   }
   m_stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   m_running = true;
