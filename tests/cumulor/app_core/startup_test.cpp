@@ -19,6 +19,7 @@
 #include "cumulor/app/ui/own_dialogs.h"
 #include "cumulor/data/aero/point_tables.h"
 #include "cumulor/data/aero/visible_data.h"
+#include "cumulor/data/files/data_files.h"
 #include "cumulor/data/points/point_db.h"
 #include "cumulor/map/tap/map_tap.h"
 #include "cumulor/map/team/team_grid.h"
@@ -50,6 +51,10 @@ class Startup : public ce::testing::DeviceTest {
   }
   void TearDown() override {
     SetStartupDoneHook(nullptr);
+    // The data files a start-up chose stay chosen in this process: the next test's start would
+    // look for them on a device that is gone (and wait on the still test clock for a missing
+    // aviation database).
+    for (std::int32_t c = 0; c < kDataFileTypeCount; ++c) SelectedDataFiles()[c].selected.SetSize(0);
     ce::files::FileSystemSeam::Get().Reset();
     ce::scripted::User::Get().Reset();
     DeviceTest::TearDown();

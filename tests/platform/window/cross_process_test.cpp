@@ -95,6 +95,64 @@ LRESULT HostProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   return DefWindowProcW(hwnd, msg, wparam, lparam);
 }
 
+// Top-level windows of this process, of the class "TestHost" with `proc`: the class and the windows
+// go with the object, whatever the test's outcome (a class left registered refuses the next test's).
+class HostWindows {
+ public:
+  explicit HostWindows(WNDPROC proc, int count = 1) {
+    WNDCLASSW host{};
+    host.lpfnWndProc = proc;
+    host.lpszClassName = kClass;
+    registered_ = RegisterClassW(&host) != 0;
+    for (int i = 0; registered_ && i < count; ++i) {
+      HWND window = CreateWindowExW(0, kClass, u"host", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+      if (window == nullptr) break;
+      windows_.push_back(window);
+    }
+    made_ = registered_ && windows_.size() == static_cast<std::size_t>(count);
+  }
+  ~HostWindows() {
+    for (HWND window : windows_) DestroyWindow(window);
+    if (registered_) UnregisterClassW(kClass, nullptr);
+  }
+  HostWindows(const HostWindows&) = delete;
+  HostWindows& operator=(const HostWindows&) = delete;
+  // Whether the class and every window were made.
+  bool made() const { return made_; }
+  // The window made last.
+  HWND last() const { return windows_.empty() ? nullptr : windows_.back(); }
+
+ private:
+  static constexpr const WCHAR* kClass = u"TestHost";
+  bool registered_ = false, made_ = false;
+  std::vector<HWND> windows_;
+};
+
+// Each peer's next line, read while this thread answers what the peers send it; the peers that have
+// not reported within `limit` are killed (their lines end then).
+std::vector<std::string> LinesWhileAnswering(std::vector<std::unique_ptr<Peer>>& peers, std::chrono::milliseconds limit) {
+  std::vector<std::string> lines(peers.size());
+  std::vector<std::thread> readers;
+  std::atomic<int> reported{0};
+  for (std::size_t i = 0; i < peers.size(); ++i) {
+    readers.emplace_back([&, i] {
+      lines[i] = peers[i]->Line();
+      ++reported;
+    });
+  }
+  const auto start = std::chrono::steady_clock::now();
+  while (reported < static_cast<int>(peers.size()) && std::chrono::steady_clock::now() - start < limit) {
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  if (reported < static_cast<int>(peers.size())) {
+    for (auto& p : peers) p->Kill();
+  }
+  for (auto& t : readers) t.join();
+  return lines;
+}
+
 }  // namespace
 
 // A top-level window whose record other processes cannot read (a full or read-only folder) would
@@ -122,15 +180,9 @@ TEST_F(CrossProcessTest, AWindowNobodyCouldFindIsNotMade) {
 // or read-only folder, where a main window is refused. Once space is freed a main window is made
 // again, with a handle no window of the device has.
 TEST_F(CrossProcessTest, OwnWindowsOpenOnAFullOrReadOnlyFolderAndHandlesStayUnique) {
-  WNDCLASSW host{};
-  host.lpfnWndProc = DefWindowProcW;
-  host.lpszClassName = u"TestHost";
-  ASSERT_NE(RegisterClassW(&host), 0);
-  HWND mine = nullptr;
-  for (int i = 0; i < 2; ++i) {
-    mine = CreateWindowExW(0, u"TestHost", u"host", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(mine, nullptr);
-  }
+  const HostWindows host(DefWindowProcW, 2);
+  ASSERT_TRUE(host.made());
+  HWND mine = host.last();
   const auto handle_of = [](const std::string& output, const std::string& kind) -> ULONG_PTR {
     const auto at = output.find(kind + " ");
     if (at == std::string::npos || output.compare(at + kind.size() + 1, 5, "error") == 0) return 0;
@@ -154,12 +206,9 @@ TEST_F(CrossProcessTest, OwnWindowsOpenOnAFullOrReadOnlyFolderAndHandlesStayUniq
 // The device's handle counter survives a process that cannot write it: that process is told so
 // and gets no handle, and the next handle still follows the ones already handed out.
 TEST_F(CrossProcessTest, AHandleCounterThatCannotBeWrittenIsKeptAndTheFailureReported) {
-  WNDCLASSW host{};
-  host.lpfnWndProc = DefWindowProcW;
-  host.lpszClassName = u"TestHost";
-  ASSERT_NE(RegisterClassW(&host), 0);
-  HWND mine = CreateWindowExW(0, u"TestHost", u"host", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-  ASSERT_NE(mine, nullptr);
+  const HostWindows host(DefWindowProcW);
+  ASSERT_TRUE(host.made());
+  HWND mine = host.last();
   Peer peer(device_folder(), {"limited"});
   const std::string limited = peer.Line();
   const std::string after = peer.Line();
@@ -170,12 +219,9 @@ TEST_F(CrossProcessTest, AHandleCounterThatCannotBeWrittenIsKeptAndTheFailureRep
 }
 
 TEST_F(CrossProcessTest, AnotherProcessIsFoundPostedToAndAnswersSends) {
-  WNDCLASSW host{};
-  host.lpfnWndProc = HostProc;
-  host.lpszClassName = u"TestHost";
-  ASSERT_NE(RegisterClassW(&host), 0);
-  HWND mine = CreateWindowExW(0, u"TestHost", u"host", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-  ASSERT_NE(mine, nullptr);
+  const HostWindows host(HostProc);
+  ASSERT_TRUE(host.made());
+  HWND mine = host.last();
 
   Peer peer(device_folder());
   std::string ready = peer.Line();
@@ -242,47 +288,21 @@ TEST_F(CrossProcessTest, AnotherProcessIsFoundPostedToAndAnswersSends) {
   EXPECT_FALSE(PostMessageW(theirs, WM_USER, 0, 0));
   EXPECT_EQ(SendMessageW(theirs, WM_USER + 7, 1, 0), 0);
   EXPECT_EQ(GetClassNameW(theirs, cls, 32), 0);
-  DestroyWindow(mine);
-  UnregisterClassW(u"TestHost", nullptr);
 }
 
 // Many threads of many processes sending to one window at once all get their answers: the
 // requests beyond those served at once wait their turn.
 TEST_F(CrossProcessTest, SixtyFourSendersFromEightProcessesAllGetTheirAnswers) {
-  WNDCLASSW host{};
-  host.lpfnWndProc = HostProc;
-  host.lpszClassName = u"TestHost";
-  ASSERT_NE(RegisterClassW(&host), 0);
-  HWND mine = CreateWindowExW(0, u"TestHost", u"host", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-  ASSERT_NE(mine, nullptr);
+  const HostWindows host(HostProc);
+  ASSERT_TRUE(host.made());
   std::vector<std::unique_ptr<Peer>> peers;
   for (int i = 0; i < 8; ++i) peers.push_back(std::make_unique<Peer>(device_folder(), std::vector<std::string>{"senders", "8"}));
   // Answer until every peer has reported (its line comes when all its senders are done).
-  std::vector<std::string> lines(peers.size());
-  std::vector<std::thread> readers;
-  std::atomic<int> reported{0};
-  for (std::size_t i = 0; i < peers.size(); ++i) {
-    readers.emplace_back([&, i] {
-      lines[i] = peers[i]->Line();
-      ++reported;
-    });
-  }
-  const auto start = std::chrono::steady_clock::now();
-  while (reported < static_cast<int>(peers.size()) && std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
-    MSG m;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  if (reported < static_cast<int>(peers.size())) {
-    for (auto& p : peers) p->Kill();  // a peer that hangs: its line ends now
-  }
-  for (auto& t : readers) t.join();
+  const std::vector<std::string> lines = LinesWhileAnswering(peers, std::chrono::seconds(60));
   for (std::size_t i = 0; i < peers.size(); ++i) {
     EXPECT_EQ(lines[i], "answered 8\n") << "peer " << i;
     EXPECT_EQ(peers[i]->Wait(), 0) << "peer " << i;
   }
-  DestroyWindow(mine);
-  UnregisterClassW(u"TestHost", nullptr);
 }
 
 namespace {
@@ -399,12 +419,8 @@ TEST_F(CrossProcessTest, IdleConnectionsStallNoRequest) {
 // talking clients are read before anything is dropped, so their sends are answered. The length is
 // CE_FLOOD_MS milliseconds (6 s by default).
 TEST_F(CrossProcessTest, AConnectionFloodDropsNoTalkingClient) {
-  WNDCLASSW host{};
-  host.lpfnWndProc = HostProc;
-  host.lpszClassName = u"TestHost";
-  ASSERT_NE(RegisterClassW(&host), 0);
-  HWND mine = CreateWindowExW(0, u"TestHost", u"host", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-  ASSERT_NE(mine, nullptr);
+  const HostWindows host(HostProc);
+  ASSERT_TRUE(host.made());
   const char* length = std::getenv("CE_FLOOD_MS");
   const int ms = length ? std::max(1000, std::atoi(length)) : 6000;
   std::vector<std::unique_ptr<Peer>> peers;
@@ -414,26 +430,7 @@ TEST_F(CrossProcessTest, AConnectionFloodDropsNoTalkingClient) {
   std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the flood runs before the first send
   for (int i = 0; i < 2; ++i)
     peers.push_back(std::make_unique<Peer>(device_folder(), std::vector<std::string>{"sends", "12", std::to_string(ms)}));
-  std::vector<std::string> lines(peers.size());
-  std::vector<std::thread> readers;
-  std::atomic<int> reported{0};
-  for (std::size_t i = 0; i < peers.size(); ++i) {
-    readers.emplace_back([&, i] {
-      lines[i] = peers[i]->Line();
-      ++reported;
-    });
-  }
-  const auto start = std::chrono::steady_clock::now();
-  while (reported < static_cast<int>(peers.size()) &&
-         std::chrono::steady_clock::now() - start < std::chrono::milliseconds(ms + 60000)) {
-    MSG m;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  if (reported < static_cast<int>(peers.size())) {
-    for (auto& p : peers) p->Kill();
-  }
-  for (auto& t : readers) t.join();
+  const std::vector<std::string> lines = LinesWhileAnswering(peers, std::chrono::milliseconds(ms + 60000));
   long connections = 0, answered = 0, sent = 0;
   for (std::size_t i = 0; i < peers.size(); ++i) {
     long a = 0, b = 0;
@@ -450,8 +447,6 @@ TEST_F(CrossProcessTest, AConnectionFloodDropsNoTalkingClient) {
             << " sends answered\n";
   EXPECT_GT(sent, 100);
   EXPECT_GE(answered * 100, sent * 99) << answered << " of " << sent;
-  DestroyWindow(mine);
-  UnregisterClassW(u"TestHost", nullptr);
 }
 
 // More held connections than the listener keeps: the silent ones go, never one that is sending its
