@@ -15,11 +15,8 @@
 #include "platform/gdi/images.h"
 #include "tests/todayvelomar/today_fixture.h"
 #include "tests/velomar/app/process_fixture.h"
-#include "tests/velomar/exchange_import.h"
 #include "tools/todayhost/today_host.h"
 #include "tools/todayhost/today_host_install.h"
-#include "velomar/places/DB.h"
-#include "velomar/ui/Translator.h"
 
 namespace {
 
@@ -32,13 +29,7 @@ class VelomarToday : public velomar_test::ProcessTest {
     ASSERT_TRUE(todayhost::InstallTodayHost());
     // Two places: home by cell 1001 (its night from 22:00 to 07:00), work by 2001 (office hours).
     std::filesystem::copy_file(WEEK_FIXTURE, HostPath(u"\\Velomar.xml"));
-    {
-      CTranslator texts;
-      CDB db;
-      db.OpenDB();
-      ASSERT_TRUE(velomar_test::ImportExchangeFileInto(db));
-      db.CloseDB();
-    }
+    ImportDevicePlaces();
     Tool({"clock", "set", "2026-06-01", "06:00:00"});  // a Monday night, at home
     Tool({"cell", "1001", "10"});
     shot_ = device_folder() / "today.png";

@@ -6,18 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "platform/window/window.h"
 #include "tests/velomar/app/process_fixture.h"
-#include "tests/velomar/exchange_import.h"
-#include "velomar/places/DB.h"
 #include "velomar/places/Records.h"
 #include "velomar/places/TableLocation.h"
-#include "velomar/ui/Translator.h"
 
 namespace {
 
@@ -27,24 +21,16 @@ class ManyCellsStartTest : public velomar_test::ProcessTest {
  protected:
   void SetUp() override {
     ProcessTest::SetUp();
-    SetSetting(u"allow_windows_close_qxt", 1);
-    std::filesystem::copy_file(WEEK_FIXTURE, HostPath(u"\\Velomar.xml"));
-    {
-      CTranslator texts;
-      CDB db;
-      db.OpenDB();
-      ASSERT_TRUE(velomar_test::ImportExchangeFileInto(db));
-      // Cells of home that the device never reports.
+    // Within the office's period; besides the week's places, cells of home that the device never
+    // reports.
+    SetUpWeekAtHome("09:30:00", [](CDB& db) {
       for (int i = 0; i < kStoredCells; ++i) {
         CStrCell cell;
         cell.SetValue(500000 + i);
         cell.SetPlace(1);
         db.GetCellsTable()->Insert(cell);
       }
-      db.CloseDB();
-    }
-    Tool({"clock", "set", "2026-06-01", "09:30:00"});  // a Monday, within the office's period
-    Tool({"cell", "1001", "10"});                       // at home
+    });
     Tool({"set", "mail.accounts", "Outlook E-mail"});
     StartLauncher();
   }
@@ -61,12 +47,7 @@ TEST_F(ManyCellsStartTest, TheFirstCellChangeAfterTheStartIsTakenAtOnce) {
   const auto changed = std::chrono::steady_clock::now();
   Tool({"cell", "2001", "10"});  // at work: the office's period starts
   // Its start actions, the last of which follows seven others, each with its worker's pause.
-  const char* const last = "Power: changing to On state";
-  bool taken = false;
-  while (!taken && std::chrono::steady_clock::now() - changed < std::chrono::seconds(90)) {
-    taken = EventLogText().find(last) != std::string::npos;
-    if (!taken) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  const bool taken = WaitForEventLog("Power: changing to On state", std::chrono::seconds(90));
   const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - changed);
   ASSERT_TRUE(taken) << EventLogText();
   EXPECT_NE(EventLogText().find("Work: Office starts"), std::string::npos);

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -16,9 +17,12 @@
 #include "platform/testing/device_process.h"
 #include "platform/text/utf.h"
 #include "platform/window/window.h"
+#include "tests/velomar/exchange_import.h"
 #include "tests/velomar/velomar_fixture.h"
 #include "velomar/core/app/App.h"
 #include "velomar/data/DataInstall.h"
+#include "velomar/places/DB.h"
+#include "velomar/ui/Translator.h"
 
 namespace velomar_test {
 
@@ -100,6 +104,39 @@ class ProcessTest : public VelomarTest {
       CloseProcess();
     }
     m_launcher.reset();
+  }
+
+  // Puts the places of the device's "\Velomar.xml" into its database as the program's import does
+  // it; `more`, when given, runs on the open database afterwards.
+  void ImportDevicePlaces(const std::function<void(CDB&)>& more = {}) {
+    CTranslator texts;
+    CDB db;
+    db.OpenDB();
+    const bool imported = ImportExchangeFileInto(db);
+    if (imported && more) more(db);
+    db.CloseDB();
+    ASSERT_TRUE(imported);
+  }
+#ifdef WEEK_FIXTURE
+  // The week's places (home by cell 1001 with its night and evening, work by 2001 with its office
+  // hours) imported as the program does it, `more` run on the database afterwards; the program
+  // closes without asking, and the device is at home at `time` on Monday 2026-06-01.
+  void SetUpWeekAtHome(const std::string& time, const std::function<void(CDB&)>& more = {}) {
+    SetSetting(u"allow_windows_close_qxt", 1);
+    std::filesystem::copy_file(WEEK_FIXTURE, HostPath(u"\\Velomar.xml"));
+    ImportDevicePlaces(more);
+    Tool({"clock", "set", "2026-06-01", time});
+    Tool({"cell", "1001", "10"});
+  }
+#endif
+  // Waits (real time, at most `limit`) until the event-log file holds `text`.
+  bool WaitForEventLog(const std::string& text, std::chrono::seconds limit) const {
+    const auto start = std::chrono::steady_clock::now();
+    while (EventLogText().find(text) == std::string::npos) {
+      if (std::chrono::steady_clock::now() - start >= limit) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
   }
 
   std::filesystem::path HostPath(const std::u16string& ce_path) const {

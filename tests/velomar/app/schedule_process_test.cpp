@@ -17,9 +17,6 @@
 #include "platform/device/device.h"
 #include "platform/window/window.h"
 #include "tests/velomar/app/process_fixture.h"
-#include "tests/velomar/exchange_import.h"
-#include "velomar/places/DB.h"
-#include "velomar/ui/Translator.h"
 
 namespace {
 
@@ -59,13 +56,7 @@ class ScheduleProcessTest : public velomar_test::ProcessTest {
       std::ofstream out(HostPath(u"\\Velomar.xml"));
       out << kPlaces;
     }
-    {
-      CTranslator texts;
-      CDB db;
-      db.OpenDB();
-      ASSERT_TRUE(velomar_test::ImportExchangeFileInto(db));
-      db.CloseDB();
-    }
+    ImportDevicePlaces();
     Tool({"band", "auto"});
     StartLauncher();
   }

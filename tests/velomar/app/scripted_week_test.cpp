@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,9 +13,6 @@
 #include "platform/registry/registry.h"
 #include "platform/window/window.h"
 #include "tests/velomar/app/process_fixture.h"
-#include "tests/velomar/exchange_import.h"
-#include "velomar/places/DB.h"
-#include "velomar/ui/Translator.h"
 
 namespace {
 
@@ -26,19 +22,8 @@ class ScriptedWeekTest : public velomar_test::ProcessTest {
  protected:
   void SetUp() override {
     ProcessTest::SetUp();
-    SetSetting(u"allow_windows_close_qxt", 1);
     SetSetting(u"events_log_file_max_size", 8000);
-    // The fixture into the device's database, as the program's import does it.
-    std::filesystem::copy_file(WEEK_FIXTURE, HostPath(u"\\Velomar.xml"));
-    {
-      CTranslator texts;
-      CDB db;
-      db.OpenDB();
-      ASSERT_TRUE(velomar_test::ImportExchangeFileInto(db));
-      db.CloseDB();
-    }
-    Tool({"clock", "set", "2026-06-01", "06:00:00"});  // a Monday
-    Tool({"cell", "1001", "10"});
+    SetUpWeekAtHome("06:00:00");
     Tool({"set", "mail.accounts", "Outlook E-mail"});
     StartLauncher();
   }
