@@ -118,6 +118,21 @@ class CTableBase {
   void UpdateRow(CStrBase& record, std::vector<CEPROPVAL> values, const std::function<void()>& raise_update_error);
   // Marks the cache invalid, emptying it while clear-on-invalidate is set.
   void InvalidateCache();
+  // Runs `deletes` (row deletions that read the cache) while the cache keeps its contents, then
+  // invalidates it, also when `deletes` throws.
+  template <class Deletes>
+  void DeleteWhileCacheKept(Deletes deletes) {
+    m_clearOnInvalidate = 0;
+    try {
+      deletes();
+    } catch (...) {
+      m_clearOnInvalidate = 1;
+      InvalidateCache();
+      throw;
+    }
+    m_clearOnInvalidate = 1;
+    InvalidateCache();
+  }
   // Flushes the owner's volume.
   void FlushVolume();
   // Positions the handle on the row at `offset` from the beginning; its object id, 0 past the end.

@@ -71,19 +71,12 @@ class CTableCached : public CTableBase {
   template <class AfterEach>
   void DeleteEach(std::vector<Record>& rows, AfterEach after_each) {
     std::lock_guard<std::recursive_mutex> lock(GetLock());
-    m_clearOnInvalidate = 0;
-    try {
+    DeleteWhileCacheKept([&] {
       for (Record& row : rows) {
         DeleteRecord(row);
         after_each(row);
       }
-    } catch (...) {
-      m_clearOnInvalidate = 1;
-      InvalidateCache();
-      throw;
-    }
-    m_clearOnInvalidate = 1;
-    InvalidateCache();
+    });
   }
 
   std::vector<Record> m_cache;

@@ -153,14 +153,7 @@ void CTableLocation::DeleteLocationsOfPlace(const CStrPlace& place) {
   std::lock_guard<std::recursive_mutex> lock(GetLock());
   LocationList rows;
   GetRecordsOfPlace(rows, place.GetIdPlace());
-  m_clearOnInvalidate = 0;
-  try {
+  DeleteWhileCacheKept([&] {
     for (auto& row : rows) DeleteRecord(*row);
-  } catch (...) {
-    m_clearOnInvalidate = 1;
-    InvalidateCache();
-    throw;
-  }
-  m_clearOnInvalidate = 1;
-  InvalidateCache();
+  });
 }

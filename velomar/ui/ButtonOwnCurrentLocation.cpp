@@ -21,18 +21,6 @@ namespace {
 
 CTranslator* Tr() { return CTranslator::GetInstance(); }
 
-HFONT MakeFont(const CFontDescription& font, int default_height) {
-  LOGFONTW lf{};
-  lf.lfHeight = font.m_size >= 0 ? font.m_size : default_height;
-  lf.lfWeight = font.m_weight >= 0 ? font.m_weight : 700;
-  lf.lfCharSet = DEFAULT_CHARSET;
-  lf.lfQuality = CLEARTYPE_QUALITY;
-  const std::u16string face = font.m_family.empty() ? u"Tahoma" : font.m_family;
-  const std::size_t n = std::min<std::size_t>(face.size(), LF_FACESIZE - 1);
-  std::copy_n(face.data(), n, lf.lfFaceName);
-  return CreateFontIndirectW(&lf);
-}
-
 // The theme's rectangle of a text when it gives one, else `fallback`.
 RECT TextRect(const CButtonText& text, RECT fallback) {
   if (text.m_id.empty()) return fallback;
@@ -194,7 +182,7 @@ void CButtonOwnCurrentLocation::Draw(const DRAWITEMSTRUCT* item) {
   HBITMAP off_screen = CreateBitmap(std::max<LONG>(rc.right, 1), std::max<LONG>(rc.bottom, 1), 1, 16, nullptr);
   HGDIOBJ old_bitmap = SelectObject(mem, off_screen);
   BitBlt(mem, 0, 0, rc.right, rc.bottom, item->hDC, 0, 0, SRCCOPY);
-  HFONT font = MakeFont(m_font, 12);
+  HFONT font = CreateThemeFont(m_font, 12);
   HGDIOBJ old_font = SelectObject(mem, font);
 
   HPEN pen = pen1;

@@ -92,22 +92,6 @@ void Blit(HDC dest, int x, int y, int cx, int cy, HBITMAP bitmap, const BITMAP& 
   DeleteDC(src);
 }
 
-void CopyName(LOGFONTW& lf, const std::u16string& face) {
-  const std::size_t n = std::min<std::size_t>(face.size(), LF_FACESIZE - 1);
-  std::copy_n(face.data(), n, lf.lfFaceName);
-  lf.lfFaceName[n] = 0;
-}
-
-HFONT MakeFont(int height, int weight, const std::u16string& face) {
-  LOGFONTW lf{};
-  lf.lfHeight = height;
-  lf.lfWeight = weight;
-  lf.lfCharSet = DEFAULT_CHARSET;
-  lf.lfQuality = CLEARTYPE_QUALITY;
-  CopyName(lf, face);
-  return CreateFontIndirectW(&lf);
-}
-
 }  // namespace
 
 CButtonOwnDrawImage::CButtonOwnDrawImage(CBaseWindow* parent, int x, int y, int cx, int cy, HINSTANCE instance,
@@ -370,9 +354,7 @@ void CButtonOwnDrawImage::Paint(const DRAWITEMSTRUCT* item, int default_font_hei
   gdi.Select(mem, off_screen);
   BitBlt(mem, 0, 0, rc.right, rc.bottom, item->hDC, 0, 0, SRCCOPY);
 
-  HFONT font = gdi.Keep(MakeFont(m_font.m_size >= 0 ? m_font.m_size : default_font_height,
-                                 m_font.m_weight >= 0 ? m_font.m_weight : 700,
-                                 m_font.m_family.empty() ? u"Tahoma" : m_font.m_family));
+  HFONT font = gdi.Keep(CreateThemeFont(m_font, default_font_height));
 
   HPEN pen = pen1;
   HBRUSH brush = brush1;
@@ -419,8 +401,8 @@ void CButtonOwnDrawImage::DrawStatusText(HDC) {
                   : RECT{m_topText.m_position.x, m_topText.m_position.y, m_topText.m_position.x + m_topText.m_position.cx,
                          m_topText.m_position.y + m_topText.m_position.cy};
   if (auto* main = dynamic_cast<CWindowMain*>(m_parent)) main->SetTitleText(m_lineText);
-  HFONT font = MakeFont(m_topText.m_font.m_size >= 0 ? m_topText.m_font.m_size : 16,
-                        m_topText.m_font.m_weight >= 0 ? m_topText.m_font.m_weight : 700, u"Tahoma");
+  HFONT font = CreateFontOf(m_topText.m_font.m_size >= 0 ? m_topText.m_font.m_size : 16,
+                           m_topText.m_font.m_weight >= 0 ? m_topText.m_font.m_weight : 700, u"Tahoma");
   HGDIOBJ old_font = SelectObject(hdc, font);
   HGDIOBJ old_pen = SelectObject(hdc, GetStockObject(NULL_PEN));
   HGDIOBJ old_brush = SelectObject(hdc, GetStockObject(WHITE_BRUSH));

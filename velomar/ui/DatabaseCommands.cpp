@@ -55,20 +55,27 @@ bool DeleteVolumeFile(CDB& db, HWND owner) {
   return true;
 }
 
-}  // namespace
-
-void BackupDatabase(CDB& db, HWND owner) {
-  WCHAR file[MAX_PATH] = u"quarn.db";
-  WCHAR title[MAX_PATH] = {};
+// The file chooser of a volume copy, over `owner`, the file's path in `file` and its name in
+// `title`, each of `size` characters.
+OPENFILENAMEW VolumeChooser(HWND owner, WCHAR* file, WCHAR* title, DWORD size) {
   OPENFILENAMEW chooser{};
   chooser.lStructSize = sizeof chooser;
   chooser.hwndOwner = owner;
   chooser.lpstrFilter = kFilter;
   chooser.nFilterIndex = 1;
   chooser.lpstrFile = file;
-  chooser.nMaxFile = MAX_PATH;
+  chooser.nMaxFile = size;
   chooser.lpstrFileTitle = title;
-  chooser.nMaxFileTitle = MAX_PATH;
+  chooser.nMaxFileTitle = size;
+  return chooser;
+}
+
+}  // namespace
+
+void BackupDatabase(CDB& db, HWND owner) {
+  WCHAR file[MAX_PATH] = u"quarn.db";
+  WCHAR title[MAX_PATH] = {};
+  OPENFILENAMEW chooser = VolumeChooser(owner, file, title, MAX_PATH);
   if (!GetSaveFileNameW(&chooser)) return;
   file[MAX_PATH - 1] = 0;
   BOOL copied = FALSE;
@@ -87,15 +94,7 @@ bool RestoreDatabase(CDB& db, HWND owner) {
   if (!AskDeleteRecords(owner)) return false;
   WCHAR file[128] = {};
   WCHAR title[128] = {};
-  OPENFILENAMEW chooser{};
-  chooser.lStructSize = sizeof chooser;
-  chooser.hwndOwner = owner;
-  chooser.lpstrFilter = kFilter;
-  chooser.nFilterIndex = 1;
-  chooser.lpstrFile = file;
-  chooser.nMaxFile = 128;
-  chooser.lpstrFileTitle = title;
-  chooser.nMaxFileTitle = 128;
+  OPENFILENAMEW chooser = VolumeChooser(owner, file, title, 128);
   chooser.lpstrTitle = u"Open";
   chooser.lpstrDefExt = u".";
   chooser.Flags = OFN_FILEMUSTEXIST;

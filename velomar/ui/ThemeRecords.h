@@ -43,6 +43,12 @@ class CFontDescription {
   ThemeRgb m_rgb;
 };
 
+// A new font of `height`, `weight` and `face` (ClearType, the default character set); the caller
+// deletes it.
+HFONT CreateFontOf(int height, int weight, const std::u16string& face);
+// The font `font` describes, with `default_height`, bold and Tahoma for what it does not give.
+HFONT CreateThemeFont(const CFontDescription& font, int default_height);
+
 // A line of text: where (a rectangle) and in which font.
 class CTextState {
  public:

@@ -20,17 +20,6 @@ namespace {
 
 std::atomic<void (*)()> g_shownPaintHook{nullptr};
 
-HFONT MakeFont(int height, int weight, const std::u16string& face) {
-  LOGFONTW lf{};
-  lf.lfHeight = height;
-  lf.lfWeight = weight;
-  lf.lfCharSet = DEFAULT_CHARSET;
-  lf.lfQuality = CLEARTYPE_QUALITY;
-  const std::size_t n = std::min<std::size_t>(face.size(), LF_FACESIZE - 1);
-  std::copy_n(face.data(), n, lf.lfFaceName);
-  return CreateFontIndirectW(&lf);
-}
-
 // The size of a bitmap; throws "ERROR BITMAP INFO" when it cannot be read.
 BITMAP BitmapInfo(HBITMAP bitmap) {
   BITMAP info{};
@@ -156,12 +145,11 @@ LRESULT CWindowMain::OnPaint(HWND hwnd, UINT, WPARAM, LPARAM) {
         GetWindowRect(m_locationButton->GetHwnd(), &button);
         MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT*>(&button), 2);
         rect = button;
-        font = MakeFont(16, 700, u"Tahoma");
+        font = CreateFontOf(16, 700, u"Tahoma");
       } else {
         rect = RECT{p.x, p.y, p.x + p.cx, p.y + p.cy};
         const CFontDescription& f = m_downText.m_font;
-        font = MakeFont(f.m_size >= 0 ? f.m_size : 12, f.m_weight >= 0 ? f.m_weight : 700,
-                        f.m_family.empty() ? u"Tahoma" : f.m_family);
+        font = CreateThemeFont(f, 12);
       }
       HGDIOBJ old_font = SelectObject(hdc, font);
       COLORREF old_colour = SetTextColor(hdc, IsGiven(m_downText.m_font.m_rgb) ? ToColorRef(m_downText.m_font.m_rgb)
@@ -249,7 +237,7 @@ void CWindowMain::PaintBar(HDC hdc, const CBarConfigXML& bar, const CTextHolder&
   SelectObject(hdc, old_pen);
   if (pen) DeleteObject(pen);
 
-  HFONT font = MakeFont(12, 700, u"Tahoma");
+  HFONT font = CreateFontOf(12, 700, u"Tahoma");
   HGDIOBJ old_font = SelectObject(hdc, font);
   const ThemeRgb& colour = IsGiven(bar.m_percentage.m_font.m_rgb) ? bar.m_percentage.m_font.m_rgb : bar.m_font.m_rgb;
   COLORREF old_colour = SetTextColor(hdc, IsGiven(colour) ? ToColorRef(colour) : RGB(0, 0, 0));
@@ -265,7 +253,7 @@ void CWindowMain::DrawTitleText(HDC hdc) {
   RECT client{};
   GetClientRect(m_hwnd, &client);
   RECT band{30, 5, client.right - 30, 40};
-  HFONT font = MakeFont(16, 700, u"Tahoma");
+  HFONT font = CreateFontOf(16, 700, u"Tahoma");
   HGDIOBJ old = SelectObject(hdc, font);
   DrawTextW(hdc, m_titleText.c_str(), -1, &band, DT_CENTER);
   SelectObject(hdc, old);
@@ -280,7 +268,7 @@ void CWindowMain::DrawDebugInfo(HDC hdc) {
   if (!dc) {
     if (!m_hwnd) return;
     dc = GetDC(m_hwnd);
-    font = MakeFont(12, 700, u"Tahoma");
+    font = CreateFontOf(12, 700, u"Tahoma");
     old_font = SelectObject(dc, font);
   }
   std::u16string text = ce::text::Format(u"%d-%d-%d[%02d-%02d:%02d:%02d]", m_pendingTotal, m_executedTotal,
