@@ -341,6 +341,15 @@ void RenderWith(DC& dc, const RECT& far_extent, int rop2, DrawState state, DrawF
   SyncOut(dc.target);
 }
 
+std::string RecordedArguments(std::initializer_list<long> values) {
+  std::string s;
+  for (long x : values) {
+    if (!s.empty()) s += ',';
+    s += std::to_string(x);
+  }
+  return s;
+}
+
 void Record(const DC& dc, const std::string& call) {
   if (!dc.recorder) return;
   dc.recorder->calls.push_back(call);

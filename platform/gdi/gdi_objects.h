@@ -5,6 +5,7 @@
 #include <cairo.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -271,6 +272,8 @@ inline std::uint32_t Rop3(DWORD rop, std::uint32_t pat, std::uint32_t src, std::
 
 // Records a call on the DC when a test asked for it.
 void Record(const DC& dc, const std::string& call);
+// The arguments of a recorded call, separated by commas.
+std::string RecordedArguments(std::initializer_list<long> values);
 // Record, with the call's text built only when a recorder is attached.
 #define GDI_RECORD(dc, call)                 \
   do {                                       \

@@ -42,15 +42,6 @@ void PathPoints(cairo_t* cr, const POINT* p, int n, double off, bool close) {
   if (close) cairo_close_path(cr);
 }
 
-std::string Args(std::initializer_list<long> v) {
-  std::string s;
-  for (long x : v) {
-    if (!s.empty()) s += ',';
-    s += std::to_string(x);
-  }
-  return s;
-}
-
 // Orders the corners and pulls far coordinates in.
 void Normalize(int& l, int& t, int& r, int& b) {
   l = Near(l), t = Near(t), r = Near(r), b = Near(b);
@@ -325,7 +316,7 @@ BOOL LineTo(HDC hdc, int x, int y) {
   DC* dc = AsDC(hdc);
   if (!dc) return FALSE;
   POINT p[2] = {dc->st.position, {x, y}};
-  GDI_RECORD(*dc, "LineTo(" + Args({p[0].x, p[0].y, x, y}) + ")");
+  GDI_RECORD(*dc, "LineTo(" + RecordedArguments({p[0].x, p[0].y, x, y}) + ")");
   dc->st.position = {x, y};
   if (DrawThinLines(*dc, p, 2, false)) return TRUE;
   Render(
@@ -393,7 +384,7 @@ BOOL Rectangle(HDC hdc, int l, int t, int r, int b) {
   auto lock = Lock();
   DC* dc = AsDC(hdc);
   if (!dc) return FALSE;
-  GDI_RECORD(*dc, "Rectangle(" + Args({l, t, r, b}) + ")");
+  GDI_RECORD(*dc, "Rectangle(" + RecordedArguments({l, t, r, b}) + ")");
   Normalize(l, t, r, b);
   double w = PenWidth(*dc);
   DrawClosed(*dc, Grow(l, t, r, b, 1),
@@ -406,7 +397,7 @@ BOOL RoundRect(HDC hdc, int l, int t, int r, int b, int ew, int eh) {
   auto lock = Lock();
   DC* dc = AsDC(hdc);
   if (!dc) return FALSE;
-  GDI_RECORD(*dc, "RoundRect(" + Args({l, t, r, b, ew, eh}) + ")");
+  GDI_RECORD(*dc, "RoundRect(" + RecordedArguments({l, t, r, b, ew, eh}) + ")");
   Normalize(l, t, r, b);
   double w = PenWidth(*dc);
   DrawClosed(*dc, Grow(l, t, r, b, 1),
@@ -419,7 +410,7 @@ BOOL Ellipse(HDC hdc, int l, int t, int r, int b) {
   auto lock = Lock();
   DC* dc = AsDC(hdc);
   if (!dc) return FALSE;
-  GDI_RECORD(*dc, "Ellipse(" + Args({l, t, r, b}) + ")");
+  GDI_RECORD(*dc, "Ellipse(" + RecordedArguments({l, t, r, b}) + ")");
   Normalize(l, t, r, b);
   double w = PenWidth(*dc);
   static EllipseOutlines* outlines = new EllipseOutlines();  // kept to the end of the process, used under the drawing lock
@@ -434,7 +425,7 @@ BOOL Arc(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
   auto lock = Lock();
   DC* dc = AsDC(hdc);
   if (!dc) return FALSE;
-  GDI_RECORD(*dc, "Arc(" + Args({l, t, r, b, xs, ys, xe, ye}) + ")");
+  GDI_RECORD(*dc, "Arc(" + RecordedArguments({l, t, r, b, xs, ys, xe, ye}) + ")");
   Normalize(l, t, r, b);
   Render(
       *dc, Grow(l, t, r, b, PenWidth(*dc)), dc->st.rop2,
@@ -452,7 +443,7 @@ BOOL Pie(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
   auto lock = Lock();
   DC* dc = AsDC(hdc);
   if (!dc) return FALSE;
-  GDI_RECORD(*dc, "Pie(" + Args({l, t, r, b, xs, ys, xe, ye}) + ")");
+  GDI_RECORD(*dc, "Pie(" + RecordedArguments({l, t, r, b, xs, ys, xe, ye}) + ")");
   Normalize(l, t, r, b);
   double h = Half(*dc);
   DrawClosed(*dc, Grow(l, t, r, b, 1),
@@ -470,7 +461,7 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     b = AsBrush(GetSysColorBrush(static_cast<int>(reinterpret_cast<uintptr_t>(brush)) - 1));
   }
   if (!dc || !rect || !b) return 0;
-  GDI_RECORD(*dc, "FillRect(" + Args({rect->left, rect->top, rect->right, rect->bottom}) + ")");
+  GDI_RECORD(*dc, "FillRect(" + RecordedArguments({rect->left, rect->top, rect->right, rect->bottom}) + ")");
   if (dc->recorder && dc->recorder->keepPoints) dc->recorder->styles.back().brushStyle = b->style;
   if (IsRectEmpty(rect)) return 1;
   const RECT r = Near(*rect);
@@ -489,7 +480,7 @@ int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
   DC* dc = AsDC(hdc);
   Brush* b = AsBrush(brush);
   if (!dc || !rect || !b) return 0;
-  GDI_RECORD(*dc, "FrameRect(" + Args({rect->left, rect->top, rect->right, rect->bottom}) + ")");
+  GDI_RECORD(*dc, "FrameRect(" + RecordedArguments({rect->left, rect->top, rect->right, rect->bottom}) + ")");
   if (IsRectEmpty(rect)) return 1;
   const RECT r = Near(*rect);
   Render(*dc, r, R2_COPYPEN, [&](cairo_t* cr) {
@@ -503,7 +494,7 @@ BOOL DrawEdge(HDC hdc, LPRECT rect, UINT edge, UINT flags) {
   auto lock = Lock();
   DC* dc = AsDC(hdc);
   if (!dc || !rect) return FALSE;
-  GDI_RECORD(*dc, "DrawEdge(" + Args({rect->left, rect->top, rect->right, rect->bottom, static_cast<long>(edge)}) + ")");
+  GDI_RECORD(*dc, "DrawEdge(" + RecordedArguments({rect->left, rect->top, rect->right, rect->bottom, static_cast<long>(edge)}) + ")");
   RECT r = Near(*rect);
   // Outer then inner line; raised: light top-left, dark bottom-right; sunken the other way.
   auto line = [&](COLORREF tl, COLORREF br) {
