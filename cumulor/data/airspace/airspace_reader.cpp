@@ -134,11 +134,13 @@ class FileReader {
   std::string_view Raw(std::int32_t i) const {
     return std::string_view(lines_.LineText(i), static_cast<std::size_t>(lines_.LineLength(i)));
   }
-  // The line cut at its first carriage return or line feed.
+  // The line cut at its first carriage return or line feed. A plain loop: find_first_of looks each
+  // character up in the set with a call of its own, which was a sixth of the reader's work.
   std::string_view Line(std::int32_t i) const {
-    std::string_view s = Raw(i);
-    const std::size_t cut = s.find_first_of("\r\n");
-    return cut == std::string_view::npos ? s : s.substr(0, cut);
+    const std::string_view s = Raw(i);
+    std::size_t cut = 0;
+    while (cut < s.size() && s[cut] != '\r' && s[cut] != '\n') ++cut;
+    return s.substr(0, cut);
   }
   // A line the reader cannot take: its block is left out. The first one is kept for the one
   // message the file gets at its end.
