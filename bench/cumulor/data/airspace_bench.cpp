@@ -5,6 +5,8 @@
 // left out, the rest read on), once and eight times over, beside splitting its lines alone: the
 // ratio stays the same when the load grows linearly with the file. The files come from the test data beside the project;
 // without them the benchmarks report an error.
+#include <malloc.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -105,6 +107,12 @@ void BM_AirspaceLoadUkRepeated(benchmark::State& state) {
     state.SkipWithError("test data not found beside the project");
     return;
   }
+  // The heap keeps what is freed (no trimming, no separate mappings for the multi-megabyte line
+  // tables): the file read once reuses its memory from one iteration to the next, while the file
+  // read eight times over gave its pages back to the system after each load and faulted about
+  // 12 MB in again in the next one, on every iteration.
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
   std::string text;
   for (std::int64_t i = 0; i < state.range(0); ++i) text += once;
   const double megabytes = static_cast<double>(text.size()) / 1e6;
