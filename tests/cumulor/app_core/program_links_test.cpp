@@ -10,8 +10,11 @@
 #include <filesystem>
 #include <fstream>
 #include <algorithm>
+#include <iterator>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "cumulor/app/core/commands.h"
 #include "cumulor/app/core/main_lock.h"
@@ -51,6 +54,7 @@
 #include "platform/display/display.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_seams.h"
+#include "platform/gdi/images.h"
 #include "platform/text/format.h"
 #include "platform/text/utf.h"
 #include "program_fixture.h"
@@ -67,6 +71,37 @@ std::u16string Wide(const char* text) {
   for (; text && *text; ++text) out += static_cast<char16_t>(static_cast<unsigned char>(*text));
   return out;
 }
+
+// A picture saved by the screen, read back pixel by pixel.
+class Picture {
+ public:
+  explicit Picture(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
+    bitmap_ = bytes.empty() ? nullptr : ce::gdi::BitmapFromImageData(bytes.data(), bytes.size());
+    if (bitmap_) {
+      dc_ = CreateCompatibleDC(nullptr);
+      old_ = SelectObject(dc_, bitmap_);
+    }
+  }
+  ~Picture() {
+    if (!dc_) return;
+    SelectObject(dc_, old_);
+    DeleteDC(dc_);
+    DeleteObject(bitmap_);
+  }
+  Picture(const Picture&) = delete;
+  Picture& operator=(const Picture&) = delete;
+  bool Loaded() const { return dc_ != nullptr; }
+  COLORREF At(int x, int y) const { return GetPixel(dc_, x, y); }
+
+ private:
+  HBITMAP bitmap_ = nullptr;
+  HDC dc_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+};
+
+constexpr int kIdBoxColour = 1455;  // the appearance dialog's colour button
 
 class ProgramLinks : public ProgramTest {
  protected:
@@ -85,6 +120,36 @@ class ProgramLinks : public ProgramTest {
     SendMessageW(app->mainWindow, WM_LBUTTONDOWN, MK_LBUTTON, p);
     SendMessageW(app->mainWindow, WM_LBUTTONUP, 0, p);
     Pump();
+  }
+  // Drags the last box of a row (nothing linked to its right or below) onto the free map, where
+  // it offers the appearance button, and taps the button: the appearance dialog of that box.
+  void OpenBoxAppearance(HWND& dialog) {
+    POINT at{};
+    RECT area{};
+    {
+      MainLockGuard guard(*app);
+      area = app->navBoxes.area;
+      for (std::int32_t n = 1; n <= kNavBoxLast && at.x == 0; ++n) {
+        const NavBox& b = app->navBoxes.box[n];
+        if (app->navBoxes.on[n] && !IsRectEmpty(&b.rect) && !NavRight(b) && !NavLower(b) && n != kNavBoxRadial)
+          at = POINT{(b.rect.left + b.rect.right) / 2, (b.rect.top + b.rect.bottom) / 2};
+      }
+    }
+    ASSERT_NE(at.x, 0);
+    const POINT to{(area.left + area.right) / 2, (area.top + area.bottom) / 2 - 70};
+    SendMessageW(app->mainWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    SendMessageW(app->mainWindow, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM((at.x + to.x) / 2, (at.y + to.y) / 2));
+    SendMessageW(app->mainWindow, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+    SendMessageW(app->mainWindow, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+    Pump();
+    // The frame drawn on the notify thread counts the button down under the main lock.
+    EnterCriticalSection(&app->mainLock);
+    const std::int32_t countdown = app->navBoxes.buttonCountdown;
+    const RECT button = app->navBoxes.buttonRect;
+    LeaveCriticalSection(&app->mainLock);
+    ASSERT_NE(countdown, 0);
+    Tap(POINT{(button.left + button.right) / 2, (button.top + button.bottom) / 2});
+    dialog = FindWindowW(nullptr, u"NAV Box");
   }
   // After the first fix the pen acts on the map instead of asking to quit.
   void AwaitFirstFix() { ASSERT_TRUE(PumpUntil([&] { return app->firstFixAwaited == 0 && app->navBoxes.ready; })); }
@@ -499,37 +564,76 @@ TEST_F(ProgramLinks, ATapOnTheFinalGlideBoxOpensTheTaskStatusWithItsTimeTexts) {
 TEST_F(ProgramLinks, TheBoxAppearanceDialogIsShownOverTheMapAndGivesItBack) {
   StartProgram();
   AwaitFirstFix();
-  // The last box of a row (nothing linked to its right or below), dragged onto the free map, offers
-  // the appearance button.
-  POINT at{};
-  RECT area{};
-  {
-    MainLockGuard guard(*app);
-    area = app->navBoxes.area;
-    for (std::int32_t n = 1; n <= kNavBoxLast && at.x == 0; ++n) {
-      const NavBox& b = app->navBoxes.box[n];
-      if (app->navBoxes.on[n] && !IsRectEmpty(&b.rect) && !NavRight(b) && !NavLower(b) && n != kNavBoxRadial)
-        at = POINT{(b.rect.left + b.rect.right) / 2, (b.rect.top + b.rect.bottom) / 2};
-    }
-  }
-  ASSERT_NE(at.x, 0);
-  const POINT to{(area.left + area.right) / 2, (area.top + area.bottom) / 2 - 70};
-  SendMessageW(app->mainWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
-  SendMessageW(app->mainWindow, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM((at.x + to.x) / 2, (at.y + to.y) / 2));
-  SendMessageW(app->mainWindow, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
-  SendMessageW(app->mainWindow, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
-  Pump();
-  // The frame drawn on the notify thread counts the button down under the main lock.
-  EnterCriticalSection(&app->mainLock);
-  const std::int32_t countdown = app->navBoxes.buttonCountdown;
-  const RECT button = app->navBoxes.buttonRect;
-  LeaveCriticalSection(&app->mainLock);
-  ASSERT_NE(countdown, 0);
-  Tap(POINT{(button.left + button.right) / 2, (button.top + button.bottom) / 2});
-  HWND dialog = FindWindowW(nullptr, u"NAV Box");
+  HWND dialog = nullptr;
+  OpenBoxAppearance(dialog);
   ASSERT_NE(dialog, nullptr);
   EXPECT_TRUE(IsWindowVisible(dialog));
   EXPECT_EQ(app->dialogActive, 1);
+  SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(kIdOkIcon, BN_CLICKED), 0);
+  Pump();
+  EXPECT_FALSE(IsWindow(dialog));
+  EXPECT_EQ(app->dialogActive, 0);
+}
+
+// The colour chooser is drawn over the whole screen; when it closes, the map is drawn again beneath
+// the box appearance dialog, as it was before (outside the dialog the screen stayed white until
+// the dialog closed). The screens are left as box_appearance_before.png and
+// box_appearance_after_chooser.png.
+TEST_F(ProgramLinks, TheMapIsDrawnAgainBeneathTheBoxAppearanceDialogWhenAChooserOverItCloses) {
+  StartProgram();
+  AwaitFirstFix();
+  HWND dialog = nullptr;
+  OpenBoxAppearance(dialog);
+  ASSERT_NE(dialog, nullptr);
+  Pump();
+  RECT kept{};  // the dialog and the box it edits, which takes the new colour
+  GetWindowRect(dialog, &kept);
+  {
+    MainLockGuard guard(*app);
+    const RECT box = app->navBoxes.box[app->navBoxes.selected].rect;
+    UnionRect(&kept, &kept, &box);
+  }
+  ASSERT_TRUE(ce::display::SaveScreenshot("box_appearance_before.png"));
+  const Picture before("box_appearance_before.png");
+  ASSERT_TRUE(before.Loaded());
+
+  user.HoldUnanswered(true);
+  bool drawn = false;
+  std::thread person([&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    HWND chooser = nullptr;
+    while (chooser == nullptr && std::chrono::steady_clock::now() < deadline) {
+      chooser = FindWindowW(nullptr, u"Color");
+      if (chooser != nullptr && !IsWindowVisible(chooser)) chooser = nullptr;
+      if (chooser == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    drawn = chooser != nullptr;
+    user.AnswerColor(RGB(255, 0, 0));
+  });
+  SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(kIdBoxColour, BN_CLICKED), 0);
+  person.join();
+  user.HoldUnanswered(false);
+  EXPECT_TRUE(drawn);
+
+  // Outside the dialog and the box the screen shows what it showed before, the map, not white.
+  const ce::display::ScreenSize screen = ce::display::CurrentScreenSize();
+  int differ = 0, white = 0, outside = 0;
+  const bool same = PumpUntil([&] {
+    if (!ce::display::SaveScreenshot("box_appearance_after_chooser.png")) return false;
+    const Picture after("box_appearance_after_chooser.png");
+    differ = white = outside = 0;
+    for (int y = 0; y < screen.height; y += 2)
+      for (int x = 0; x < screen.width; x += 2) {
+        if (x >= kept.left && x < kept.right && y >= kept.top && y < kept.bottom) continue;
+        ++outside;
+        const COLORREF c = after.At(x, y);
+        white += c == RGB(255, 255, 255);
+        differ += c != before.At(x, y);
+      }
+    return differ * 50 < outside;
+  });
+  EXPECT_TRUE(same) << differ << " of " << outside << " pixels differ, " << white << " white";
+  EXPECT_EQ(app->navBoxes.box[app->navBoxes.selected].colour, RGB(255, 0, 0));
   SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(kIdOkIcon, BN_CLICKED), 0);
   Pump();
   EXPECT_FALSE(IsWindow(dialog));
