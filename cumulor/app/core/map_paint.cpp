@@ -174,6 +174,45 @@ std::int32_t AdvanceDistance(bool started) {
   return kAdvanceDistance;
 }
 
+// What the frame shows beside the boxes, which a box switched on keeps clear of: the program icon
+// and the corner letter, the compass, the menu tab as it is drawn, the scale bar, "Simulator", the
+// aircraft and its wind text, the final-glide box, the start gate button, and the replay window
+// over the map.
+void KeepBoxesClear(AppContext& app, HDC dc) {
+  const ScreenLayoutRects& r = app.screen.layout;
+  RECT marks[kNavBoxKeepClearMax];
+  std::int32_t count = 0;
+  auto keep = [&marks, &count](const RECT& mark) {
+    if (count < kNavBoxKeepClearMax) marks[count++] = mark;
+  };
+  const LONG icon = app.screen.highResolution ? 64 : 32;
+  keep(RECT{1, 1, 1 + icon, 1 + icon});
+  keep(r.markBox);
+  keep(r.orientationBox);
+  keep(r.scaleBar);
+  RECT tab = app.menu.tabRect;
+  tab.bottom = std::max<LONG>(tab.bottom, tab.top + r.menuIcon);
+  keep(tab);
+  if (app.simulator) keep(r.simulatorLabel);
+  if (app.replay.hold == 0) {
+    const POINT glider = app.screen.gliderPoint;
+    keep(RECT{glider.x - icon / 2, glider.y - icon / 2, glider.x + icon / 2, glider.y + icon / 2});
+    keep(app.screen.gliderRect);
+  }
+  if (app.finalGlideOn) {
+    RECT anchor = app.mapRect;
+    anchor.top += r.titleHeight;
+    keep(LayoutGlideBox(app, dc, anchor).area);
+  }
+  if (app.screen.startGateShown) keep(r.startGateBox);
+  RECT replay{};
+  if (HWND window = app.replayWindow.load(); window && IsWindowVisible(window) && GetWindowRect(window, &replay)) {
+    MapWindowPoints(nullptr, app.mainWindow, reinterpret_cast<POINT*>(&replay), 2);
+    keep(replay);
+  }
+  NavBoxSetKeepClear(app.navBoxes, marks, count);
+}
+
 // Step 10: the overlays of a full frame. False when another pass was asked for.
 bool DrawOverlays(AppContext& app, HDC dc, bool partial, bool mayRestart) {
   HGDIOBJ oldFont = SelectFontRole(dc, 12);
@@ -182,6 +221,7 @@ bool DrawOverlays(AppContext& app, HDC dc, bool partial, bool mayRestart) {
     // A box whose texts grew wider than it is takes the room before it is drawn, and the boxes
     // are laid out again around it; narrower texts keep the box as it is, so that boxes do not
     // move from fix to fix. The map under them was drawn anew, so every box is drawn whole.
+    KeepBoxesClear(app, dc);
     NavBoxSetFitTexts(app.navBoxes);
     NavBoxSetDraw(app.navBoxes, dc, true);
   }

@@ -49,7 +49,23 @@ bool Meet(const RECT& a, const RECT& b) {
 
 }  // namespace
 
-POINT NavBoxFreePlace(const NavBoxSet& set, std::int32_t number) {
+namespace {
+
+// True when a box at `r` would cover no other shown box that has a place and none of the marks
+// kept clear, within the area.
+bool PlaceIsFree(const NavBoxSet& set, std::int32_t number, const RECT& r) {
+  if (r.left < set.area.left || r.top < set.area.top || r.right > set.area.right || r.bottom > set.area.bottom)
+    return false;
+  for (std::int32_t n = 1; n <= kNavBoxLast; ++n)
+    if (n != number && set.on[n] && set.box[n].rect.right != 0 && Meet(r, set.box[n].rect)) return false;
+  for (std::int32_t i = 0; i < set.keepClearCount; ++i)
+    if (Meet(r, set.keepClear[i])) return false;
+  return true;
+}
+
+}  // namespace
+
+bool NavBoxFindFreePlace(const NavBoxSet& set, std::int32_t number, POINT& place) {
   const NavBox& b = set.box[number];
   const std::int32_t w = set.area.right - set.area.left;
   const std::int32_t h = set.area.bottom - set.area.top;
@@ -58,23 +74,47 @@ POINT NavBoxFreePlace(const NavBoxSet& set, std::int32_t number) {
   const std::int32_t stepY = b.extent.bottom + 3;
   const std::int32_t rows = stepY > 0 ? h / stepY + 1 : 1;
   const std::int32_t columns = stepX > 0 ? w / stepX + 1 : 1;
+  auto at = [&b](LONG x, LONG y) { return RECT{x, y - b.extent.bottom, x + b.extent.right, y}; };
+  // First the places of a grid of the box's size round the centre, so that boxes switched on one
+  // after another stand in rows and columns; then any place 3 pixels clear of the others and of
+  // the marks, the nearest to the centre first.
   for (std::int32_t i = 0; i < 2 * rows; ++i) {
     const std::int32_t dy = (i + 1) / 2 * (i % 2 ? -1 : 1);
     for (std::int32_t j = 0; j < 2 * columns; ++j) {
       const std::int32_t dx = (j + 1) / 2 * (j % 2 ? -1 : 1);
-      const POINT at{centre.x + dx * stepX, centre.y + dy * stepY};
-      const RECT r{at.x, at.y - b.extent.bottom, at.x + b.extent.right, at.y};
-      if (r.left < set.area.left || r.top < set.area.top || r.right > set.area.right || r.bottom > set.area.bottom)
-        continue;
-      bool free = true;
-      for (std::int32_t n = 1; n <= kNavBoxLast && free; ++n)
-        if (n != number && set.on[n] && set.box[n].rect.right != 0 && Meet(r, set.box[n].rect)) free = false;
-      if (free) return at;
+      const POINT p{centre.x + dx * stepX, centre.y + dy * stepY};
+      if (PlaceIsFree(set, number, at(p.x, p.y))) {
+        place = p;
+        return true;
+      }
     }
   }
-  return centre;
+  constexpr LONG kStep = 2;
+  constexpr LONG kGap = 3;
+  bool found = false;
+  long long nearest = 0;
+  for (LONG y = set.area.top + b.extent.bottom; y <= set.area.bottom; y += kStep) {
+    for (LONG x = set.area.left; x + b.extent.right <= set.area.right; x += kStep) {
+      const long long d = 1LL * (x - centre.x) * (x - centre.x) + 1LL * (y - centre.y) * (y - centre.y);
+      if (found && d >= nearest) continue;
+      const RECT r = at(x, y);
+      // Clear of the others by the gap, which the area's edges may cut.
+      const RECT clear{std::max(r.left - kGap, set.area.left), std::max(r.top - kGap, set.area.top),
+                       std::min(r.right + kGap, set.area.right), std::min(r.bottom + kGap, set.area.bottom)};
+      if (!PlaceIsFree(set, number, clear)) continue;
+      found = true;
+      nearest = d;
+      place = POINT{x, y};
+    }
+  }
+  return found;
 }
 
+POINT NavBoxFreePlace(const NavBoxSet& set, std::int32_t number) {
+  POINT at{};
+  if (NavBoxFindFreePlace(set, number, at)) return at;
+  return POINT{(set.area.right - set.area.left) / 2 - 15, (set.area.bottom - set.area.top) / 2 - 10};
+}
 
 void NavBoxMeasure(NavBoxSet& set, std::int32_t number) {
   if (!Valid(number)) return;

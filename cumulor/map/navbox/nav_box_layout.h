@@ -17,9 +17,13 @@ void NavBoxMeasure(NavBoxSet& set, std::int32_t number);
 // changes) when x + width passes `limit`.
 bool NavBoxPlace(NavBox& box, std::int32_t x, std::int32_t y, bool forced, std::int32_t limit = 0);
 // Where a box that was never placed goes (its bottom-left corner): the first place near the
-// area's centre where it meets no other shown box that has a place: the centre, then places a
-// box's height (and 3 pixels) above and below it, each also a box's width (and 3 pixels) to the
-// left and to the right, nearest first; the centre when every place is taken.
+// area's centre where it meets no other shown box that has a place and none of the set's marks
+// kept clear: the centre, then places a box's height (and 3 pixels) above and below it, each also
+// a box's width (and 3 pixels) to the left and to the right, nearest first; when none of those is
+// free, the free place nearest the centre 3 pixels clear of the others and of the marks. False
+// when the area holds no such place.
+bool NavBoxFindFreePlace(const NavBoxSet& set, std::int32_t number, POINT& place);
+// The same, the area's centre when there is no free place.
 POINT NavBoxFreePlace(const NavBoxSet& set, std::int32_t number);
 // Every shown box 1..33 in order; see the module notes in the source. Marks the set changed.
 void NavBoxLayout(NavBoxSet& set, bool dockAsYouGo);

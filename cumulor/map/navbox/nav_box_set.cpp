@@ -59,6 +59,16 @@ bool Valid(std::int32_t n) { return n >= 1 && n <= kNavBoxLast; }
 
 bool AreaEmpty(const NavBoxSet& set) { return set.area.right <= set.area.left || set.area.bottom <= set.area.top; }
 
+// True when shown box `n` meets another shown box.
+bool MeetsAnother(const NavBoxSet& set, std::int32_t n) {
+  const RECT& b = set.box[n].rect;
+  for (std::int32_t m = 1; m <= kNavBoxLast; ++m) {
+    const RECT& o = set.box[m].rect;
+    if (m != n && set.on[m] && b.left < o.right && o.left < b.right && b.top < o.bottom && o.top < b.bottom) return true;
+  }
+  return false;
+}
+
 template <std::size_t N>
 std::int32_t CopyCut(WCHAR (&field)[N], const WCHAR* text) {
   std::size_t i = 0;
@@ -159,11 +169,15 @@ void NavBoxSetOn(NavBoxSet& set, std::int32_t number, bool on) {
   NavBox& b = set.box[number];
   if (!set.ready || b.rect.right != 0 || AreaEmpty(set)) return;
   NavBoxMeasure(set, number);
-  if (set.allowDrag) {
-    const POINT at = NavBoxFreePlace(set, number);
+  POINT at{};
+  if (!set.allowDrag) {
+    NavBoxLayout(set, false);
+  } else if (NavBoxFindFreePlace(set, number, at)) {
     NavBoxPlace(b, at.x, at.y, true);
   } else {
-    NavBoxLayout(set, false);
+    // The map holds no free place for it: the boxes go into rows, which take the least room,
+    // rather than one covering another.
+    NavBoxSetArrange(set);
   }
 }
 
@@ -222,22 +236,28 @@ bool NavBoxSetFitTexts(NavBoxSet& set) {
   NavBoxSetRepairLinks(set);
   NavBoxLayout(set, false);
   NavBoxSetRepairLinks(set);
-  // A free box (docked to none) that grew over another box goes to a free place.
-  for (std::int32_t n = 1; n <= kNavBoxLast; ++n) {
+  // A free box (docked to none) that grew over another box goes to a free place. A row that grew
+  // into the boxes beside or above it, or a map with no free place left: the boxes go into rows,
+  // which take the least room, rather than one covering another.
+  bool full = false;
+  for (std::int32_t n = 1; n <= kNavBoxLast && !full; ++n) {
     NavBox& b = set.box[n];
-    if (!grew[n] || NavLeft(b) || NavUpper(b) || NavRight(b) || NavLower(b)) continue;
-    bool meets = false;
-    for (std::int32_t m = 1; m <= kNavBoxLast && !meets; ++m) {
-      const RECT& o = set.box[m].rect;
-      meets = m != n && set.on[m] && b.rect.left < o.right && o.left < b.rect.right && b.rect.top < o.bottom &&
-              o.top < b.rect.bottom;
-    }
-    if (!meets) continue;
-    const POINT at = NavBoxFreePlace(set, n);
-    NavBoxPlace(b, at.x, at.y, true);
+    if (!grew[n] || NavLeft(b) || NavUpper(b) || NavRight(b) || NavLower(b) || !MeetsAnother(set, n)) continue;
+    POINT at{};
+    full = !NavBoxFindFreePlace(set, n, at);
+    if (!full) NavBoxPlace(b, at.x, at.y, true);
   }
+  bool meet = full;
+  for (std::int32_t n = 1; n <= kNavBoxLast && !meet; ++n) meet = set.on[n] && MeetsAnother(set, n);
+  if (meet) NavBoxSetArrange(set);
   set.changed = 1;
   return true;
+}
+
+void NavBoxSetKeepClear(NavBoxSet& set, const RECT* marks, std::int32_t count) {
+  set.keepClearCount = 0;
+  for (std::int32_t i = 0; i < count && set.keepClearCount < kNavBoxKeepClearMax; ++i)
+    if (marks[i].right > marks[i].left && marks[i].bottom > marks[i].top) set.keepClear[set.keepClearCount++] = marks[i];
 }
 
 void NavBoxSetArrange(NavBoxSet& set) {

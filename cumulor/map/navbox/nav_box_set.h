@@ -22,6 +22,7 @@ inline constexpr std::int32_t kNavBoxUnitFont = 11;         // font role "Very S
 inline constexpr std::int32_t kNavBoxFontRoles = 17;        // roles 0..16 of the font table
 inline constexpr std::int32_t kNavBoxStart = 21;            // the "Start" button box
 inline constexpr std::int32_t kNavBoxRadial = 32;           // the "Radial" button box
+inline constexpr std::int32_t kNavBoxKeepClearMax = 16;     // marks of the map a new box keeps clear of
 
 struct NavBox {
   std::int32_t defaultStyle = kNavBoxStyleDefault;
@@ -118,6 +119,11 @@ struct NavBoxSet {
   std::int32_t selected = 0;
   RECT downRect{};
   POINT downPoint{};
+  // What the map shows beside the boxes (the menu tab, the final-glide box, the aircraft, windows
+  // over the map): a box switched on, or moved to a free place, goes where it covers none of them
+  // while there is room for it.
+  RECT keepClear[kNavBoxKeepClearMax] = {};
+  std::int32_t keepClearCount = 0;
   NavBoxHooks hooks;
 };
 
@@ -139,8 +145,9 @@ void NavBoxSetValue(NavBoxSet& set, std::int32_t number, const WCHAR* value);
 void NavBoxSetGreyed(NavBoxSet& set, std::int32_t number);
 
 // Switches a box on or off. A box switched on that was never placed (right edge 0) is measured
-// and put near the area's centre, at the first place there that meets no other shown box
-// (dragging allowed), or the set is laid out in rows. Switching a
+// and put near the area's centre, at the first place there that meets no other shown box and none
+// of the marks kept clear (dragging allowed; when the area holds no free place the set is arranged
+// into chained rows), or the set is laid out in rows. Switching a
 // box off cuts the links that lead to it.
 void NavBoxSetOn(NavBoxSet& set, std::int32_t number, bool on);
 bool NavBoxIsOn(const NavBoxSet& set, std::int32_t number);
@@ -157,8 +164,13 @@ void NavBoxSetRearrange(NavBoxSet& set, bool dockAsYouGo);
 void NavBoxSetArrange(NavBoxSet& set);
 // Measures the shown boxes whose texts changed since they were measured. A box whose texts now
 // need more room than it has takes it and the set is laid out again (true); a box whose texts got
-// narrower keeps its room, so that rows do not change from fix to fix.
+// narrower keeps its room, so that rows do not change from fix to fix. A free box that grew over
+// another goes to a free place; when boxes still meet (a row grew into others, no place is
+// free), the set is arranged into rows.
 bool NavBoxSetFitTexts(NavBoxSet& set);
+// The marks of the map that new places keep clear of (at most kNavBoxKeepClearMax; empty rects are
+// left out).
+void NavBoxSetKeepClear(NavBoxSet& set, const RECT* marks, std::int32_t count);
 // Every shown box gets its default colour, fonts and style back; then arranged.
 void NavBoxSetReset(NavBoxSet& set);
 // The four repair passes over boxes 1..33: right links to boxes that are off, or whose box does
