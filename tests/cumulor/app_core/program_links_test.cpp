@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <algorithm>
-#include <iterator>
 #include <set>
 #include <string>
 #include <thread>
@@ -54,10 +53,10 @@
 #include "platform/display/display.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_seams.h"
-#include "platform/gdi/images.h"
 #include "platform/text/format.h"
 #include "platform/text/utf.h"
 #include "program_fixture.h"
+#include "saved_picture.h"
 
 using namespace cumulor;
 using namespace ce::scripted::steps;
@@ -72,39 +71,17 @@ std::u16string Wide(const char* text) {
   return out;
 }
 
-// A picture saved by the screen, read back pixel by pixel.
-class Picture {
- public:
-  explicit Picture(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
-    bitmap_ = bytes.empty() ? nullptr : ce::gdi::BitmapFromImageData(bytes.data(), bytes.size());
-    if (bitmap_) {
-      dc_ = CreateCompatibleDC(nullptr);
-      old_ = SelectObject(dc_, bitmap_);
-    }
-  }
-  ~Picture() {
-    if (!dc_) return;
-    SelectObject(dc_, old_);
-    DeleteDC(dc_);
-    DeleteObject(bitmap_);
-  }
-  Picture(const Picture&) = delete;
-  Picture& operator=(const Picture&) = delete;
-  bool Loaded() const { return dc_ != nullptr; }
-  COLORREF At(int x, int y) const { return GetPixel(dc_, x, y); }
-
- private:
-  HBITMAP bitmap_ = nullptr;
-  HDC dc_ = nullptr;
-  HGDIOBJ old_ = nullptr;
-};
+using cumulor_test::Picture;
 
 constexpr int kIdBoxColour = 1455;  // the appearance dialog's colour button
 
 class ProgramLinks : public ProgramTest {
  protected:
+  void TearDown() override {
+    StopProgram();
+    ce::display::SetScreenSize(ce::display::kPortrait);  // a test may have run at another size
+    ProgramTest::TearDown();
+  }
   std::filesystem::path Docs(const char* name) const { return device_folder() / "root" / "My Documents" / name; }
   ce::scripted::User& user = ce::scripted::User::Get();
 
@@ -151,6 +128,7 @@ class ProgramLinks : public ProgramTest {
     Tap(POINT{(button.left + button.right) / 2, (button.top + button.bottom) / 2});
     dialog = FindWindowW(nullptr, u"NAV Box");
   }
+  void TaskStatusFromTheBox(ce::display::ScreenSize size);
   // After the first fix the pen acts on the map instead of asking to quit.
   void AwaitFirstFix() { ASSERT_TRUE(PumpUntil([&] { return app->firstFixAwaited == 0 && app->navBoxes.ready; })); }
 };
@@ -508,7 +486,12 @@ TEST_F(AirspacePopup, ADoubleTapOnALabelOpensItsPopupAndTheReleaseLeavesItOpen) 
 
 TEST_F(AirspacePopup, ADoubleTapOnALabelOpensItsPopupOnTheLargeScreen) { DoubleTapTheLabels(ce::display::kVga); }
 
-TEST_F(ProgramLinks, ATapOnTheFinalGlideBoxOpensTheTaskStatusWithItsTimeTexts) {
+// The task status dialog opens from the final-glide box, which it draws white clear of its
+// controls, with the MacCready value and the glide texts in black on it. The dialog is left as
+// task_status_from_box_<size>.png.
+void ProgramLinks::TaskStatusFromTheBox(ce::display::ScreenSize size) {
+  const std::string name = std::to_string(size.width) + "x" + std::to_string(size.height);
+  ASSERT_TRUE(ce::display::SetScreenSize(size));
   StartProgram();
   {
     MainLockGuard guard(*app);
@@ -523,6 +506,7 @@ TEST_F(ProgramLinks, ATapOnTheFinalGlideBoxOpensTheTaskStatusWithItsTimeTexts) {
   }));
   RECT drawn{}, before{};
   std::string covered;
+  int dark = 0, area = 0;
   const bool shown = WhileOpen([&] { Tap(POINT{(box.left + box.right) / 2, (box.top + box.bottom) / 2}); }, u"Task Status",
                                [&](HWND dialog) {
                                  // The box of the time texts is filled white; left of the slider
@@ -538,8 +522,14 @@ TEST_F(ProgramLinks, ATapOnTheFinalGlideBoxOpensTheTaskStatusWithItsTimeTexts) {
                                      if (GetPixel(dc, x, y) == 0xFFFFFF)
                                        drawn = RECT{std::min(drawn.left, x), std::min(drawn.top, y),
                                                     std::max(drawn.right, x + 1), std::max(drawn.bottom, y + 1)};
+                                 // The texts and chevrons on it: some black, no black block.
+                                 dark = area = 0;
+                                 for (LONG y = drawn.top; y < drawn.bottom; ++y)
+                                   for (LONG x = drawn.left; x < drawn.right; ++x, ++area)
+                                     dark += GetPixel(dc, x, y) == 0;
                                  ReleaseDC(dialog, dc);
-                                 if (drawn.right - drawn.left < 40 || drawn.bottom - drawn.top < 40) return false;
+                                 const LONG least = size.width / 6;
+                                 if (drawn.right - drawn.left < least || drawn.bottom - drawn.top < least) return false;
                                  // Looked at once the dialog is painted whole: two looks see the same.
                                  const bool settled = EqualRect(&drawn, &before);
                                  before = drawn;
@@ -553,12 +543,22 @@ TEST_F(ProgramLinks, ATapOnTheFinalGlideBoxOpensTheTaskStatusWithItsTimeTexts) {
                                  }
                                  RECT window{};
                                  GetWindowRect(dialog, &window);
-                                 return ce::display::SaveScreenshot("task_status_from_box.png", &window);
+                                 return ce::display::SaveScreenshot("task_status_from_box_" + name + ".png", &window);
                                },
                                kIdOkIcon);
   EXPECT_TRUE(shown) << "the box at " << drawn.left << "," << drawn.top << "-" << drawn.right << "," << drawn.bottom;
   EXPECT_EQ(covered, "") << "controls under the box";
+  EXPECT_GT(dark * 50, area) << dark << " black of " << area;  // the MacCready value, the altitude, the chevrons
+  EXPECT_LT(dark * 3, area) << dark << " black of " << area;
   EXPECT_EQ(app->dialogActive, 0);
+}
+
+TEST_F(ProgramLinks, ATapOnTheFinalGlideBoxOpensTheTaskStatusWithItsTimeTextsAt240x320) {
+  TaskStatusFromTheBox(ce::display::kPortrait);
+}
+
+TEST_F(ProgramLinks, ATapOnTheFinalGlideBoxOpensTheTaskStatusWithItsTimeTextsAt480x640) {
+  TaskStatusFromTheBox(ce::display::kVga);
 }
 
 TEST_F(ProgramLinks, TheBoxAppearanceDialogIsShownOverTheMapAndGivesItBack) {
