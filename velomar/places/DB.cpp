@@ -68,18 +68,26 @@ HRESULT CDB::OpenDB() {
   if (!m_buildingAside) RemoveVolumeFiles(GetAsidePath());
   const std::u16string& path = m_buildingAside ? GetAsidePath() : m_volumePath;
   if (!CeMountDBVolEx(&m_guid, path.c_str(), nullptr, OPEN_ALWAYS)) {
-    m_mountError = GetLastError();
+    m_openError = GetLastError();
     m_guid = kInvalidGuid;
     CTranslator* texts = CTranslator::GetInstance();
-    const std::u16string text = texts->GetFormatted(u"ERROR OPENING VOLUME", static_cast<int>(m_mountError));
+    const std::u16string text = texts->GetFormatted(u"ERROR OPENING VOLUME", static_cast<int>(m_openError));
     // A full device is said as such. Access denied is not told as read-only storage here: a
     // folder in the volume's place gives it too.
-    const std::u16string told = m_mountError == ERROR_ACCESS_DENIED ? text : texts->WithStorageReason(text, m_mountError);
+    const std::u16string told = m_openError == ERROR_ACCESS_DENIED ? text : texts->WithStorageReason(text, m_openError);
     throw CExceptionDB(u"%s", told.c_str());
   }
-  m_mountError = 0;
+  m_openError = 0;
   m_mounted = true;
-  for (CTableBase* table : m_tables) table->OpenTable();
+  for (CTableBase* table : m_tables) {
+    try {
+      table->OpenTable();
+    } catch (const CExceptionDB& e) {
+      m_openError = table->GetOpenFailure();
+      if (m_openError != ERROR_DISK_FULL && m_openError != ERROR_HANDLE_DISK_FULL) throw;
+      throw CExceptionDB(u"%s", CTranslator::GetInstance()->WithStorageReason(e.GetMessage(), m_openError).c_str());
+    }
+  }
   return kOpenStatus;
 }
 

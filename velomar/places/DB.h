@@ -43,8 +43,8 @@ class CDB {
   // database is missing creates it with its default records. A volume that cannot be mounted
   // raises "ERROR OPENING VOLUME" (translated, with the error code, and the full device where
   // that is the cause); a table that cannot be
-  // opened raises its own error and the tables after it stay closed. Answers 0x80004001, which
-  // means nothing.
+  // opened raises its own error (the full device added) and the tables after it stay closed.
+  // Answers 0x80004001, which means nothing.
   virtual HRESULT OpenDB();
   // Flushes the volume, closes every table and unmounts; answers 1 even when the unmount failed.
   virtual int CloseDB();
@@ -110,9 +110,9 @@ class CDB {
   std::recursive_mutex& GetLock() { return m_lock; }
   // The volume file's CE path.
   const std::u16string& GetVolumePath() const { return m_volumePath; }
-  // The error of the last mount that failed (0 after one that succeeded): a full device is no
-  // damage of the volume.
-  DWORD GetMountError() const { return m_mountError; }
+  // The error of the last open that failed, of the mount or of a table (0 after one that
+  // succeeded): a full device is no damage of the volume.
+  DWORD GetOpenError() const { return m_openError; }
 
  private:
   bool GuidValid() const;
@@ -121,7 +121,7 @@ class CDB {
 
   CEGUID m_guid;
   bool m_mounted = false;
-  DWORD m_mountError = 0;
+  DWORD m_openError = 0;
   bool m_deferFlushes = false;
   bool m_buildingAside = false;
   std::u16string m_volumePath;

@@ -117,12 +117,14 @@ void CTableBase::ThrowOpenError() {
     m_creating = false;
     return;
   }
+  m_openFailure = code;
   if (const WCHAR* text = TextOf(kOpenErrors, code)) throw CExceptionDB(text);
   throw CExceptionDB(u"Error opening db. Code %d", static_cast<int>(code));
 }
 
 void CTableBase::ThrowCreateError() {
   const DWORD code = GetLastError();
+  m_openFailure = code;
   if (const WCHAR* text = TextOf(kCreateErrors, code)) throw CExceptionDB(text);
   throw CExceptionDB(u"Error creating DB. Code %d", static_cast<int>(code));
 }
@@ -151,6 +153,7 @@ void CTableBase::ThrowReadError() {
 
 void CTableBase::OpenByName() {
   std::lock_guard<std::recursive_mutex> lock(m_lock);
+  m_openFailure = 0;
   if (m_handle) {
     CloseHandle(m_handle);
     m_handle = nullptr;

@@ -57,6 +57,8 @@ class CTableBase {
   // records and flushes the volume; it does that at most once per open.
   virtual void ThrowOpenError();
   virtual void ThrowCreateError();
+  // The code the last open or create that failed raised its error for (0 before any).
+  DWORD GetOpenFailure() const { return m_openFailure; }
   virtual void ThrowWriteError();
   virtual void ThrowSeekError();
   virtual void ThrowFillError();
@@ -171,6 +173,7 @@ class CTableBase {
   int m_open = 0;
   std::u16string m_name;
   bool m_creating = false;
+  DWORD m_openFailure = 0;
   mutable std::recursive_mutex m_lock;
 };
 

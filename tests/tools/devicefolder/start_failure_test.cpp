@@ -74,26 +74,33 @@ TEST_F(StartFailure, EachProgramEndsWithAFailureCodeAndSaysWhy) {
   }
 }
 
-// Room for the state notification queue but not for the database volume's journal: the volume is
-// not damaged, so nothing asks to replace it with an empty one (a yes set the user's places aside);
-// the start ends saying that the device is full, on standard error and in the box.
+// Room for the state notification queue but not for the database volume's journal (120 kB), or
+// for the volume but not for its tables (220 kB): the volume is not damaged, so nothing asks to
+// replace it with an empty one (a yes set the user's places aside); the start ends saying that the
+// device is full, on standard error and in the box.
 TEST_F(StartFailure, VelomarWithoutRoomForItsDatabaseKeepsItAndSaysTheDeviceIsFull) {
   const std::filesystem::path device = Installed("Velomar", [] { return velomar::InstallVelomar(); });
   ASSERT_FALSE(HasFailure());
-  const std::filesystem::path record = device_folder() / "velomar-record.txt";
-  ::setenv("CE_USER_RECORD", record.c_str(), 1);
-  const auto run = ce::testing::RunWithRoom(120, device, velomar::HostProgram().string(), {}, 120000);
-  ::unsetenv("CE_USER_RECORD");
-  if (!run.available) GTEST_SKIP() << "no such folder here: " << run.output;
-  std::stringstream shown;
-  shown << std::ifstream(record).rdbuf();
-  EXPECT_GT(run.exit_code, 0) << run.output;
-  EXPECT_NE(run.output.find("Velomar cannot start: The database volume could not be opened (error 112). There is no "
-                            "room left on the device."),
-            std::string::npos)
-      << run.output;
-  EXPECT_NE(shown.str().find("There is no room left on the device."), std::string::npos) << shown.str();
-  EXPECT_EQ(shown.str().find("Start with a new, empty database?"), std::string::npos) << shown.str();
+  const struct {
+    std::size_t room_kb;
+    const char* said;
+  } cases[] = {{120, "Velomar cannot start: The database volume could not be opened (error 112). There is no room "
+                     "left on the device."},
+               {220, "Velomar cannot start: Error creating DB. Disco lleno There is no room left on the device."}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.room_kb);
+    const std::filesystem::path record = device_folder() / ("velomar-record-" + std::to_string(c.room_kb) + ".txt");
+    ::setenv("CE_USER_RECORD", record.c_str(), 1);
+    const auto run = ce::testing::RunWithRoom(c.room_kb, device, velomar::HostProgram().string(), {}, 120000);
+    ::unsetenv("CE_USER_RECORD");
+    if (!run.available) GTEST_SKIP() << "no such folder here: " << run.output;
+    std::stringstream shown;
+    shown << std::ifstream(record).rdbuf();
+    EXPECT_GT(run.exit_code, 0) << run.output;
+    EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
+    EXPECT_NE(shown.str().find("There is no room left on the device."), std::string::npos) << shown.str();
+    EXPECT_EQ(shown.str().find("Start with a new, empty database?"), std::string::npos) << shown.str();
+  }
 }
 
 }  // namespace

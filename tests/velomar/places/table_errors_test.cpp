@@ -53,7 +53,8 @@ TEST_F(TableErrorsTest, CreateFailures) {
       {ERROR_NOT_SUPPORTED, u"Error creating DB. No soportado"},
       {ERROR_DUP_NAME, u"Error creating DB. Ya existe"},
       {ERROR_INVALID_PARAMETER, u"Error creating DB. Invalid parameter"},
-      {ERROR_DISK_FULL, u"Error creating DB. Disco lleno"},
+      // Told through the open, a full device is said in the user's language too.
+      {ERROR_DISK_FULL, u"Error creating DB. Disco lleno There is no room left on the device."},
       {ERROR_ALREADY_EXISTS, u"Error creating DB. Propiedad existente"},
       {ERROR_NOT_FOUND, u"Error creating DB. Volumen no encontrado"},
       {ERROR_SHARING_VIOLATION, u"Error creating DB. Code 32"},

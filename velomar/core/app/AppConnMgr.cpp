@@ -95,7 +95,7 @@ bool CAppConnMgr::InitGUI() {
     // A damaged volume would stop every start: the user may start afresh, the old file kept. A
     // volume that a full device cannot mount is not damaged: it stays in use, and the start ends
     // saying why.
-    const DWORD error = m_db.GetMountError();
+    const DWORD error = m_db.GetOpenError();
     m_db.CloseDB();
     if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) throw;
     if (!SetDamagedVolumeAside(m_db.GetVolumePath(), e.GetMessage())) throw;
