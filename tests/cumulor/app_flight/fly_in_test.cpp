@@ -176,6 +176,18 @@ class FlyIn : public cumulor_test::AppTest {
     }
   }
   std::int32_t Stored() { return GetFixBuffer(app->gps, nullptr, 0); }
+  // The GPS threads started on the simulator's port and the flight `file` played in through the
+  // logger dialog's "Playback", as the pilot starts it.
+  void PlayIn(const char16_t* file) {
+    ASSERT_EQ(FixBufferReserve(app->gps, 400), S_OK);
+    ASSERT_EQ(GpsPortOpen(app->gps, u"SIM", 4800), S_OK);
+    ASSERT_EQ(GpsStart(app->gps, GpsDataCallback, 1, app->mainWindow), S_OK);
+    ce::scripted::User::Get().AnswerDialog({Click(kIdLoggerPlayback)});
+    ce::scripted::User::Get().AnswerOpenFile(file);
+    SendMessageW(app->mainWindow, WM_COMMAND, 40053, 0);
+    Pump();
+    ASSERT_EQ(app->gps.replayActive, 1);
+  }
   // The pen through the window's queue, as the device delivers it.
   void Arrow(POINT from, POINT to) {
     PostMessageW(app->mainWindow, WM_LBUTTONDOWN, MK_LBUTTON, At(from));
@@ -199,14 +211,7 @@ class FlyIn : public cumulor_test::AppTest {
 };
 
 TEST_F(FlyIn, AFlightAtTenTimesItsSpeedWithThePenOnTheUiThread) {
-  ASSERT_EQ(FixBufferReserve(app->gps, 400), S_OK);
-  ASSERT_EQ(GpsPortOpen(app->gps, u"SIM", 4800), S_OK);
-  ASSERT_EQ(GpsStart(app->gps, GpsDataCallback, 1, app->mainWindow), S_OK);
-  ce::scripted::User::Get().AnswerDialog({Click(kIdLoggerPlayback)});
-  ce::scripted::User::Get().AnswerOpenFile(u"\\My Documents\\fly.igc");
-  OnCommand(*app, 40053, 0);
-  Pump();
-  ASSERT_EQ(app->gps.replayActive, 1);
+  ASSERT_NO_FATAL_FAILURE(PlayIn(u"\\My Documents\\fly.igc"));
   const std::int32_t fixes = app->loadedFlight.FixCount();
   ASSERT_GE(fixes, kMinutes * 60 - 1);
 
@@ -275,14 +280,7 @@ TEST_F(FlyIn, ACirclingFlightSetsTheWindWithAutoUpdateAndTurnsTheMapTrackUp) {
   LeaveCriticalSection(&app->mainLock);
   NavBoxSetOn(app->navBoxes, 9, true);
 
-  ASSERT_EQ(FixBufferReserve(app->gps, 400), S_OK);
-  ASSERT_EQ(GpsPortOpen(app->gps, u"SIM", 4800), S_OK);
-  ASSERT_EQ(GpsStart(app->gps, GpsDataCallback, 1, app->mainWindow), S_OK);
-  ce::scripted::User::Get().AnswerDialog({Click(kIdLoggerPlayback)});
-  ce::scripted::User::Get().AnswerOpenFile(u"\\My Documents\\wind.igc");
-  SendMessageW(app->mainWindow, WM_COMMAND, 40053, 0);
-  Pump();
-  ASSERT_EQ(app->gps.replayActive, 1);
+  ASSERT_NO_FATAL_FAILURE(PlayIn(u"\\My Documents\\wind.igc"));
 
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   int shots = 0;
@@ -444,14 +442,7 @@ TEST_F(FlyIn, AReplayedFlightOfAnotherRecorderShowsItsGroundSpeedAndFindsTheWind
   NavBoxSetOn(app->navBoxes, 11, true);
   SetFlightParameter(app->flight, kParamWindSpeed, 0, 1);
 
-  ASSERT_EQ(FixBufferReserve(app->gps, 400), S_OK);
-  ASSERT_EQ(GpsPortOpen(app->gps, u"SIM", 4800), S_OK);
-  ASSERT_EQ(GpsStart(app->gps, GpsDataCallback, 1, app->mainWindow), S_OK);
-  ce::scripted::User::Get().AnswerDialog({Click(kIdLoggerPlayback)});
-  ce::scripted::User::Get().AnswerOpenFile(u"\\My Documents\\real.igc");
-  SendMessageW(app->mainWindow, WM_COMMAND, 40053, 0);
-  Pump();
-  ASSERT_EQ(app->gps.replayActive, 1);
+  ASSERT_NO_FATAL_FAILURE(PlayIn(u"\\My Documents\\real.igc"));
 
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(240);
   int fastest = 0;  // the highest speed the box showed
