@@ -30,6 +30,74 @@ function(add_folder_library target)
   target_link_libraries(${target} PUBLIC ${ARG_LIBS})
 endfunction()
 
+# unity_test_groups(<target> <sources...>)
+# Compiles the test files of a program together, up to eight to a unit: GoogleTest's and the
+# layer's headers are then read, and the templates they instantiate generated, once a unit rather
+# than once a file (nine test files under the sanitizers: 73 -> 30 processor-seconds). Files that
+# define the same name at file scope (a constant, a helper, a fixture, a macro, a namespace named
+# testing; anonymous namespaces count, their names would meet in one unit) go to different units.
+# The names are those of declarations that start a line; a clash this misses shows as a
+# redefinition in the unit, mended by a name of its own. -DUNITY_TESTS=OFF compiles file by file.
+function(unity_test_groups target)
+  set(units)  # unit i: variable unit_<i>_names holds its names, unit_<i>_count its files
+  foreach(src IN LISTS ARGN)
+    file(STRINGS ${src} lines REGEX "^[A-Za-z#]")
+    set(names)
+    foreach(line IN LISTS lines)
+      set(name "")
+      if(line MATCHES "^#define ([A-Za-z_][A-Za-z0-9_]*)")
+        set(name "${CMAKE_MATCH_1}")
+      elseif(line MATCHES "^namespace ([A-Za-z_][A-Za-z0-9_]*::)*testing( |$)")
+        set(name "namespace testing")
+      elseif(line MATCHES "^(using +)?namespace ")
+        # opens or uses a namespace: no name of its own
+      elseif(line MATCHES "^(struct|class|union|enum class|enum struct|enum) ([A-Za-z_][A-Za-z0-9_]*)")
+        set(name "${CMAKE_MATCH_2}")
+      elseif(line MATCHES "^using ([A-Za-z_][A-Za-z0-9_]*) *=")
+        set(name "${CMAKE_MATCH_1}")
+      elseif(line MATCHES "^using ([A-Za-z_][A-Za-z0-9_]*::)*([A-Za-z_][A-Za-z0-9_]*) *;")
+        set(name "${CMAKE_MATCH_2}")
+      elseif(line MATCHES "^(template *<[^>]*> *)?([a-z]+ +)*[A-Za-z_][A-Za-z0-9_:<>,]*[ *&]+([A-Za-z_][A-Za-z0-9_]*) *(\\[[A-Za-z0-9_ +*]*\\])* *[=({;]")
+        set(name "${CMAKE_MATCH_3}")
+      endif()
+      if(name AND NOT name MATCHES "^(main|operator)$")
+        list(APPEND names "${name}")
+      endif()
+    endforeach()
+    list(REMOVE_DUPLICATES names)
+    set(placed "")
+    foreach(i IN LISTS units)
+      if(unit_${i}_count GREATER_EQUAL 8)
+        continue()
+      endif()
+      set(clash FALSE)
+      foreach(n IN LISTS names)
+        if(n IN_LIST unit_${i}_names)
+          set(clash TRUE)
+          break()
+        endif()
+      endforeach()
+      if(NOT clash)
+        set(placed ${i})
+        break()
+      endif()
+    endforeach()
+    if(placed STREQUAL "")
+      list(LENGTH units placed)
+      list(APPEND units ${placed})
+      set(unit_${placed}_names)
+      set(unit_${placed}_count 0)
+    endif()
+    list(APPEND unit_${placed}_names ${names})
+    math(EXPR unit_${placed}_count "${unit_${placed}_count} + 1")
+    set_source_files_properties(${src} PROPERTIES UNITY_GROUP ${target}_${placed})
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  # A fixture in an anonymous namespace is a base of its tests' classes; GCC warns of that in any
+  # file but the one compiled (meant for headers), which a test file in a unit has become.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+endfunction()
+
 # add_folder_tests(<target> LABEL <top folder> [THREADS] [LIBS <libs...>])
 # One test program from every *_test.cpp in the current folder, each test registered with CTest
 # under the label of its top folder (platform, teskautils, velomar, todayvelomar, cumulor, tools).
@@ -44,6 +112,10 @@ function(add_folder_tests target)
     return()  # a folder whose tests are not written yet
   endif()
   add_executable(${target} ${sources})
+  # The test files of a program are compiled together, a few to a unit (unity_test_groups()).
+  if(UNITY_TESTS)
+    unity_test_groups(${target} ${sources})
+  endif()
   # GoogleTest is also inside the shared platform_testing: it must come before the static GTest
   # libraries on the link line, or the program holds two copies of GoogleTest's globals (freed
   # twice at exit). platform_testing_process alone would bring it only after them.

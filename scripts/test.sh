@@ -15,6 +15,9 @@ launcher=()
 if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
+  # A compilation the cache lacks is compiled at once, its inputs taken from the compiler's own
+  # list of headers, rather than first run through the preprocessor to look for it once more.
+  export CCACHE_DEPEND=1
 fi
 
 cmake -S . -B build-san -G Ninja -DSANITIZE=ON -DBUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug "${launcher[@]}"
