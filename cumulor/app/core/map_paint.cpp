@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "cumulor/app/core/app_entry.h"
 #include "cumulor/app/core/final_glide_box.h"
@@ -268,8 +269,7 @@ bool DrawOverlays(AppContext& app, HDC dc, bool partial, bool mayRestart) {
 // tab, the scale bar, "Simulator", the task length, the aircraft and its wind text, the final-glide
 // box with its chevrons, the start gate button and the navigation boxes), so that no label runs
 // under it.
-LabelPlacer& StartLabelPlaces(AppContext& app, HDC dc, const GpsStatus& status) {
-  static LabelPlacer placer;
+void TakeDrawnOver(AppContext& app, HDC dc, const GpsStatus& status, LabelPlacer& placer) {
   const ScreenLayoutRects& r = app.screen.layout;
   const RECT screen{0, 0, ScreenWidth(app), ScreenHeight(app)};
   LabelPlacerStart(placer, screen);
@@ -302,7 +302,24 @@ LabelPlacer& StartLabelPlaces(AppContext& app, HDC dc, const GpsStatus& status) 
     for (std::int32_t n = 1; n <= kNavBoxLast; ++n)
       if (app.navBoxes.on[n]) LabelPlacerTake(placer, app.navBoxes.box[n].rect);
   }
+}
+
+LabelPlacer& StartLabelPlaces(AppContext& app, HDC dc, const GpsStatus& status) {
+  static LabelPlacer placer;
+  TakeDrawnOver(app, dc, status, placer);
   return placer;
+}
+
+// Whether what the frame drew over the map lies where the labels were placed around: the wind
+// text beside the aircraft, the boxes and the start gate are laid out as the frame draws them
+// (a new wind, a box grown by its value), after the labels were placed around the last frame's.
+bool DrawnOverAsTaken(AppContext& app, HDC dc, const GpsStatus& status, const std::vector<RECT>& taken) {
+  static LabelPlacer now;
+  TakeDrawnOver(app, dc, status, now);
+  return now.taken.size() == taken.size() &&
+         std::equal(taken.begin(), taken.end(), now.taken.begin(), [](const RECT& a, const RECT& b) {
+           return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+         });
 }
 
 // One pass of the frame. False when the pass is to run again (the wind profile view or a redraw
@@ -341,6 +358,8 @@ bool FramePass(AppContext& app, std::int32_t orientation, HDC target, const RECT
   if (drawMap) {
     // Labels of points and airspaces keep clear of each other and of what is drawn over them.
     app.map.labelPlacer = &StartLabelPlaces(app, dc, status);
+    const std::vector<RECT> taken = app.map.labelPlacer->taken;
+    const GeoPoint centre = app.mapCentre;
     DrawPointLabelsLocked(app);
     if (scale <= 500) DrawFileAirspaces(app, scale < 100);
     DrawAppMapPoints(app);  // places and spot heights, where room is left
@@ -353,6 +372,11 @@ bool FramePass(AppContext& app, std::int32_t orientation, HDC target, const RECT
       DrawCorner(app, dc);
     }
     if (!DrawOverlays(app, dc, partial, mayRestart)) return false;
+    // Labels placed around an aircraft or boxes that have moved since would run under them, and
+    // the next frame (a pen release, with nothing moved) would place them elsewhere: the frame is
+    // drawn again around what it drew (not when the frame moved the glider to a new target: the
+    // next fix draws it there).
+    if (!partial && mayRestart && app.mapCentre == centre && !DrawnOverAsTaken(app, dc, status, taken)) return false;
   }
   // Always: the popup, the FLARM targets, and the "RESTORE" button or the menu.
   if (app.map.popup.shown || app.map.popup.kind == kPopupStatusLine) MapDrawPointPopup(app.map, dc);

@@ -180,6 +180,8 @@ TEST_F(MapLayersLink, AirportLabelsUseTheFontsOfTheirRoles) {
 
   {
     FramePainter frame(*app, centre);
+    // A frame before: the recorded one places its labels round the aircraft as drawn, in one pass.
+    frame.Paint();
     ce::gdi::CallRecorder recorder;
     recorder.keepPoints = true;
     ce::gdi::AttachRecorder(frame.dc(), &recorder);

@@ -430,8 +430,7 @@ class AirspacePopup : public ProgramLinks {
           before = now ? label : RECT{};
         }
         ASSERT_TRUE(shown);
-        // Each release of the pen draws the map again, and on the large screen that frame may place
-        // the label elsewhere than the frames of the fixes do: the taps go where it is after one.
+        // The taps go where the label is after a redraw of the map, as the first tap's release draws.
         RefreshMapWindow(*app);
         settle();
         ASSERT_TRUE(labelOf(name, label));
