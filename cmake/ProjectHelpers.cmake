@@ -87,12 +87,25 @@ function(unity_test_groups target)
       list(APPEND units ${placed})
       set(unit_${placed}_names)
       set(unit_${placed}_count 0)
+      set(unit_${placed}_text "")
     endif()
     list(APPEND unit_${placed}_names ${names})
     math(EXPR unit_${placed}_count "${unit_${placed}_count} + 1")
-    set_source_files_properties(${src} PROPERTIES UNITY_GROUP ${target}_${placed})
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${src})
+    string(APPEND unit_${placed}_text "#include \"${rel}\"\n")
   endforeach()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  # The units name their files from the top of the tree, not by absolute path as CMake's own unity
+  # files do: a unit then reads the same in every clone, and the compiler cache (paths taken
+  # relative to the clone) serves it to any other clone or worktree. A unit is rewritten only
+  # when its list changes.
+  set(unit_files)
+  foreach(i IN LISTS units)
+    set(unit_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity_${i}.cpp)
+    file(CONFIGURE OUTPUT ${unit_file} CONTENT "${unit_${i}_text}" @ONLY)
+    list(APPEND unit_files ${unit_file})
+  endforeach()
+  set_source_files_properties(${ARGN} PROPERTIES HEADER_FILE_ONLY ON)
+  target_sources(${target} PRIVATE ${unit_files})
   # A fixture in an anonymous namespace is a base of its tests' classes; GCC warns of that in any
   # file but the one compiled (meant for headers), which a test file in a unit has become.
   target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
