@@ -1,5 +1,3 @@
-include(GoogleTest)
-
 # add_child_directories(): add_subdirectory() for every child folder that has a CMakeLists.txt,
 # in name order, so a new area needs no edit of its parent's list.
 function(add_child_directories)
@@ -111,15 +109,23 @@ function(unity_test_groups target)
   target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endfunction()
 
-# add_folder_tests(<target> LABEL <top folder> [THREADS] [LIBS <libs...>])
-# One test program from every *_test.cpp in the current folder, each test registered with CTest
-# under the label of its top folder (platform, teskautils, velomar, todayvelomar, cumulor, tools).
+# add_folder_tests(<target> LABEL <top folder> [THREADS] [EACH_TEST | ALONE <suites...>]
+#                  [LIBS <libs...>])
+# One test program from every *_test.cpp in the current folder, registered with CTest under the
+# label of its top folder (platform, teskautils, velomar, todayvelomar, cumulor, tools): one entry
+# per test suite, named `<suite>.*`, whose tests run together in one process. A process per test
+# cost about a second of processor time under the sanitizers (start, the libraries' start-up, the
+# leak scan at exit), more than most tests themselves. ALONE names the suites whose tests each get
+# an entry and a process of their own (`<suite>.<test>`): long tests that drive programs, which
+# then run side by side, and tests that need a fresh process; EACH_TEST does so for every suite of
+# the program (one whose tests all drive programs). -DTEST_EACH_CASE=ON registers every test of
+# every program on its own (cmake/TestEntries.cmake).
 # Tests run in the folder's build directory: a library that opens the default device folder when
 # it loads (before a test has made its own) then leaves nothing in the source tree.
 # THREADS marks threaded code: the program also joins the `threaded_tests` target and its tests
 # carry the label `threads`, which the ThreadSanitizer pass builds and runs.
 function(add_folder_tests target)
-  cmake_parse_arguments(ARG "THREADS" "LABEL" "LIBS;EXTRA_LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADS;EACH_TEST" "LABEL" "LIBS;EXTRA_LABELS;ALONE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   if(NOT sources)
     return()  # a folder whose tests are not written yet
@@ -140,23 +146,35 @@ function(add_folder_tests target)
     list(APPEND ARG_EXTRA_LABELS threads)
     add_dependencies(threaded_tests ${target})
   endif()
-  # Every run goes through tests/run_whole.sh, which fails a program that ended before its tests did.
-  set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/run_whole.sh)
   # The test list is read when the program is linked, alongside the rest of the build, rather than
-  # by ctest one program after another before the first test starts.
-  gtest_discover_tests(${target}
-    DISCOVERY_MODE POST_BUILD
-    DISCOVERY_TIMEOUT 60
+  # by ctest one program after another before the first test starts; ctest makes the entries from
+  # it (cmake/TestEntries.cmake). Every run goes through tests/run_whole.sh, which fails a program
+  # that ended before its tests did.
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_list.cmake)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D PROGRAM=$<TARGET_FILE:${target}> -D VARIABLE=${target}_CASES
+            -D OUTPUT=${list_file} -P ${PROJECT_SOURCE_DIR}/cmake/ListTests.cmake
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    TEST_LIST ${target}_TESTS
-    PROPERTIES TIMEOUT 120)
-  # Labels are set after discovery, from the list it leaves (a label list cannot pass through
-  # gtest_discover_tests' PROPERTIES).
+    VERBATIM)
   set(labels ${ARG_LABEL} ${ARG_EXTRA_LABELS})
-  set(label_script ${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake)
-  file(WRITE ${label_script}
-    "foreach(t IN LISTS ${target}_TESTS)\n  set_tests_properties(\"\${t}\" PROPERTIES LABELS \"${labels}\")\nendforeach()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_script})
+  set(each OFF)
+  if(TEST_EACH_CASE OR ARG_EACH_TEST)
+    set(each ON)
+  endif()
+  # A program's test file runs after the folder's add_test() calls; a folder's own properties for
+  # the entries (a longer limit) follow it and find them in <target>_TESTS.
+  file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${target}_tests.cmake CONTENT
+"set(tests_target [==[${target}]==])
+set(tests_program [==[$<TARGET_FILE:${target}>]==])
+set(tests_list_file [==[${list_file}]==])
+set(tests_wrapper [==[${PROJECT_SOURCE_DIR}/tests/run_whole.sh]==])
+set(tests_directory [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+set(tests_labels [==[${labels}]==])
+set(tests_alone [==[${ARG_ALONE}]==])
+set(tests_each ${each})
+include([==[${PROJECT_SOURCE_DIR}/cmake/TestEntries.cmake]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_BINARY_DIR}/${target}_tests.cmake)
 endfunction()
 
 # add_platform_area(<area> [LIBS <libs...>] [EXCLUDE <files...>])
