@@ -26,17 +26,21 @@ function(add_folder_library target)
   endif()
   add_library(${target} ${kind} ${sources})
   target_link_libraries(${target} PUBLIC ${ARG_LIBS})
+  if(UNITY_LIBRARIES)
+    unity_groups(${target} ${sources})
+  endif()
 endfunction()
 
-# unity_test_groups(<target> <sources...>)
-# Compiles the test files of a program together, up to eight to a unit: GoogleTest's and the
+# unity_groups(<target> <sources...>)
+# Compiles the files of a program or library together, up to eight to a unit: GoogleTest's and the
 # layer's headers are then read, and the templates they instantiate generated, once a unit rather
 # than once a file (nine test files under the sanitizers: 73 -> 30 processor-seconds). Files that
 # define the same name at file scope (a constant, a helper, a fixture, a macro, a namespace named
 # testing; anonymous namespaces count, their names would meet in one unit) go to different units.
 # The names are those of declarations that start a line; a clash this misses shows as a
-# redefinition in the unit, mended by a name of its own. -DUNITY_TESTS=OFF compiles file by file.
-function(unity_test_groups target)
+# redefinition in the unit, mended by a name of its own. -DUNITY_TESTS=OFF compiles the test files
+# file by file, -DUNITY_LIBRARIES=OFF the libraries' (on by default only in the sanitized builds).
+function(unity_groups target)
   set(units)  # unit i: variable unit_<i>_names holds its names, unit_<i>_count its files
   foreach(src IN LISTS ARGN)
     file(STRINGS ${src} lines REGEX "^[A-Za-z#]")
@@ -131,9 +135,9 @@ function(add_folder_tests target)
     return()  # a folder whose tests are not written yet
   endif()
   add_executable(${target} ${sources})
-  # The test files of a program are compiled together, a few to a unit (unity_test_groups()).
+  # The test files of a program are compiled together, a few to a unit (unity_groups()).
   if(UNITY_TESTS)
-    unity_test_groups(${target} ${sources})
+    unity_groups(${target} ${sources})
   endif()
   # GoogleTest is also inside the shared platform_testing: it must come before the static GTest
   # libraries on the link line, or the program holds two copies of GoogleTest's globals (freed
