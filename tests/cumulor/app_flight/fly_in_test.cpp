@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -286,6 +287,7 @@ TEST_F(FlyIn, ACirclingFlightSetsTheWindWithAutoUpdateAndTurnsTheMapTrackUp) {
   int shots = 0;
   std::int32_t lastShotAt = 0;
   std::vector<std::int32_t> rotations;
+  std::set<std::int32_t> circlingTurns;  // the map's turns seen while circling
   int steps = 0;
   int turnedWithTheTrack = 0;  // steps where the map's turn was the track of the moment
   while (app->gps.replayActive) {
@@ -297,8 +299,12 @@ TEST_F(FlyIn, ACirclingFlightSetsTheWindWithAutoUpdateAndTurnsTheMapTrackUp) {
     const std::int32_t track = GetGpsStatus(app->gps).track;
     if (track != 0 && app->mapRotation == track) ++turnedWithTheTrack;
     const std::int32_t stored = Stored();
-    // One picture on the straight leg, then three a few seconds apart in the circles.
-    if (shots < 4 && stored >= (shots == 0 ? 20 : 40 + 6 * shots) && stored != lastShotAt) {
+    if (stored >= 40) circlingTurns.insert(app->mapRotation);
+    // One picture on the straight leg, then three a few seconds apart in the circles, each at a
+    // turn of its own: the notify thread draws the fixes the replay stored a few fixes behind on
+    // a slow machine, and may not have drawn one between two pictures.
+    if (shots < 4 && stored >= (shots == 0 ? 20 : 40 + 6 * shots) && stored != lastShotAt &&
+        (shots == 0 || app->mapRotation != rotations.back())) {
       EnterCriticalSection(&app->mainLock);
       rotations.push_back(app->mapRotation);
       EXPECT_TRUE(ce::gdi::SaveBitmapPng(bitmap_, "wind_track_up_" + std::to_string(++shots) + ".png"));
@@ -320,11 +326,11 @@ TEST_F(FlyIn, ACirclingFlightSetsTheWindWithAutoUpdateAndTurnsTheMapTrackUp) {
 
   // Track up: the map turned with the track during the flight (the fixes handled while the
   // box at the end of the replay is up leave the map as it is, so the last track is not always
-  // the map's); the pictures were taken at different turns.
+  // the map's), to many turns in the circles.
   EXPECT_GT(turnedWithTheTrack, 0) << "steps: " << steps;
+  EXPECT_GE(circlingTurns.size(), 8u);
   ASSERT_EQ(rotations.size(), 4u);
   EXPECT_NE(rotations[0], 0);
-  EXPECT_NE(rotations[1], rotations[2]);
 
   MapDisplay().autoWind = 0;
   EnterCriticalSection(&app->mainLock);  // the notify thread reads the target under it
