@@ -50,7 +50,16 @@ class WalStamp {
     if (!map_) return false;
     Header second;
     std::memcpy(out->data(), map_, out->size());
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer does not model fences, and GCC warns of every one it instruments; the
+    // writer is SQLite through the shared mapping, whose stores it does not follow either.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wtsan"
+    __atomic_thread_fence(__ATOMIC_ACQUIRE);
+#pragma GCC diagnostic pop
+#else
     std::atomic_thread_fence(std::memory_order_acquire);
+#endif
     std::memcpy(second.data(), map_ + second.size(), second.size());
     return *out == second;
   }
