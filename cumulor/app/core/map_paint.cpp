@@ -105,6 +105,23 @@ bool DrawGridAndTrail(AppContext& app, HDC dc, std::int32_t orientation, bool ma
   return !(mayRestart && app.liveOptimisation && ZoomScale(app) <= 200 && app.redrawRestart);
 }
 
+// The wind the aircraft's arrow shows, turned with the map when it is not north up.
+MapWind GliderWind(const AppContext& app, std::int32_t orientation) {
+  std::int32_t wind = app.windDirection;
+  if (orientation != 1) wind -= app.mapRotation;
+  wind = ((wind % 360) + 360) % 360;
+  return MapWind{static_cast<std::int16_t>(wind), app.windSpeed};
+}
+
+// Where the aircraft symbol is drawn: on its altitude line when the map shows one.
+POINT GliderScreenPoint(AppContext& app, const GpsStatus& status) {
+  POINT glider{};
+  MapWorldToScreen(app.map, glider, status.position);
+  if (app.map.altitudeStalk)
+    glider.y -= std::max<LONG>(0, (static_cast<std::int16_t>(status.altitude) - app.map.stalkBase) / 60);
+  return glider;
+}
+
 // Step 8: the aircraft (or the loaded flight) and the compass.
 void DrawGlider(AppContext& app, HDC dc, std::int32_t orientation, const GpsStatus& status) {
   const bool northUp = orientation == 1;
@@ -116,14 +133,9 @@ void DrawGlider(AppContext& app, HDC dc, std::int32_t orientation, const GpsStat
     fix.pressureAltitude = static_cast<std::int16_t>(status.altitude);
     fix.gpsAltitude = fix.pressureAltitude;
     std::int32_t track = status.track;
-    std::int32_t wind = app.windDirection;
-    if (!northUp) {
-      track -= app.mapRotation;
-      wind -= app.mapRotation;
-    }
+    if (!northUp) track -= app.mapRotation;
     track = ((track % 360) + 360) % 360;
-    wind = ((wind % 360) + 360) % 360;
-    const MapWind arrow{static_cast<std::int16_t>(wind), app.windSpeed};
+    const MapWind arrow = GliderWind(app, orientation);
     // An armed tap action rings the aircraft in its colour.
     HBRUSH ring = MapTap().armed ? CreateSolidBrush(GetTapModeValue()) : nullptr;
     MapDrawGlider(app.map, dc, track, fix, &app.screen.gliderPoint, arrow, app.speedUnit != 4,
@@ -266,10 +278,11 @@ bool DrawOverlays(AppContext& app, HDC dc, bool partial, bool mayRestart) {
 
 // The frame's label places: before the map's points and airspaces are drawn, what the frame draws
 // over them afterwards is taken (the program icon and the letter beside it, the compass, the menu
-// tab, the scale bar, "Simulator", the task length, the aircraft and its wind text, the final-glide
-// box with its chevrons, the start gate button and the navigation boxes), so that no label runs
-// under it.
-void TakeDrawnOver(AppContext& app, HDC dc, const GpsStatus& status, LabelPlacer& placer) {
+// tab, the scale bar, "Simulator", the task length, the aircraft with its wind arrow and text, the
+// final-glide box with its chevrons, the start gate button and the navigation boxes), so that no
+// label runs under it.
+void TakeDrawnOver(AppContext& app, HDC dc, std::int32_t orientation, const GpsStatus& status,
+                   LabelPlacer& placer) {
   const ScreenLayoutRects& r = app.screen.layout;
   const RECT screen{0, 0, ScreenWidth(app), ScreenHeight(app)};
   LabelPlacerStart(placer, screen);
@@ -283,14 +296,14 @@ void TakeDrawnOver(AppContext& app, HDC dc, const GpsStatus& status, LabelPlacer
   if (app.simulator) LabelPlacerTake(placer, r.simulatorLabel);
   if (ActiveTask().Size() >= 2) LabelPlacerTake(placer, TaskDrawing().lengthRect);
   if (app.replay.hold == 0) {
-    // The aircraft, standing on its altitude line when the map shows one (as it is drawn).
-    POINT glider{};
-    MapWorldToScreen(app.map, glider, status.position);
-    if (app.map.altitudeStalk)
-      glider.y -= std::max<LONG>(0, (static_cast<std::int16_t>(status.altitude) - app.map.stalkBase) / 60);
+    // The aircraft, standing on its altitude line when the map shows one, and its wind arrow
+    // with the speed text, as this frame draws them.
+    const POINT glider = GliderScreenPoint(app, status);
     const LONG half = app.screen.highResolution ? 32 : 16;
     LabelPlacerTake(placer, RECT{glider.x - half, glider.y - half, glider.x + half, glider.y + half});
-    LabelPlacerTake(placer, app.screen.gliderRect);
+    const WindMarks wind = MapWindMarks(app.map, glider, GliderWind(app, orientation));
+    LabelPlacerTake(placer, wind.text);
+    for (std::int32_t i = 0; i < wind.shaftCount; ++i) LabelPlacerTake(placer, wind.shaft[i]);
   }
   if (app.finalGlideOn) {
     RECT anchor = app.mapRect;
@@ -304,18 +317,19 @@ void TakeDrawnOver(AppContext& app, HDC dc, const GpsStatus& status, LabelPlacer
   }
 }
 
-LabelPlacer& StartLabelPlaces(AppContext& app, HDC dc, const GpsStatus& status) {
+LabelPlacer& StartLabelPlaces(AppContext& app, HDC dc, std::int32_t orientation, const GpsStatus& status) {
   static LabelPlacer placer;
-  TakeDrawnOver(app, dc, status, placer);
+  TakeDrawnOver(app, dc, orientation, status, placer);
   return placer;
 }
 
-// Whether what the frame drew over the map lies where the labels were placed around: the wind
-// text beside the aircraft, the boxes and the start gate are laid out as the frame draws them
-// (a new wind, a box grown by its value), after the labels were placed around the last frame's.
-bool DrawnOverAsTaken(AppContext& app, HDC dc, const GpsStatus& status, const std::vector<RECT>& taken) {
+// Whether what the frame drew over the map lies where the labels were placed around: the boxes
+// and the start gate are laid out as the frame draws them (a box grown by its value), after the
+// labels were placed around the last frame's.
+bool DrawnOverAsTaken(AppContext& app, HDC dc, std::int32_t orientation, const GpsStatus& status,
+                      const std::vector<RECT>& taken) {
   static LabelPlacer now;
-  TakeDrawnOver(app, dc, status, now);
+  TakeDrawnOver(app, dc, orientation, status, now);
   return now.taken.size() == taken.size() &&
          std::equal(taken.begin(), taken.end(), now.taken.begin(), [](const RECT& a, const RECT& b) {
            return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -357,7 +371,7 @@ bool FramePass(AppContext& app, std::int32_t orientation, HDC target, const RECT
   }
   if (drawMap) {
     // Labels of points and airspaces keep clear of each other and of what is drawn over them.
-    app.map.labelPlacer = &StartLabelPlaces(app, dc, status);
+    app.map.labelPlacer = &StartLabelPlaces(app, dc, orientation, status);
     const std::vector<RECT> taken = app.map.labelPlacer->taken;
     const GeoPoint centre = app.mapCentre;
     DrawPointLabelsLocked(app);
@@ -376,7 +390,9 @@ bool FramePass(AppContext& app, std::int32_t orientation, HDC target, const RECT
     // the next frame (a pen release, with nothing moved) would place them elsewhere: the frame is
     // drawn again around what it drew (not when the frame moved the glider to a new target: the
     // next fix draws it there).
-    if (!partial && mayRestart && app.mapCentre == centre && !DrawnOverAsTaken(app, dc, status, taken)) return false;
+    if (!partial && mayRestart && app.mapCentre == centre &&
+        !DrawnOverAsTaken(app, dc, orientation, status, taken))
+      return false;
   }
   // Always: the popup, the FLARM targets, and the "RESTORE" button or the menu.
   if (app.map.popup.shown || app.map.popup.kind == kPopupStatusLine) MapDrawPointPopup(app.map, dc);

@@ -1,6 +1,7 @@
 #include "cumulor/map/draw/map_aircraft.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 
@@ -34,7 +35,73 @@ std::u16string SpeedText(float speed, bool unitKmh) {
   return ce::text::Format(u"%d", static_cast<int>(t));
 }
 
+// The wind arrow of the aircraft symbol, in the arrow's own frame (y up the wind from the symbol,
+// negative): the shaft from `near` to `far`, `half` pixels either side at its far end, the
+// speed text's point at `text`.
+struct WindArrowShape {
+  LONG speed = 0;  // km/h, truncated
+  double near = 0, far = 0, notch = 0, half = 0, text = 0;
+};
+
+WindArrowShape ArrowShape(const MapView& view, const MapWind& wind) {
+  WindArrowShape a;
+  a.speed = static_cast<LONG>(std::clamp(static_cast<double>(wind.speed), -1.0e6, 1.0e6));
+  const double s = static_cast<double>(a.speed);
+  if (view.largeScreen != 0) {
+    a.near = -30;
+    a.far = -30 - 2.0 * s;
+    a.notch = -27 - 2.0 * s;
+    a.half = 8;
+    a.text = -48 - 2.0 * s;
+  } else {
+    a.near = -15;
+    a.far = -15.0 - s;
+    a.notch = -12.0 - s;
+    a.half = 4;
+    a.text = -25.0 - s;
+  }
+  return a;
+}
+
+RECT TextBoxAt(POINT textAt) { return RECT{textAt.x - 15, textAt.y - 4, textAt.x + 15, textAt.y + 4}; }
+
 }  // namespace
+
+WindMarks MapWindMarks(const MapView& view, POINT at, const MapWind& wind) {
+  const WindArrowShape a = ArrowShape(view, wind);
+  const double angle = wind.direction * kDegToRad;
+  const double c = std::cos(angle);
+  const double sn = std::sin(angle);
+  WindMarks marks;
+  const RECT text = TextBoxAt(Turn(0, a.text, c, sn, at));
+  marks.text = RECT{text.left - 10, text.top - 10, text.right + 10, text.bottom + 10};
+  if (a.speed == 0) return marks;
+  // Pieces of about three times the arrow's width: a diagonal shaft's boxes take little beside it.
+  const double length = std::abs(a.far - a.near);
+  const double piece = 6 * a.half;
+  const std::int32_t count =
+      static_cast<std::int32_t>(std::clamp(std::ceil(length / piece), 1.0, static_cast<double>(kWindShaftBoxesMax)));
+  // Wide enough for the white copy drawn a pixel right and down, and the whole pixels the
+  // polygon fills at its edges.
+  const double half = a.half + 2;
+  const double from = std::max(a.near, std::max(a.far, a.notch)) + 2;
+  const double to = std::min(a.near, std::min(a.far, a.notch)) - 2;
+  for (std::int32_t i = 0; i < count; ++i) {
+    const double y0 = from + (to - from) * i / count;
+    const double y1 = from + (to - from) * (i + 1) / count;
+    RECT box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    for (const double x : {-half, half})
+      for (const double y : {y0, y1}) {
+        const POINT p = Turn(x, y, c, sn, at);
+        box.left = std::min(box.left, p.x);
+        box.top = std::min(box.top, p.y);
+        box.right = std::max(box.right, p.x + 2);
+        box.bottom = std::max(box.bottom, p.y + 2);
+      }
+    marks.shaft[marks.shaftCount++] = box;
+  }
+  return marks;
+}
 
 void MapDrawGlider(MapView& view, HDC dc, double angle, const GpsFix& fix, POINT* screen, const MapWind& wind,
                    bool unitKmh, RECT* out, HBRUSH ringBrush) {
@@ -74,27 +141,15 @@ void MapDrawGlider(MapView& view, HDC dc, double angle, const GpsFix& fix, POINT
   }
   SelectObject(dc, p.black[1]);
 
-  const double speed = std::clamp(static_cast<double>(wind.speed), -1.0e6, 1.0e6);
-  const LONG s = static_cast<LONG>(speed);
+  const WindArrowShape shape = ArrowShape(view, wind);
   const double a = wind.direction * kDegToRad;
   const double c = std::cos(a);
   const double sn = std::sin(a);
   const bool hi = view.largeScreen != 0;
-  const POINT textAt = hi ? Turn(0, -48 - 2.0 * s, c, sn, at) : Turn(0, -25.0 - s, c, sn, at);
-  RECT textBox{textAt.x - 15, textAt.y - 4, textAt.x + 15, textAt.y + 4};
-  if (s != 0) {
-    POINT arrow[4];
-    if (hi) {
-      arrow[0] = Turn(0, -30, c, sn, at);
-      arrow[1] = Turn(-8, -30 - 2.0 * s, c, sn, at);
-      arrow[2] = Turn(0, -27 - 2.0 * s, c, sn, at);
-      arrow[3] = Turn(8, -30 - 2.0 * s, c, sn, at);
-    } else {
-      arrow[0] = Turn(0, -15, c, sn, at);
-      arrow[1] = Turn(-4, -15.0 - s, c, sn, at);
-      arrow[2] = Turn(0, -12.0 - s, c, sn, at);
-      arrow[3] = Turn(4, -15.0 - s, c, sn, at);
-    }
+  const RECT textBox = TextBoxAt(Turn(0, shape.text, c, sn, at));
+  if (shape.speed != 0) {
+    const POINT arrow[4] = {Turn(0, shape.near, c, sn, at), Turn(-shape.half, shape.far, c, sn, at),
+                            Turn(0, shape.notch, c, sn, at), Turn(shape.half, shape.far, c, sn, at)};
     Selection sel(dc);
     POINT shadow[4];
     for (int i = 0; i < 4; ++i) shadow[i] = POINT{arrow[i].x + 1, arrow[i].y + 1};

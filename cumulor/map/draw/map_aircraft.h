@@ -16,6 +16,18 @@ struct MapWind {
   float speed = 0.0f;
 };
 
+// Where the aircraft's wind arrow and its speed text lie on the screen, the aircraft symbol at
+// `at`: the text box grown by 10 pixels (what MapDrawGlider returns in `out`), and the arrow's
+// shaft as a few boxes along it, so that a shaft across the map takes little of it (no boxes when
+// no arrow is drawn, at a speed below 1).
+inline constexpr std::int32_t kWindShaftBoxesMax = 6;
+struct WindMarks {
+  RECT text{};
+  RECT shaft[kWindShaftBoxesMax] = {};
+  std::int32_t shaftCount = 0;
+};
+WindMarks MapWindMarks(const MapView& view, POINT at, const MapWind& wind);
+
 // The current aircraft symbol turned by `angle` degrees at the fix (on its altitude stalk when the
 // view has one), a ring of radius 20 in `ringBrush` when given, and the wind arrow above it with
 // its speed (km/h with `unitKmh`, else knots). `screen` receives the symbol's point, `out` the wind
