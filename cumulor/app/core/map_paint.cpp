@@ -167,13 +167,6 @@ void DrawCorner(AppContext& app, HDC dc) {
     RECT anchor = app.mapRect;
     anchor.top += app.screen.layout.titleHeight;
     UpdateTaskTimeTexts(app, dc, false, anchor);
-    // The "LDReq" box shows the ratio this frame computed: the box values were set before the
-    // frame, from the previous fix's ratio, and the boxes are drawn after this.
-    if (app.navBoxes.on[kRequiredRatioBox]) {
-      const std::u16string ratio = ce::text::Format(u"%d", app.requiredGlideRatio.load());
-      if (ratio != app.navBoxes.box[kRequiredRatioBox].value)
-        NavBoxSetValue(app.navBoxes, kRequiredRatioBox, ratio.c_str());
-    }
   }
 }
 
@@ -191,7 +184,7 @@ std::int32_t AdvanceDistance(bool started) {
 // and the corner letter, the compass, the menu tab as it is drawn, the scale bar, "Simulator", the
 // aircraft and its wind text, the final-glide box, the start gate button, and the replay window
 // over the map.
-void KeepBoxesClear(AppContext& app, HDC dc) {
+void KeepBoxesClear(AppContext& app, HDC dc, std::int32_t orientation, const GpsStatus& status) {
   const ScreenLayoutRects& r = app.screen.layout;
   RECT marks[kNavBoxKeepClearMax];
   std::int32_t count = 0;
@@ -208,9 +201,9 @@ void KeepBoxesClear(AppContext& app, HDC dc) {
   keep(tab);
   if (app.simulator) keep(r.simulatorLabel);
   if (app.replay.hold == 0) {
-    const POINT glider = app.screen.gliderPoint;
+    const POINT glider = GliderScreenPoint(app, status);
     keep(RECT{glider.x - icon / 2, glider.y - icon / 2, glider.x + icon / 2, glider.y + icon / 2});
-    keep(app.screen.gliderRect);
+    keep(MapWindMarks(app.map, glider, GliderWind(app, orientation)).text);
   }
   if (app.finalGlideOn) {
     RECT anchor = app.mapRect;
@@ -226,40 +219,27 @@ void KeepBoxesClear(AppContext& app, HDC dc) {
   NavBoxSetKeepClear(app.navBoxes, marks, count);
 }
 
-// Step 10: the overlays of a full frame. False when another pass was asked for.
-bool DrawOverlays(AppContext& app, HDC dc, bool partial, bool mayRestart) {
-  HGDIOBJ oldFont = SelectFontRole(dc, 12);
-  SelectTargetPoint(app);
-  if (!partial && !app.screen.overlaysSuppressed && !app.navBoxes.hidden) {
-    // A box whose texts grew wider than it is takes the room before it is drawn, and the boxes
-    // are laid out again around it; narrower texts keep the box as it is, so that boxes do not
-    // move from fix to fix. The map under them was drawn anew, so every box is drawn whole.
-    KeepBoxesClear(app, dc);
-    NavBoxSetFitTexts(app.navBoxes);
-    NavBoxSetDraw(app.navBoxes, dc, true);
+bool BoxesDrawn(const AppContext& app, bool partial) {
+  return !partial && !app.screen.overlaysSuppressed && !app.navBoxes.hidden;
+}
+
+// The box values the frame itself gives, set before the boxes are fitted to their texts (and the
+// labels placed around them), so that the frame draws each box as the next frame would: the
+// required glide ratio of this fix (the values were set before the frame, with the ratio of the
+// fix before), and the "Start" box's step with whether it may be tapped.
+void SetFrameBoxValues(AppContext& app) {
+  if (app.finalGlideOn) {
+    ComputeFinalGlide(app);  // the ratio; the glide box is drawn with the corner
+    if (app.navBoxes.on[kRequiredRatioBox]) {
+      const std::u16string ratio = ce::text::Format(u"%d", app.requiredGlideRatio.load());
+      if (ratio != app.navBoxes.box[kRequiredRatioBox].value)
+        NavBoxSetValue(app.navBoxes, kRequiredRatioBox, ratio.c_str());
+    }
   }
-  if (app.simulator && !app.screen.overlaysSuppressed)
-    TextAt(dc, u"Simulator", app.screen.layout.simulatorLabel, DT_CENTER | DT_TOP | DT_SINGLELINE, 255);
-  {
-    // The task length, in the labels' font, over the airspaces drawn after the task.
-    HGDIOBJ labelFont = SelectObject(dc, MapFont(kFontTurnpointLabels));
-    DrawTaskLengthText(dc);
-    SelectObject(dc, labelFont);
-  }
-  DrawAirspaceInfoBox(app);
-  app.screen.startGateShown = 0;
   const DynArray<TaskPoint>& task = ActiveTask();
   bool startAllowed = false;
   if (!task.Empty()) {
     const bool started = !AchievedList().Empty();
-    const TaskRule& start = Rules().rule[kRuleStart];
-    if (start.type == 3 && !started) {
-      RECT box = app.screen.layout.startGateBox;
-      FillRect(dc, &box, MapPens().stockLightGrey);
-      DrawEdge(dc, &box, EDGE_RAISED, BF_RECT);
-      TextAt(dc, AlternateStartText(), box, DT_CENTER | DT_VCENTER | DT_SINGLELINE, 0);
-      app.screen.startGateShown = 1;
-    }
     if (task[0].maxRadius != 0) {
       NavBoxSetValue(app.navBoxes, kNextBox, u"Go Next");
       startAllowed = true;
@@ -272,6 +252,40 @@ bool DrawOverlays(AppContext& app, HDC dc, bool partial, bool mayRestart) {
   }
   // The "Start" box acts (and is drawn in black) only while it names a step to take.
   NavBoxStartAllowed() = startAllowed;
+}
+
+// A box whose texts grew wider than it is takes the room before it is drawn, and the boxes are
+// laid out again around it; narrower texts keep the box as it is, so that boxes do not move from
+// fix to fix.
+void FitBoxes(AppContext& app, HDC dc, std::int32_t orientation, const GpsStatus& status) {
+  KeepBoxesClear(app, dc, orientation, status);
+  NavBoxSetFitTexts(app.navBoxes);
+}
+
+// Step 10: the overlays of a full frame. False when another pass was asked for.
+bool DrawOverlays(AppContext& app, HDC dc, bool partial, bool mayRestart) {
+  HGDIOBJ oldFont = SelectFontRole(dc, 12);
+  SelectTargetPoint(app);
+  // The boxes, fitted to their values before the map was drawn. The map under them was drawn
+  // anew, so every box is drawn whole.
+  if (BoxesDrawn(app, partial)) NavBoxSetDraw(app.navBoxes, dc, true);
+  if (app.simulator && !app.screen.overlaysSuppressed)
+    TextAt(dc, u"Simulator", app.screen.layout.simulatorLabel, DT_CENTER | DT_TOP | DT_SINGLELINE, 255);
+  {
+    // The task length, in the labels' font, over the airspaces drawn after the task.
+    HGDIOBJ labelFont = SelectObject(dc, MapFont(kFontTurnpointLabels));
+    DrawTaskLengthText(dc);
+    SelectObject(dc, labelFont);
+  }
+  DrawAirspaceInfoBox(app);
+  app.screen.startGateShown = 0;
+  if (!ActiveTask().Empty() && AchievedList().Empty() && Rules().rule[kRuleStart].type == 3) {
+    RECT box = app.screen.layout.startGateBox;
+    FillRect(dc, &box, MapPens().stockLightGrey);
+    DrawEdge(dc, &box, EDGE_RAISED, BF_RECT);
+    TextAt(dc, AlternateStartText(), box, DT_CENTER | DT_VCENTER | DT_SINGLELINE, 0);
+    app.screen.startGateShown = 1;
+  }
   if (oldFont) SelectObject(dc, oldFont);
   return !(mayRestart && app.redrawRestart);
 }
@@ -323,9 +337,9 @@ LabelPlacer& StartLabelPlaces(AppContext& app, HDC dc, std::int32_t orientation,
   return placer;
 }
 
-// Whether what the frame drew over the map lies where the labels were placed around: the boxes
-// and the start gate are laid out as the frame draws them (a box grown by its value), after the
-// labels were placed around the last frame's.
+// Whether what the frame drew over the map lies where the labels were placed around: the start
+// gate is shown or gone as the overlays draw it, after the labels were placed around the last
+// frame's; the boxes and the aircraft stay where they were taken unless the frame moved them.
 bool DrawnOverAsTaken(AppContext& app, HDC dc, std::int32_t orientation, const GpsStatus& status,
                       const std::vector<RECT>& taken) {
   static LabelPlacer now;
@@ -370,7 +384,10 @@ bool FramePass(AppContext& app, std::int32_t orientation, HDC target, const RECT
     drawMap = false;
   }
   if (drawMap) {
-    // Labels of points and airspaces keep clear of each other and of what is drawn over them.
+    // The boxes as this frame draws them, then the labels of points and airspaces, clear of each
+    // other and of what is drawn over them.
+    SetFrameBoxValues(app);
+    if (BoxesDrawn(app, partial)) FitBoxes(app, dc, orientation, status);
     app.map.labelPlacer = &StartLabelPlaces(app, dc, orientation, status);
     const std::vector<RECT> taken = app.map.labelPlacer->taken;
     const GeoPoint centre = app.mapCentre;
@@ -386,10 +403,10 @@ bool FramePass(AppContext& app, std::int32_t orientation, HDC target, const RECT
       DrawCorner(app, dc);
     }
     if (!DrawOverlays(app, dc, partial, mayRestart)) return false;
-    // Labels placed around an aircraft or boxes that have moved since would run under them, and
-    // the next frame (a pen release, with nothing moved) would place them elsewhere: the frame is
-    // drawn again around what it drew (not when the frame moved the glider to a new target: the
-    // next fix draws it there).
+    // Labels placed around a start gate, box or aircraft that the overlays then drew elsewhere
+    // would run under them, and the next frame (a pen release, with nothing moved) would place
+    // them elsewhere: the frame is drawn again around what it drew (not when the frame moved the
+    // glider to a new target: the next fix draws it there).
     if (!partial && mayRestart && app.mapCentre == centre &&
         !DrawnOverAsTaken(app, dc, orientation, status, taken))
       return false;

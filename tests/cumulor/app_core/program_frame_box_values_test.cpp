@@ -1,0 +1,152 @@
+// The boxes whose values the frame itself gives (the required glide ratio "LDReq" and the "Start"
+// box's step) are drawn by the frame of a fix as the next frame draws them: the fix that brings
+// a new value draws its box fitted to it, not the box of the value before. The last frame is
+// left as frame_box_values_<size>.png.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "cumulor/app/core/commands.h"
+#include "cumulor/app/core/main_lock.h"
+#include "cumulor/app/core/map_ops.h"
+#include "cumulor/data/points/point_db.h"
+#include "cumulor/data/task/task_slots.h"
+#include "cumulor/map/navbox/nav_box_set.h"
+#include "cumulor/nav/gps/gps_port.h"
+#include "platform/display/display.h"
+#include "platform/gdi/gdi_surface.h"
+#include "platform/text/utf.h"
+#include "program_fixture.h"
+
+using namespace cumulor;
+
+namespace {
+
+constexpr std::int32_t kRequiredRatioBoxNumber = 29;
+
+std::string BoxPlace(const RECT& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," +
+         std::to_string(r.bottom);
+}
+
+// A box as a frame left it: its value, its place and the pixels drawn there.
+struct DrawnBox {
+  std::string value;
+  RECT rect{};
+  std::vector<std::uint32_t> pixels;
+};
+
+class FrameBoxValues : public cumulor_test::ProgramTest {
+ protected:
+  void TearDown() override {
+    StopProgram();
+    ce::display::SetScreenSize(ce::display::kPortrait);
+    ProgramTest::TearDown();
+  }
+  std::int32_t Stored() { return GetFixBuffer(app->gps, nullptr, 0); }
+
+  DrawnBox Drawn(std::int32_t number) {
+    MainLockGuard lock(*app);
+    const NavBox& b = app->navBoxes.box[number];
+    DrawnBox d;
+    d.value = ce::text::ToUtf8(std::u16string(b.value));
+    d.rect = b.rect;
+    std::vector<std::uint32_t> all;
+    int width = 0, height = 0;
+    EXPECT_TRUE(ce::gdi::CopyBitmapPixels(app->screen.bitmap, all, width, height));
+    for (LONG y = std::max<LONG>(b.rect.top, 0); y < std::min<LONG>(b.rect.bottom, height); ++y)
+      for (LONG x = std::max<LONG>(b.rect.left, 0); x < std::min<LONG>(b.rect.right, width); ++x)
+        d.pixels.push_back(all[static_cast<std::size_t>(y) * width + x]);
+    return d;
+  }
+
+  // One fix of the glider at `at`; its frame is done once the "Start" box shows `start` (when
+  // given).
+  void FixAt(const GeoPoint& at, const std::u16string& start) {
+    SetGpsPosition(app->gps, at);
+    const std::int32_t before = Stored();
+    ASSERT_TRUE(PumpUntil([&] {
+      if (Stored() > before) return true;
+      AdvanceClock(250);
+      return false;
+    }));
+    if (start.empty()) {
+      for (int i = 0; i < 40; ++i) {
+        Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      return;
+    }
+    ASSERT_TRUE(PumpUntil([&] {
+      MainLockGuard lock(*app);
+      return std::u16string(app->navBoxes.box[kNavBoxStart].value) == start;
+    })) << ce::text::ToUtf8(start);
+  }
+
+  // The boxes as the fix's frame drew them and as the next frame (a redraw, nothing changed)
+  // draws them: the same values, places and pixels.
+  void CompareWithTheNextFrame(const std::string& step) {
+    SCOPED_TRACE(step);
+    const DrawnBox start = Drawn(kNavBoxStart), ratio = Drawn(kRequiredRatioBoxNumber);
+    RefreshMapWindow(*app);
+    for (const auto& [name, fix, next] : {std::tuple{"Start", start, Drawn(kNavBoxStart)},
+                                          std::tuple{"LDReq", ratio, Drawn(kRequiredRatioBoxNumber)}}) {
+      SCOPED_TRACE(name);
+      EXPECT_EQ(fix.value, next.value);
+      EXPECT_EQ(BoxPlace(fix.rect), BoxPlace(next.rect)) << fix.value;
+      EXPECT_TRUE(fix.pixels == next.pixels) << "the fix's frame drew the box other than the next frame";
+    }
+  }
+
+  void Run(ce::display::ScreenSize size) {
+    ASSERT_TRUE(ce::display::SetScreenSize(size));
+    StartProgram();
+    ASSERT_TRUE(PumpUntil([&] { return app->firstFixAwaited == 0 && app->navBoxes.ready; }));
+    TaskPoint target{};
+    {
+      std::lock_guard lock(app->gps.dataLock);  // the glider goes only where the test puts it
+      app->gps.simulatorInput.speedMs = 0.0f;
+      app->gps.simulatorInput.track = 0;
+      app->gps.simulatorInput.course = 1;
+    }
+    {
+      MainLockGuard lock(*app);
+      app->finalGlideOn = 1;
+      NavBoxSetOn(app->navBoxes, kNavBoxStart, true);
+      NavBoxSetOn(app->navBoxes, kRequiredRatioBoxNumber, true);
+      ASSERT_GE(ActiveTask().Size(), 2);
+      ASSERT_EQ(AchievedList().Size(), 0);
+      target = ActiveTask()[0];
+    }
+    // About 33 km south of the first point: no step to take; then 4 km north of it, within the
+    // distance at which the box offers the start; started, 4 km north of the next point.
+    const GeoPoint first = PointRefPosition(target);
+    FixAt(GeoPoint{first.lon, first.lat - 10800}, u"");
+    FixAt(GeoPoint{first.lon, first.lat + 1300}, u"Start");
+    CompareWithTheNextFrame("the start offered");
+    SendMessageW(app->mainWindow, WM_COMMAND, kCmdTaskStart, 0);
+    {
+      MainLockGuard lock(*app);
+      ASSERT_EQ(AchievedList().Size(), 1);
+      ASSERT_GE(ActiveTask().Size(), 1);
+      target = ActiveTask()[0];
+    }
+    const GeoPoint next = PointRefPosition(target);
+    FixAt(GeoPoint{next.lon, next.lat + 1300}, u"Next Wpt");
+    CompareWithTheNextFrame("the next point offered");
+    MainLockGuard lock(*app);  // the frame is not drawn while the picture is taken
+    EXPECT_TRUE(ce::display::SaveScreenshot("frame_box_values_" + std::to_string(size.width) + "x" +
+                                            std::to_string(size.height) + ".png"));
+  }
+};
+
+TEST_F(FrameBoxValues, TheFixsFrameDrawsTheBoxesFittedToTheirNewValuesAt240x320) { Run(ce::display::kPortrait); }
+
+TEST_F(FrameBoxValues, TheFixsFrameDrawsTheBoxesFittedToTheirNewValuesAt480x640) { Run(ce::display::kVga); }
+
+}  // namespace
