@@ -180,16 +180,21 @@ std::int32_t AdvanceDistance(bool started) {
   return kAdvanceDistance;
 }
 
-// What the frame shows beside the boxes, which a box switched on keeps clear of: the program icon
-// and the corner letter, the compass, the menu tab as it is drawn, the scale bar, "Simulator", the
-// aircraft and its wind text, the final-glide box, the start gate button, and the replay window
-// over the map.
+// What the frame shows beside the boxes, which a box switched on and the arranged rows keep clear
+// of: the program icon and the corner letter, the compass, the menu tab as it is drawn, the scale
+// bar, "Simulator", the aircraft and its wind text, the final-glide box, the start gate button,
+// and the replay window over the map. The menu tab, the final-glide box, the start gate and the
+// replay window must stay readable: rows that find no room clear of everything cover the others
+// rather than these.
 void KeepBoxesClear(AppContext& app, HDC dc, std::int32_t orientation, const GpsStatus& status) {
   const ScreenLayoutRects& r = app.screen.layout;
   RECT marks[kNavBoxKeepClearMax];
+  std::uint8_t readable[kNavBoxKeepClearMax] = {};
   std::int32_t count = 0;
-  auto keep = [&marks, &count](const RECT& mark) {
-    if (count < kNavBoxKeepClearMax) marks[count++] = mark;
+  auto keep = [&marks, &readable, &count](const RECT& mark, bool mustRead = false) {
+    if (count >= kNavBoxKeepClearMax) return;
+    readable[count] = mustRead ? 1 : 0;
+    marks[count++] = mark;
   };
   const LONG icon = app.screen.highResolution ? 64 : 32;
   keep(RECT{1, 1, 1 + icon, 1 + icon});
@@ -198,7 +203,7 @@ void KeepBoxesClear(AppContext& app, HDC dc, std::int32_t orientation, const Gps
   keep(r.scaleBar);
   RECT tab = app.menu.tabRect;
   tab.bottom = std::max<LONG>(tab.bottom, tab.top + r.menuIcon);
-  keep(tab);
+  keep(tab, true);
   if (app.simulator) keep(r.simulatorLabel);
   if (app.replay.hold == 0) {
     const POINT glider = GliderScreenPoint(app, status);
@@ -208,15 +213,15 @@ void KeepBoxesClear(AppContext& app, HDC dc, std::int32_t orientation, const Gps
   if (app.finalGlideOn) {
     RECT anchor = app.mapRect;
     anchor.top += r.titleHeight;
-    keep(LayoutGlideBox(app, dc, anchor).area);
+    keep(LayoutGlideBox(app, dc, anchor).area, true);
   }
-  if (app.screen.startGateShown) keep(r.startGateBox);
+  if (app.screen.startGateShown) keep(r.startGateBox, true);
   RECT replay{};
   if (HWND window = app.replayWindow.load(); window && IsWindowVisible(window) && GetWindowRect(window, &replay)) {
     MapWindowPoints(nullptr, app.mainWindow, reinterpret_cast<POINT*>(&replay), 2);
-    keep(replay);
+    keep(replay, true);
   }
-  NavBoxSetKeepClear(app.navBoxes, marks, count);
+  NavBoxSetKeepClear(app.navBoxes, marks, count, readable);
 }
 
 bool BoxesDrawn(const AppContext& app, bool partial) {

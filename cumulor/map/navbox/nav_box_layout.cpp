@@ -1,6 +1,7 @@
 // Layout of the boxes. With dragging allowed every box stays where it was put (a box reaching past
 // the area's right edge is moved back inside) and every chain is laid out again from its first
-// box; without it the boxes flow into rows from the bottom-left corner, 3 pixels between rows. A
+// box; without it the boxes flow into rows from the bottom-left corner, 3 pixels between rows,
+// passing over the marks of the map the set keeps clear (PlanRows). A
 // box whose rect changed lays its chain out again: the boxes docked below it (aligned to the left
 // edge, or to the right edge in the area's right half) and the rows docked right of each of them,
 // one pixel apart; a row that would pass the area's right edge goes on in a line above.
@@ -203,18 +204,158 @@ void NavBoxLayoutChain(NavBoxSet& set, std::int32_t anchor) {
   }
 }
 
+namespace {
+
+// Which of the set's marks the rows keep clear of.
+enum class RowsClear { kAll, kReadable, kNone };
+
+// Where the rows put each shown box: its bottom-left corner and rect, whether it was placed at all
+// (a box wider than the area keeps its place) and the box it follows in its row with nothing
+// passed over between them (0 none; only then is it docked to that box).
+struct RowPlan {
+  POINT at[kNavBoxCount] = {};
+  RECT rect[kNavBoxCount] = {};
+  bool placed[kNavBoxCount] = {};
+  std::int32_t follows[kNavBoxCount] = {};
+};
+
+bool MeetsMark(const NavBoxSet& set, const RECT& r, RowsClear clear, LONG* pastRight = nullptr) {
+  bool met = false;
+  for (std::int32_t i = 0; clear != RowsClear::kNone && i < set.keepClearCount; ++i) {
+    if ((clear == RowsClear::kAll || set.keepReadable[i]) && Meet(r, set.keepClear[i])) {
+      met = true;
+      if (pastRight) *pastRight = std::max<LONG>(*pastRight, set.keepClear[i].right + 1);
+    }
+  }
+  return met;
+}
+
+// A place on the area for a box the rows had no room for: meeting no box placed before it and no
+// mark of `clear`, the lowest first, then the leftmost.
+bool FreeSpot(const NavBoxSet& set, const RowPlan& plan, std::int32_t number, RowsClear clear, POINT& at) {
+  constexpr LONG kStep = 3;
+  const NavBox& b = set.box[number];
+  const LONG height = NavBoxHeight(b);
+  for (LONG y = set.area.bottom; y - height >= set.area.top; y -= kStep) {
+    for (LONG x = set.area.left; x + b.extent.right <= set.area.right; x += kStep) {
+      const RECT r{x, y - height, x + b.extent.right, y};
+      if (MeetsMark(set, r, clear)) continue;
+      bool free = true;
+      for (std::int32_t n = 1; n < number && free; ++n) free = !(plan.placed[n] && Meet(r, plan.rect[n]));
+      if (!free) continue;
+      at = POINT{x, y};
+      return true;
+    }
+  }
+  return false;
+}
+
+// The rows from the bottom-left corner, 3 pixels between rows. Each box goes to the lowest row
+// with room left for it (a row that has a row above it takes no box taller than the row), right
+// of the row's last box; a box that would cover a mark of `clear` goes on right of the mark (the
+// row is then no longer one chain there). When no row has room, a new row is begun above the last;
+// a box for which no row has room below the area's top edge goes to any free place (FreeSpot).
+// False when one finds none, unless `lastResort`: such a box then goes where it meets no other box
+// alone, or, when not even that is left, above the area's top edge.
+bool PlanRows(const NavBoxSet& set, bool dockAsYouGo, RowsClear clear, bool lastResort, RowPlan& plan) {
+  struct Row {
+    LONG bottom;
+    LONG height;
+    LONG x;             // where the next box may go
+    bool joined;        // a box there follows the row's last box with nothing between
+    std::int32_t last;  // the row's last box
+  };
+  constexpr std::int32_t kRowsMax = 2 * kNavBoxCount;
+  const RECT& area = set.area;
+  Row rows[kRowsMax];
+  std::int32_t rowCount = 0;
+  rows[rowCount++] = Row{area.bottom, 0, area.left, false, 0};
+  // The first place in row `r` at or right of its cursor that covers no mark; false when the row
+  // has none.
+  auto fit = [&](const NavBox& b, Row& row, LONG& x, bool& joined) {
+    const LONG height = NavBoxHeight(b);
+    x = row.x;
+    joined = row.joined;
+    if (row.bottom - height < area.top) return false;
+    for (;;) {
+      if (x + b.extent.right > area.right) return false;
+      LONG past = x;
+      if (!MeetsMark(set, RECT{x, row.bottom - height, x + b.extent.right, row.bottom}, clear, &past)) return true;
+      x = past;
+      joined = false;
+    }
+  };
+  for (std::int32_t n = 1; n <= kNavBoxLast; ++n) {
+    plan.placed[n] = false;
+    plan.follows[n] = 0;
+    if (!set.on[n]) continue;
+    const NavBox& b = set.box[n];
+    if (area.left + b.extent.right > area.right) continue;
+    const LONG height = NavBoxHeight(b);
+    LONG x = 0;
+    bool joined = false;
+    std::int32_t in = -1;  // the row it goes to
+    for (std::int32_t r = 0; r < rowCount && in < 0; ++r) {
+      if (r + 1 < rowCount && height > rows[r].height) continue;
+      if (fit(b, rows[r], x, joined)) in = r;
+    }
+    // No row has room: a new one above the last, as often as it takes (a row the marks fill
+    // across for this box stays empty, and the next is tried 3 pixels above it).
+    while (in < 0 && rowCount < kRowsMax) {
+      const Row& last = rows[rowCount - 1];
+      const Row above{last.bottom - last.height - 3, 0, area.left, false, 0};
+      if (above.bottom - height < area.top) break;
+      if (last.height == 0) {
+        rows[rowCount - 1] = above;
+      } else {
+        rows[rowCount++] = above;
+      }
+      if (fit(b, rows[rowCount - 1], x, joined)) in = rowCount - 1;
+    }
+    POINT at{x, in >= 0 ? rows[in].bottom : 0};
+    if (in < 0 && !FreeSpot(set, plan, n, clear, at) && !(lastResort && FreeSpot(set, plan, n, RowsClear::kNone, at))) {
+      if (!lastResort) return false;
+      // Not even clear of the other boxes: above the highest row, off the area's top.
+      LONG top = area.bottom;
+      for (std::int32_t m = 1; m < n; ++m)
+        if (plan.placed[m]) top = std::min<LONG>(top, plan.rect[m].top);
+      at = POINT{area.left, top - 3};
+    }
+    if (in >= 0) {
+      Row& row = rows[in];
+      row.height = std::max(row.height, height);
+      row.x = x + (dockAsYouGo ? b.extent.right + 1 : b.width + 1);
+      plan.follows[n] = joined ? row.last : 0;
+      row.joined = true;
+      row.last = n;
+    }
+    plan.at[n] = at;
+    plan.rect[n] = RECT{at.x, at.y - height, at.x + b.extent.right, at.y};
+    plan.placed[n] = true;
+  }
+  return true;
+}
+
+}  // namespace
+
 void NavBoxLayout(NavBoxSet& set, bool dockAsYouGo) {
   const RECT area = set.area;
-  std::int32_t cursorX = area.left;
-  std::int32_t cursorY = area.bottom;
-  std::int32_t rowHeight = 0;
-  std::int32_t previous = 0;
+  // Rows clear of every mark; when the boxes do not all fit so, clear of the marks that must stay
+  // readable; a box that does not fit even so goes where it meets no other box (the set is then
+  // crowded).
+  RowPlan plan;
+  if (!set.allowDrag) {
+    set.crowded = 0;
+    if (!PlanRows(set, dockAsYouGo, RowsClear::kAll, false, plan) &&
+        !PlanRows(set, dockAsYouGo, RowsClear::kReadable, false, plan)) {
+      set.crowded = 1;
+      PlanRows(set, dockAsYouGo, RowsClear::kReadable, true, plan);
+    }
+  }
   for (std::int32_t n = 1; n <= kNavBoxLast; ++n) {
     if (!set.on[n]) continue;
     NavBox& b = set.box[n];
     const RECT before = b.rect;
-    const std::int32_t height = NavBoxHeight(b);
-    rowHeight = std::max(rowHeight, height);
     if (set.allowDrag && before.right == 0) {
       // Never placed: near the area's centre, clear of the boxes placed, as a box switched on is.
       const POINT at = NavBoxFreePlace(set, n);
@@ -225,27 +366,15 @@ void NavBoxLayout(NavBoxSet& set, bool dockAsYouGo) {
       const bool pastEdge = NavLeft(b) ? right == area.right : right >= area.right;
       if (pastEdge) x = area.right - b.extent.right;
       NavBoxPlace(b, x, b.rect.bottom, true);
-    } else if (NavBoxPlace(b, cursorX, cursorY, false, area.right)) {
-      if (dockAsYouGo) {
-        NavBoxUndock(set, n, true);
-        if (previous) {
-          set.box[previous].d1[2] = static_cast<BYTE>(n);
-          b.d2[0] = static_cast<BYTE>(previous);
-          PlaceRightOf(set, previous, n);
-        }
-        cursorX = b.rect.right + 1;
-      } else {
-        cursorX += b.width + 1;
-      }
-      previous = n;
     } else {
-      // A new row above; the box that did not fit is its first.
-      cursorY -= rowHeight + 3;
-      cursorX = area.left;
-      rowHeight = height;
       if (dockAsYouGo) NavBoxUndock(set, n, true);
-      previous = NavBoxPlace(b, cursorX, cursorY, false, area.right) ? n : 0;
-      cursorX = previous ? (dockAsYouGo ? b.rect.right + 1 : cursorX + b.width + 1) : cursorX;
+      if (plan.placed[n]) {
+        NavBoxPlace(b, plan.at[n].x, plan.at[n].y, true);
+        if (const std::int32_t left = plan.follows[n]; dockAsYouGo && left) {
+          set.box[left].d1[2] = static_cast<BYTE>(n);
+          b.d2[0] = static_cast<BYTE>(left);
+        }
+      }
     }
     if (!SameRect(before, b.rect)) NavBoxLayoutChain(set, n);
   }

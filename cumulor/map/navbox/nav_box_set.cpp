@@ -69,6 +69,16 @@ bool MeetsAnother(const NavBoxSet& set, std::int32_t n) {
   return false;
 }
 
+// True when shown box `n` covers a mark of the map that must stay readable.
+bool CoversReadable(const NavBoxSet& set, std::int32_t n) {
+  const RECT& b = set.box[n].rect;
+  for (std::int32_t i = 0; i < set.keepClearCount; ++i) {
+    const RECT& m = set.keepClear[i];
+    if (set.keepReadable[i] && b.left < m.right && m.left < b.right && b.top < m.bottom && m.top < b.bottom) return true;
+  }
+  return false;
+}
+
 template <std::size_t N>
 std::int32_t CopyCut(WCHAR (&field)[N], const WCHAR* text) {
   std::size_t i = 0;
@@ -233,31 +243,40 @@ bool NavBoxSetFitTexts(NavBoxSet& set) {
     b.unitExtent = before.unitExtent;
   }
   if (!grown) return false;
+  bool coveredBefore[kNavBoxCount] = {};
+  for (std::int32_t n = 1; n <= kNavBoxLast; ++n) coveredBefore[n] = set.on[n] && CoversReadable(set, n);
   NavBoxSetRepairLinks(set);
   NavBoxLayout(set, false);
   NavBoxSetRepairLinks(set);
-  // A free box (docked to none) that grew over another box goes to a free place. A row that grew
+  // A free box (docked to none) that grew over another box, or over a mark that must stay
+  // readable, goes to a free place. A row that grew
   // into the boxes beside or above it, or a map with no free place left: the boxes go into rows,
-  // which take the least room, rather than one covering another.
+  // which take the least room, rather than one covering another; so do boxes that a row moved
+  // over a mark that must stay readable.
   bool full = false;
   for (std::int32_t n = 1; n <= kNavBoxLast && !full; ++n) {
     NavBox& b = set.box[n];
-    if (!grew[n] || NavLeft(b) || NavUpper(b) || NavRight(b) || NavLower(b) || !MeetsAnother(set, n)) continue;
+    if (!grew[n] || NavLeft(b) || NavUpper(b) || NavRight(b) || NavLower(b)) continue;
+    if (!MeetsAnother(set, n) && (coveredBefore[n] || !CoversReadable(set, n))) continue;
     POINT at{};
     full = !NavBoxFindFreePlace(set, n, at);
     if (!full) NavBoxPlace(b, at.x, at.y, true);
   }
   bool meet = full;
-  for (std::int32_t n = 1; n <= kNavBoxLast && !meet; ++n) meet = set.on[n] && MeetsAnother(set, n);
+  for (std::int32_t n = 1; n <= kNavBoxLast && !meet; ++n)
+    meet = set.on[n] && (MeetsAnother(set, n) || (!coveredBefore[n] && CoversReadable(set, n)));
   if (meet) NavBoxSetArrange(set);
   set.changed = 1;
   return true;
 }
 
-void NavBoxSetKeepClear(NavBoxSet& set, const RECT* marks, std::int32_t count) {
+void NavBoxSetKeepClear(NavBoxSet& set, const RECT* marks, std::int32_t count, const std::uint8_t* readable) {
   set.keepClearCount = 0;
-  for (std::int32_t i = 0; i < count && set.keepClearCount < kNavBoxKeepClearMax; ++i)
-    if (marks[i].right > marks[i].left && marks[i].bottom > marks[i].top) set.keepClear[set.keepClearCount++] = marks[i];
+  for (std::int32_t i = 0; i < count && set.keepClearCount < kNavBoxKeepClearMax; ++i) {
+    if (marks[i].right <= marks[i].left || marks[i].bottom <= marks[i].top) continue;
+    set.keepReadable[set.keepClearCount] = readable && readable[i] ? 1 : 0;
+    set.keepClear[set.keepClearCount++] = marks[i];
+  }
 }
 
 void NavBoxSetArrange(NavBoxSet& set) {

@@ -121,9 +121,14 @@ struct NavBoxSet {
   POINT downPoint{};
   // What the map shows beside the boxes (the menu tab, the final-glide box, the aircraft, windows
   // over the map): a box switched on, or moved to a free place, goes where it covers none of them
-  // while there is room for it.
+  // while there is room for it, and so do the rows of an arranged set. The marks that must stay
+  // readable (keepReadable 1) are kept clear by the rows even when the others cannot all be.
   RECT keepClear[kNavBoxKeepClearMax] = {};
+  std::uint8_t keepReadable[kNavBoxKeepClearMax] = {};
   std::int32_t keepClearCount = 0;
+  // The last arrangement found no room for every box clear of the marks that must stay readable:
+  // the boxes that did not fit meet no other box but may cover such a mark.
+  std::uint8_t crowded = 0;
   NavBoxHooks hooks;
 };
 
@@ -165,12 +170,15 @@ void NavBoxSetArrange(NavBoxSet& set);
 // Measures the shown boxes whose texts changed since they were measured. A box whose texts now
 // need more room than it has takes it and the set is laid out again (true); a box whose texts got
 // narrower keeps its room, so that rows do not change from fix to fix. A free box that grew over
-// another goes to a free place; when boxes still meet (a row grew into others, no place is
-// free), the set is arranged into rows.
+// another, or over a mark that must stay readable, goes to a free place; when boxes still meet (a
+// row grew into others, no place is free), or a row moved a box over such a mark, the set is
+// arranged into rows.
 bool NavBoxSetFitTexts(NavBoxSet& set);
-// The marks of the map that new places keep clear of (at most kNavBoxKeepClearMax; empty rects are
-// left out).
-void NavBoxSetKeepClear(NavBoxSet& set, const RECT* marks, std::int32_t count);
+// The marks of the map that new places and arranged rows keep clear of (at most
+// kNavBoxKeepClearMax; empty rects are left out). `readable`, when given, flags per mark the ones
+// that must stay readable: when the rows find no room clear of every mark, they keep clear of
+// these alone.
+void NavBoxSetKeepClear(NavBoxSet& set, const RECT* marks, std::int32_t count, const std::uint8_t* readable = nullptr);
 // Every shown box gets its default colour, fonts and style back; then arranged.
 void NavBoxSetReset(NavBoxSet& set);
 // The four repair passes over boxes 1..33: right links to boxes that are off, or whose box does

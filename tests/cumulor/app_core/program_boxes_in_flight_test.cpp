@@ -1,7 +1,8 @@
 // Navigation boxes switched on one after another in the box list while the demonstration flight is
 // played in through the program's own replay, at both screen sizes: after every fix no two shown
-// boxes meet, every box lies on the map and every value and title that was drawn fits its box. Each
-// step is left as boxes_in_flight_<size>_<step>.png for a look.
+// boxes meet, every box lies on the map, no box covers the menu tab, the final-glide box or the
+// replay window (the aircraft too while the map has room), and every value and title that was
+// drawn fits its box. Each step is left as boxes_in_flight_<size>_<step>.png for a look.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -39,9 +40,12 @@ bool Meet(const RECT& a, const RECT& b) {
 
 // Wind first (it once covered boxes 1 to 3), then boxes of every page of the list, wide values
 // (the grid, the radial) among them. The first six find room beside what the map shows at both
-// sizes; the rest fill the map, and the boxes go into rows.
+// sizes; the rest fill the map, and the boxes go into rows, which pass over the menu tab, the
+// final-glide box and the replay window while there is room for them (at least the first twelve:
+// sixteen boxes with the four shown from the start).
 const std::vector<std::int32_t> kBoxes{9, 4, 5, 11, 14, 12, 6, 10, 13, 22, 29, 32, 17, 23, 27};
 constexpr int kRoomFor = 6;
+constexpr int kRowsRoomFor = 12;
 
 class BoxesInFlight : public cumulor_test::ProgramTest {
  protected:
@@ -54,20 +58,25 @@ class BoxesInFlight : public cumulor_test::ProgramTest {
 
   // What the map shows beside the boxes, as the last frame drew it: a box switched on covers none
   // of it.
-  std::vector<std::pair<std::string, RECT>> Marks() {
-    std::vector<std::pair<std::string, RECT>> marks;
+  struct Mark {
+    std::string name;
+    RECT rect;
+    bool readable;  // must never be covered
+  };
+  std::vector<Mark> Marks() {
+    std::vector<Mark> marks;
     const LONG half = app->screen.highResolution ? 32 : 16;
-    marks.emplace_back("the menu tab", RECT{app->menu.tabRect.left, 0, app->menu.tabRect.right, 2 * half});
+    marks.push_back({"the menu tab", RECT{app->menu.tabRect.left, 0, app->menu.tabRect.right, 2 * half}, true});
     const POINT glider = app->screen.gliderPoint;
-    marks.emplace_back("the aircraft", RECT{glider.x - half, glider.y - half, glider.x + half, glider.y + half});
+    marks.push_back({"the aircraft", RECT{glider.x - half, glider.y - half, glider.x + half, glider.y + half}, false});
     RECT glide{};
     for (const RECT& part : {app->screen.glideMacCready, app->screen.glideAltitude, app->screen.glideClearance})
       UnionRect(&glide, &glide, &part);
-    marks.emplace_back("the final-glide box", glide);
+    marks.push_back({"the final-glide box", glide, true});
     RECT replay{};
     if (HWND window = app->replayWindow.load(); window && GetWindowRect(window, &replay)) {
       MapWindowPoints(nullptr, app->mainWindow, reinterpret_cast<POINT*>(&replay), 2);
-      marks.emplace_back("the replay window", replay);
+      marks.push_back({"the replay window", replay, true});
     }
     return marks;
   }
@@ -88,10 +97,17 @@ class BoxesInFlight : public cumulor_test::ProgramTest {
       for (std::int32_t c = a + 1; c <= kNavBoxLast; ++c)
         if (set.on[c] && Meet(b.rect, set.box[c].rect))
           faults += name + " meets box " + std::to_string(c) + " at " + Text(set.box[c].rect) + "; ";
-      if (marks && !NavBoxDefaultOn(a)) {
-        for (const auto& [mark, r] : Marks())
-          if (Meet(b.rect, r)) faults += name + " covers " + mark + " at " + Text(r) + "; ";
-      }
+      // The marks the frame keeps the boxes clear of, as it last told the set, and those this test
+      // finds itself. The ones that must stay readable are covered by no box unless the set found
+      // no room for every box beside them (crowded); the others are kept clear while the map has
+      // room.
+      const bool readable = !set.crowded;
+      for (std::int32_t i = 0; i < set.keepClearCount; ++i)
+        if (readable && set.keepReadable[i] && Meet(b.rect, set.keepClear[i]))
+          faults += name + " covers readable mark " + std::to_string(i) + " at " + Text(set.keepClear[i]) + "; ";
+      for (const auto& mark : Marks())
+        if ((marks || (readable && mark.readable)) && Meet(b.rect, mark.rect))
+          faults += name + " covers " + mark.name + " at " + Text(mark.rect) + "; ";
       if (b.measureDue) continue;
       const SIZE value = set.hooks.measure(b.valueFont ? b.valueFont : kNavBoxValueFontDefault, b.value, b.valueLength);
       if (value.cx > b.valueRect.right - b.valueRect.left)
@@ -142,6 +158,9 @@ class BoxesInFlight : public cumulor_test::ProgramTest {
       Pump();
       ASSERT_TRUE(app->navBoxes.on[box]);
       FlyOn(4, roomLeft);
+      if (step < kRowsRoomFor) {
+        EXPECT_EQ(app->navBoxes.crowded, 0) << "no room for the rows";
+      }
       MainLockGuard guard(*app);  // the frame is not drawn while the picture is taken
       EXPECT_TRUE(ce::display::SaveScreenshot(prefix + std::to_string(++step) + ".png"));
     }

@@ -201,6 +201,70 @@ TEST(NavBoxSet, ArrangedRowsBreakAtTheRightEdgeAndStayChainedPerRow) {
   EXPECT_GE(rows, 2);
 }
 
+bool Meet(const RECT& a, const RECT& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// Sixteen boxes arranged around the marks of the map: the rows pass over every mark while there is
+// room, over the readable ones alone when the others leave none, and when not even that is left
+// (crowded) the boxes still never meet one another.
+TEST(NavBoxSet, ArrangedRowsPassOverTheMarksKeptClear) {
+  struct Mark {
+    RECT rect;
+    std::uint8_t readable;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Mark> marks;
+    bool softCovered;  // the marks that need not stay readable may be covered
+    bool crowded;
+  };
+  const Case cases[] = {
+      {"room beside every mark",
+       {{{0, 560, 120, 640}, 1}, {{200, 450, 280, 530}, 0}, {{380, 0, 480, 200}, 1}, {{0, 0, 150, 150}, 1}},
+       false,
+       false},
+      {"room beside the readable marks only",
+       {{{0, 0, 480, 500}, 0}, {{0, 560, 100, 640}, 1}, {{300, 500, 340, 640}, 1}},
+       true,
+       false},
+      {"no room beside the readable marks", {{{0, 0, 480, 560}, 1}, {{200, 560, 220, 640}, 1}}, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto set = NewSet();
+    std::vector<RECT> rects;
+    std::vector<std::uint8_t> readable;
+    for (const Mark& m : c.marks) {
+      rects.push_back(m.rect);
+      readable.push_back(m.readable);
+    }
+    NavBoxSetKeepClear(*set, rects.data(), static_cast<std::int32_t>(rects.size()), readable.data());
+    for (std::int32_t n = 1; n <= 16; ++n) set->on[n] = 1;
+    NavBoxSetActivate(*set);
+    ExpectConsistent(*set);
+    EXPECT_EQ(set->crowded, c.crowded ? 1 : 0);
+    for (std::int32_t n = 1; n <= 16; ++n) {
+      const RECT& b = set->box[n].rect;
+      SCOPED_TRACE(n);
+      for (std::int32_t m = n + 1; m <= 16; ++m) EXPECT_FALSE(Meet(b, set->box[m].rect)) << m;
+      if (c.crowded) continue;
+      EXPECT_GE(b.left, kArea.left);
+      EXPECT_GE(b.top, kArea.top);
+      EXPECT_LE(b.right, kArea.right);
+      EXPECT_LE(b.bottom, kArea.bottom);
+      for (const Mark& m : c.marks) {
+        if (m.readable || !c.softCovered) {
+          EXPECT_FALSE(Meet(b, m.rect)) << m.rect.left << "," << m.rect.top;
+        }
+      }
+      // A box docked right of another stands right beside it: a row is chained only where
+      // nothing was passed over.
+      if (const std::int32_t left = NavLeft(set->box[n])) ExpectRightOf(*set, left, n);
+    }
+  }
+}
+
 // A dragged box, read back from rects and links, then again after "NavBar" was saved and read.
 TEST(NavBoxSet, DragsReadBackTheSameAfterSaveAndLoad) {
   struct Case {
