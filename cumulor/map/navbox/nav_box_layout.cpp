@@ -272,15 +272,25 @@ bool PlanRows(const NavBoxSet& set, bool dockAsYouGo, RowsClear clear, bool last
   rows[rowCount++] = Row{area.bottom, 0, area.left, false, 0};
   // The first place in row `r` at or right of its cursor that covers no mark; false when the row
   // has none.
-  auto fit = [&](const NavBox& b, Row& row, LONG& x, bool& joined) {
+  auto fit = [&](std::int32_t number, Row& row, LONG& x, bool& joined) {
+    const NavBox& b = set.box[number];
     const LONG height = NavBoxHeight(b);
     x = row.x;
     joined = row.joined;
     if (row.bottom - height < area.top) return false;
     for (;;) {
       if (x + b.extent.right > area.right) return false;
+      const RECT r{x, row.bottom - height, x + b.extent.right, row.bottom};
       LONG past = x;
-      if (!MeetsMark(set, RECT{x, row.bottom - height, x + b.extent.right, row.bottom}, clear, &past)) return true;
+      bool met = MeetsMark(set, r, clear, &past);
+      // A box put at a free place before (the rows had no room for it then) is passed over too.
+      for (std::int32_t m = 1; m < number; ++m) {
+        if (plan.placed[m] && Meet(r, plan.rect[m])) {
+          met = true;
+          past = std::max<LONG>(past, plan.rect[m].right + 1);
+        }
+      }
+      if (!met) return true;
       x = past;
       joined = false;
     }
@@ -297,7 +307,7 @@ bool PlanRows(const NavBoxSet& set, bool dockAsYouGo, RowsClear clear, bool last
     std::int32_t in = -1;  // the row it goes to
     for (std::int32_t r = 0; r < rowCount && in < 0; ++r) {
       if (r + 1 < rowCount && height > rows[r].height) continue;
-      if (fit(b, rows[r], x, joined)) in = r;
+      if (fit(n, rows[r], x, joined)) in = r;
     }
     // No row has room: a new one above the last, as often as it takes (a row the marks fill
     // across for this box stays empty, and the next is tried 3 pixels above it).
@@ -310,7 +320,7 @@ bool PlanRows(const NavBoxSet& set, bool dockAsYouGo, RowsClear clear, bool last
       } else {
         rows[rowCount++] = above;
       }
-      if (fit(b, rows[rowCount - 1], x, joined)) in = rowCount - 1;
+      if (fit(n, rows[rowCount - 1], x, joined)) in = rowCount - 1;
     }
     POINT at{x, in >= 0 ? rows[in].bottom : 0};
     if (in < 0 && !FreeSpot(set, plan, n, clear, at) && !(lastResort && FreeSpot(set, plan, n, RowsClear::kNone, at))) {
