@@ -1,5 +1,6 @@
 #include "cumulor/map/navbox/nav_box_set.h"
 
+#include <algorithm>
 #include <string>
 
 #include "cumulor/app/base/language.h"
@@ -215,10 +216,44 @@ void NavBoxSetRearrange(NavBoxSet& set, bool dockAsYouGo) {
   for (std::int32_t n = 1; n <= kNavBoxLast; ++n) {
     if (set.on[n]) NavBoxMeasure(set, n);
   }
+  NavBoxSetFitPlaces(set);
   NavBoxSetRepairLinks(set);
   NavBoxLayout(set, dockAsYouGo);
   NavBoxSetRepairLinks(set);
   set.changed = 1;
+}
+
+void NavBoxSetFitPlaces(NavBoxSet& set) {
+  if (AreaEmpty(set) || set.placedWidth <= 0 || set.placedHeight <= 0) return;
+  const long long fromWidth = set.placedWidth;
+  const long long fromHeight = set.placedHeight;
+  set.placedWidth = set.placedHeight = 0;
+  const RECT& area = set.area;
+  const long long width = area.right - area.left;
+  const long long height = area.bottom - area.top;
+  if (width == fromWidth && height == fromHeight) return;
+  // Rounded to the nearest pixel; a place off the stored map stays as far off in proportion.
+  auto scale = [](long long v, long long to, long long from) {
+    const long long p = v * to;
+    return static_cast<LONG>((p >= 0 ? p + from / 2 : p - from / 2) / from);
+  };
+  for (std::int32_t n = 1; n <= kNavBoxLast; ++n) {
+    NavBox& b = set.box[n];
+    if (b.rect.right == 0) continue;  // never placed
+    LONG x = area.left + scale(b.rect.left - area.left, width, fromWidth);
+    LONG y = area.top + scale(b.rect.bottom - area.top, height, fromHeight);
+    if (set.on[n]) {
+      x = std::max<LONG>(area.left, std::min<LONG>(x, area.right - b.extent.right));
+      y = std::min<LONG>(area.bottom, std::max<LONG>(y, area.top + NavBoxHeight(b)));
+      NavBoxPlace(b, x, y, true);
+    } else {
+      // Not measured: moved as it is (a box switched on later keeps this place).
+      const LONG w = std::max<LONG>(b.rect.right - b.rect.left, 1);
+      const LONG h = std::max<LONG>(b.rect.bottom - b.rect.top, 1);
+      b.rect = RECT{x, y - h, x + w, y};
+    }
+    if (b.rect.right == 0) b.rect.right = 1;  // keeps counting as placed
+  }
 }
 
 bool NavBoxSetFitTexts(NavBoxSet& set) {

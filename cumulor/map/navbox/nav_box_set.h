@@ -126,6 +126,11 @@ struct NavBoxSet {
   RECT keepClear[kNavBoxKeepClearMax] = {};
   std::uint8_t keepReadable[kNavBoxKeepClearMax] = {};
   std::int32_t keepClearCount = 0;
+  // The size of the map the boxes' places were taken on, as "NavBar" was read with it ("Width",
+  // "Height"); 0 when not known. The first layout on a map of another size puts the boxes in
+  // proportion, kept on it, and clears these.
+  std::int32_t placedWidth = 0;
+  std::int32_t placedHeight = 0;
   // The last arrangement found no room for every box clear of the marks that must stay readable:
   // the boxes that did not fit meet no other box but may cover such a mark.
   std::uint8_t crowded = 0;
@@ -163,7 +168,13 @@ bool NavBoxDefaultOn(std::int32_t number);
 // the appearance button at the area's centre.
 void NavBoxSetResize(NavBoxSet& set, const RECT& area, HWND window, bool force);
 // When ready: repair links, measure every shown box, repair, lay out, repair; marks changed.
+// Places read with the size of another map are first put in proportion (NavBoxSetFitPlaces).
 void NavBoxSetRearrange(NavBoxSet& set, bool dockAsYouGo);
+// Places read from "NavBar" with the size of the map they were taken on (placedWidth,
+// placedHeight): on an area of another size every box with a place is moved so that its left edge
+// and bottom edge stand in the same proportion to the area, the shown ones (measured) kept whole
+// on it. Nothing when the size is not known or the area is empty; clears the size once applied.
+void NavBoxSetFitPlaces(NavBoxSet& set);
 // Re-arranges with dragging forbidden and docking as it goes: rows from the bottom-left corner,
 // each row chained.
 void NavBoxSetArrange(NavBoxSet& set);

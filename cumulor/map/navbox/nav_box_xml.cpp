@@ -115,6 +115,19 @@ void NavBoxLayoutSave(NavBoxSet& set, XmlNode& parent) {
   bar->AddChildInt("Visible", static_cast<std::int32_t>(set.visible));
   bar->AddChildInt("AllowDrag", set.allowDrag);
   bar->AddChildInt("Lock", set.lock);
+  // The size of the map the places belong to (those read with a size and not yet laid out keep
+  // theirs), so that another screen size can put the boxes in proportion. A reader that does not
+  // know these children passes over them and takes the places as they are.
+  std::int32_t width = set.placedWidth;
+  std::int32_t height = set.placedHeight;
+  if (width <= 0 || height <= 0) {
+    width = set.area.right - set.area.left;
+    height = set.area.bottom - set.area.top;
+  }
+  if (width > 0 && height > 0) {
+    bar->AddChildInt("Width", width);
+    bar->AddChildInt("Height", height);
+  }
 }
 
 void NavBoxLayoutLoad(NavBoxSet& set, const XmlNode& element) {
@@ -131,6 +144,10 @@ void NavBoxLayoutLoad(NavBoxSet& set, const XmlNode& element) {
       set.allowDrag = value != 0 ? 1 : 0;
     } else if (NameIs(child, "Lock") && child.GetInt(value)) {
       set.lock = value != 0 ? 1 : 0;
+    } else if (NameIs(child, "Width") && child.GetInt(value)) {
+      set.placedWidth = value > 0 && value <= kPlaceLimit ? value : 0;
+    } else if (NameIs(child, "Height") && child.GetInt(value)) {
+      set.placedHeight = value > 0 && value <= kPlaceLimit ? value : 0;
     }
   }
   set.changed = 1;

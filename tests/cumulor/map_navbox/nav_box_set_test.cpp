@@ -451,6 +451,78 @@ std::unique_ptr<XmlNode> Bar(const std::vector<std::string>& boxes, const char* 
   return bar;
 }
 
+// Places saved on a map of one size and read on another: in proportion (the map's size is saved
+// beside them), kept whole on the map; a "NavBar" without the size (as older documents are) keeps
+// its places as they are.
+TEST(NavBoxSet, PlacesSavedOnAnotherMapSizeComeBackInProportion) {
+  constexpr RECT kSmall{0, 0, 240, 320};
+  auto small = std::make_unique<NavBoxSet>();
+  NavBoxSetInit(*small);
+  small->hooks.measure = FakeMeasure;
+  NavBoxSetResize(*small, kSmall, nullptr, false);
+  NavBoxSetActivate(*small);
+  DragTo(*small, kNavBoxStart, 120, 100);
+  DragTo(*small, 1, 12, 200);
+  XmlNode parent("Settings");
+  NavBoxLayoutSave(*small, parent);
+  const XmlNode* bar = parent.FindChild("NavBar");
+  ASSERT_NE(bar, nullptr);
+  std::int32_t width = 0, height = 0;
+  ASSERT_TRUE(bar->FindChild("Width") && bar->FindChild("Width")->GetInt(width));
+  ASSERT_TRUE(bar->FindChild("Height") && bar->FindChild("Height")->GetInt(height));
+  EXPECT_EQ(width, 240);
+  EXPECT_EQ(height, 320);
+
+  auto large = NewSet();  // 480 x 640
+  NavBoxLayoutLoad(*large, *bar);
+  NavBoxSetActivate(*large);
+  ExpectConsistent(*large);
+  EXPECT_EQ(large->box[kNavBoxStart].rect.left, 240);
+  EXPECT_EQ(large->box[kNavBoxStart].rect.bottom, 200);
+  EXPECT_EQ(large->box[1].rect.left, 24);
+  EXPECT_EQ(large->box[1].rect.bottom, 400);
+  ExpectRightOf(*large, 1, 2);
+
+  // Back to the small map from near the large one's top edge: the box stays whole on the map.
+  NavBoxSetOn(*large, 9, true);
+  DragTo(*large, 9, 300, large->box[9].extent.bottom + 2);
+  XmlNode fromLarge("Settings");
+  NavBoxLayoutSave(*large, fromLarge);
+  auto back = std::make_unique<NavBoxSet>();
+  NavBoxSetInit(*back);
+  back->hooks.measure = FakeMeasure;
+  NavBoxSetResize(*back, kSmall, nullptr, false);
+  NavBoxLayoutLoad(*back, *fromLarge.FindChild("NavBar"));
+  NavBoxSetActivate(*back);
+  EXPECT_EQ(back->box[9].rect.left, 150);
+  EXPECT_EQ(back->box[9].rect.top, 0);
+  EXPECT_EQ(back->box[kNavBoxStart].rect.left, 120);
+  EXPECT_EQ(back->box[kNavBoxStart].rect.bottom, 100);
+
+  // Saved again before it was laid out, a set keeps the size its places belong to.
+  auto unplaced = std::make_unique<NavBoxSet>();
+  NavBoxSetInit(*unplaced);
+  NavBoxLayoutLoad(*unplaced, *bar);
+  XmlNode again("Settings");
+  NavBoxLayoutSave(*unplaced, again);
+  ASSERT_TRUE(again.FindChild("NavBar")->FindChild("Width")->GetInt(width));
+  EXPECT_EQ(width, 240);
+
+  // Without the size: the same pixels, as before.
+  XmlNode old("Settings");
+  XmlNode* oldBar = old.AddChild("NavBar");
+  XmlNode* box = oldBar->AddChild("NavBoxes")->AddChild("Box");
+  box->AddAttribute("nr", "21");
+  box->AddChildInt("On", 1);
+  box->AddChildInt("X", 120);
+  box->AddChildInt("Y", 100);
+  auto read = NewSet();
+  NavBoxLayoutLoad(*read, *oldBar);
+  NavBoxSetActivate(*read);
+  EXPECT_EQ(read->box[kNavBoxStart].rect.left, 120);
+  EXPECT_EQ(read->box[kNavBoxStart].rect.bottom, 100);
+}
+
 TEST(NavBoxSet, DamagedNavBarValuesAreReadSound) {
   auto set = NewSet();
   auto bar = Bar({"1;On=1;X=0;Y=600;D1=4,0,0,2,200;F1=99;F2=-4;L=9",
