@@ -28,12 +28,6 @@ struct Share {
 
 class BoxPlaces : public cumulor_test::ProgramTest {
  protected:
-  void TearDown() override {
-    StopProgram();
-    ce::display::SetScreenSize(ce::display::kPortrait);
-    ProgramTest::TearDown();
-  }
-
   // The program started on a screen of this size, up to the boxes' first layout.
   void Start(ce::display::ScreenSize size) {
     ASSERT_TRUE(ce::display::SetScreenSize(size));

@@ -49,13 +49,6 @@ constexpr int kRowsRoomFor = 12;
 
 class BoxesInFlight : public cumulor_test::ProgramTest {
  protected:
-  void TearDown() override {
-    StopProgram();
-    ce::display::SetScreenSize(ce::display::kPortrait);
-    ProgramTest::TearDown();
-  }
-  std::int32_t Stored() { return GetFixBuffer(app->gps, nullptr, 0); }
-
   // What the map shows beside the boxes, as the last frame drew it: a box switched on covers none
   // of it.
   struct Mark {

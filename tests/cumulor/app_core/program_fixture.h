@@ -16,8 +16,10 @@
 #include "cumulor/app/core/app_entry.h"
 #include "cumulor/data/files/data_files.h"
 #include "cumulor/data/points/point_db.h"
+#include "cumulor/nav/gps/gps_port.h"
 #include "cumulor/setup/CumulorInstall.h"
 #include "platform/controls/controls.h"
+#include "platform/display/display.h"
 #include "platform/scripted/scripted_user.h"
 #include "platform/window/window.h"
 
@@ -34,8 +36,11 @@ class ProgramTest : public AppTest {
   void TearDown() override {
     StopProgram();
     cumulor::SetStartupDoneHook(nullptr);
+    ce::display::SetScreenSize(ce::display::kPortrait);  // a test may have run at another size
     AppTest::TearDown();
   }
+  // The fixes the GPS threads have stored so far.
+  std::int32_t Stored() { return cumulor::GetFixBuffer(app->gps, nullptr, 0); }
 
   // Creates the main window and runs the start-up until its last command has run.
   void StartProgram() {

@@ -43,13 +43,6 @@ struct DrawnBox {
 
 class FrameBoxValues : public cumulor_test::ProgramTest {
  protected:
-  void TearDown() override {
-    StopProgram();
-    ce::display::SetScreenSize(ce::display::kPortrait);
-    ProgramTest::TearDown();
-  }
-  std::int32_t Stored() { return GetFixBuffer(app->gps, nullptr, 0); }
-
   DrawnBox Drawn(std::int32_t number) {
     MainLockGuard lock(*app);
     const NavBox& b = app->navBoxes.box[number];

@@ -29,11 +29,6 @@ namespace {
 
 class LabelPlaces : public ProgramTest {
  protected:
-  void TearDown() override {
-    StopProgram();
-    ce::display::SetScreenSize(ce::display::kPortrait);
-    ProgramTest::TearDown();
-  }
   // The airspace labels the last frame placed, by name.
   std::map<std::string, RECT> Labels() {
     MainLockGuard lock(*app);

@@ -77,11 +77,6 @@ constexpr int kIdBoxColour = 1455;  // the appearance dialog's colour button
 
 class ProgramLinks : public ProgramTest {
  protected:
-  void TearDown() override {
-    StopProgram();
-    ce::display::SetScreenSize(ce::display::kPortrait);  // a test may have run at another size
-    ProgramTest::TearDown();
-  }
   std::filesystem::path Docs(const char* name) const { return device_folder() / "root" / "My Documents" / name; }
   ce::scripted::User& user = ce::scripted::User::Get();
 
@@ -333,11 +328,6 @@ TEST_F(ProgramLinks, ThePointPageShowsDistanceBearingAndTheArrivalAltitudes) {
 // The popup and its button lie on the screen, its texts in black on its grey.
 class AirspacePopup : public ProgramLinks {
  protected:
-  void TearDown() override {
-    StopProgram();
-    ce::display::SetScreenSize(ce::display::kPortrait);
-    ProgramLinks::TearDown();
-  }
   void DoubleTapTheLabels(ce::display::ScreenSize size) {
     auto labelOf = [&](const char* name, RECT& label) {
       MainLockGuard lock(*app);
