@@ -44,10 +44,6 @@ void PlaceBelow(NavBoxSet& set, std::int32_t upper, std::int32_t box) {
 // Cuts the box's own right or lower link (a box linked to itself).
 void CutOwn(NavBox& b, std::int32_t which) { b.d1[which] = 0; }
 
-bool Meet(const RECT& a, const RECT& b) {
-  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
 }  // namespace
 
 namespace {
@@ -58,9 +54,9 @@ bool PlaceIsFree(const NavBoxSet& set, std::int32_t number, const RECT& r) {
   if (r.left < set.area.left || r.top < set.area.top || r.right > set.area.right || r.bottom > set.area.bottom)
     return false;
   for (std::int32_t n = 1; n <= kNavBoxLast; ++n)
-    if (n != number && set.on[n] && set.box[n].rect.right != 0 && Meet(r, set.box[n].rect)) return false;
+    if (n != number && set.on[n] && set.box[n].rect.right != 0 && NavRectsMeet(r, set.box[n].rect)) return false;
   for (std::int32_t i = 0; i < set.keepClearCount; ++i)
-    if (Meet(r, set.keepClear[i])) return false;
+    if (NavRectsMeet(r, set.keepClear[i])) return false;
   return true;
 }
 
@@ -222,7 +218,7 @@ struct RowPlan {
 bool MeetsMark(const NavBoxSet& set, const RECT& r, RowsClear clear, LONG* pastRight = nullptr) {
   bool met = false;
   for (std::int32_t i = 0; clear != RowsClear::kNone && i < set.keepClearCount; ++i) {
-    if ((clear == RowsClear::kAll || set.keepReadable[i]) && Meet(r, set.keepClear[i])) {
+    if ((clear == RowsClear::kAll || set.keepReadable[i]) && NavRectsMeet(r, set.keepClear[i])) {
       met = true;
       if (pastRight) *pastRight = std::max<LONG>(*pastRight, set.keepClear[i].right + 1);
     }
@@ -241,7 +237,7 @@ bool FreeSpot(const NavBoxSet& set, const RowPlan& plan, std::int32_t number, Ro
       const RECT r{x, y - height, x + b.extent.right, y};
       if (MeetsMark(set, r, clear)) continue;
       bool free = true;
-      for (std::int32_t n = 1; n < number && free; ++n) free = !(plan.placed[n] && Meet(r, plan.rect[n]));
+      for (std::int32_t n = 1; n < number && free; ++n) free = !(plan.placed[n] && NavRectsMeet(r, plan.rect[n]));
       if (!free) continue;
       at = POINT{x, y};
       return true;
@@ -285,7 +281,7 @@ bool PlanRows(const NavBoxSet& set, bool dockAsYouGo, RowsClear clear, bool last
       bool met = MeetsMark(set, r, clear, &past);
       // A box put at a free place before (the rows had no room for it then) is passed over too.
       for (std::int32_t m = 1; m < number; ++m) {
-        if (plan.placed[m] && Meet(r, plan.rect[m])) {
+        if (plan.placed[m] && NavRectsMeet(r, plan.rect[m])) {
           met = true;
           past = std::max<LONG>(past, plan.rect[m].right + 1);
         }

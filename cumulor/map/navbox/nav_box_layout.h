@@ -10,6 +10,10 @@ namespace cumulor {
 
 inline std::int32_t NavBoxHeight(const NavBox& b) { return b.extent.bottom; }
 inline std::int32_t NavBoxWidth(const NavBox& b) { return b.width; }
+// True when the two rects share a pixel.
+inline bool NavRectsMeet(const RECT& a, const RECT& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
 
 // The texts' extents in their fonts (title role 3 and value role 4 when 0, the unit role 11).
 void NavBoxMeasure(NavBoxSet& set, std::int32_t number);

@@ -64,8 +64,7 @@ bool AreaEmpty(const NavBoxSet& set) { return set.area.right <= set.area.left ||
 bool MeetsAnother(const NavBoxSet& set, std::int32_t n) {
   const RECT& b = set.box[n].rect;
   for (std::int32_t m = 1; m <= kNavBoxLast; ++m) {
-    const RECT& o = set.box[m].rect;
-    if (m != n && set.on[m] && b.left < o.right && o.left < b.right && b.top < o.bottom && o.top < b.bottom) return true;
+    if (m != n && set.on[m] && NavRectsMeet(b, set.box[m].rect)) return true;
   }
   return false;
 }
@@ -74,8 +73,7 @@ bool MeetsAnother(const NavBoxSet& set, std::int32_t n) {
 bool CoversReadable(const NavBoxSet& set, std::int32_t n) {
   const RECT& b = set.box[n].rect;
   for (std::int32_t i = 0; i < set.keepClearCount; ++i) {
-    const RECT& m = set.keepClear[i];
-    if (set.keepReadable[i] && b.left < m.right && m.left < b.right && b.top < m.bottom && m.top < b.bottom) return true;
+    if (set.keepReadable[i] && NavRectsMeet(b, set.keepClear[i])) return true;
   }
   return false;
 }
