@@ -36,6 +36,12 @@ UINT KeyFor(SDL_Keycode k) {
     case SDLK_END: return VK_END;
     case SDLK_PAGEUP: return VK_PRIOR;
     case SDLK_PAGEDOWN: return VK_NEXT;
+    // The punctuation a file name or a number needs.
+    case SDLK_PERIOD: return VK_OEM_PERIOD;
+    case SDLK_COMMA: return VK_OEM_COMMA;
+    case SDLK_MINUS: return VK_OEM_MINUS;
+    case SDLK_KP_PERIOD: return VK_DECIMAL;
+    case SDLK_KP_MINUS: return VK_SUBTRACT;
     // The application buttons on the number pad.
     case SDLK_KP_1: return VK_APP1;
     case SDLK_KP_2: return VK_APP2;

@@ -19,6 +19,8 @@
 #define VK_RIGHT 0x27
 #define VK_DOWN 0x28
 #define VK_DELETE 0x2E
+#define VK_SUBTRACT 0x6D  // the number pad's '-'
+#define VK_DECIMAL 0x6E   // the number pad's '.'
 #define VK_F1 0x70
 #define VK_F2 0x71
 #define VK_F3 0x72
@@ -31,6 +33,10 @@
 #define VK_F10 0x79
 #define VK_F11 0x7A
 #define VK_F12 0x7B
+// The punctuation keys of a keyboard.
+#define VK_OEM_COMMA 0xBC
+#define VK_OEM_MINUS 0xBD
+#define VK_OEM_PERIOD 0xBE
 // The handheld's application buttons.
 #define VK_APP1 0xC1
 #define VK_APP2 0xC2

@@ -502,6 +502,9 @@ BOOL TranslateMessage(const MSG* msg) {
   if (key >= 'A' && key <= 'Z') ch = key - 'A' + 'a';
   else if (key >= '0' && key <= '9') ch = key;
   else if (key == VK_SPACE || key == VK_RETURN || key == VK_BACK || key == VK_TAB || key == VK_ESCAPE) ch = key;
+  else if (key == VK_OEM_PERIOD || key == VK_DECIMAL) ch = '.';
+  else if (key == VK_OEM_MINUS || key == VK_SUBTRACT) ch = '-';
+  else if (key == VK_OEM_COMMA) ch = ',';
   if (!ch) return FALSE;
   return PostMessageW(msg->hwnd, WM_CHAR, ch, msg->lParam);
 }
