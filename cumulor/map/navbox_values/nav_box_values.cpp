@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -38,6 +39,8 @@ constexpr std::int32_t kClimbKnots = 4;
 constexpr std::int32_t kSpeedKnots = 4;
 constexpr std::int32_t kNoGround = -1000;
 constexpr std::int32_t kNoThermal = -100;
+// Box 8 has shown no average yet: the first update writes its text, "-.-" before any climb.
+constexpr std::int32_t kNoAverageShown = INT32_MIN;
 constexpr std::int32_t kFixesForAverage = 21;
 constexpr std::int32_t kGlideRatioEvery = 16;
 
@@ -53,7 +56,7 @@ struct Kept {
   GeoPoint glidePosition;
   std::int32_t glideAltitude = 0;
   std::int32_t minute = -1;
-  std::int32_t averageClimb = 0;
+  std::int32_t averageClimb = kNoAverageShown;
   std::int32_t thermalAverage = kNoThermal;
   std::int32_t counter = 0;
 };

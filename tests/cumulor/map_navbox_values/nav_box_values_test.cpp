@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "cumulor/app/app_context.h"
 #include "cumulor/data/points/point_db.h"
@@ -154,11 +155,21 @@ TEST_F(NavBoxValues, TargetValuesOnAPreparedState) {
   EXPECT_EQ(Value(15), "-.--");
   EXPECT_EQ(Value(6), "0.0");           // fewer than 21 fixes
   EXPECT_EQ(Value(7), "-.-");           // no thermal yet
+  EXPECT_EQ(Value(8), "-.-");           // no climb yet
   EXPECT_EQ(Title(3), "Arrival");
   EXPECT_EQ(Unit(3), "m agl");
   EXPECT_EQ(Title(27), "SUA X");        // no airspace
   EXPECT_EQ(Value(27), "----");
   EXPECT_TRUE(app_->navBoxes.box[27].greyed);
+  // The whole flight's average climb once there is one, and none again when the statistics start over.
+  for (const auto& [average, text] : {std::pair{150, "1.5"}, std::pair{0, "-.-"}}) {
+    {
+      std::lock_guard lock(app_->stats.lock);
+      app_->stats.averageClimb = average;
+    }
+    ASSERT_EQ(NavBoxValuesUpdate(*app_), 1);
+    EXPECT_EQ(Value(8), text);
+  }
 }
 
 TEST_F(NavBoxValues, GlideRatioEverySixteenthUpdate) {
