@@ -129,7 +129,7 @@ void FiveFixCycle(AppContext& app, FixHandlingState& s) {
   if (!s.recentreRequest && FlatDistance(app.mapCentreCopy, app.mapCentre) <= limit) return;
   app.dialogActive = 1;
   UpdateOwnPosition(app, app.map.view, true);
-  SetFlatDistanceScale(std::cos(static_cast<double>(app.mapCentre.lat) * 3.141592653589793 / 6480000.0));
+  SetFlatDistanceScaleAt(app.mapCentre);
   app.mapCentreCopy = app.mapCentre;
   app.dialogActive = 0;
   s.recentreRequest = 0;
@@ -261,7 +261,11 @@ void FixHandlingReset() {
   s.lastZoomTarget = TaskPoint{};
   s.lastReachedTarget = TaskPoint{};
   s.targetDistance = 0;
-  SetFlatDistanceScale(1.0);  // until the first re-centre on the aircraft
+  SetFlatDistanceScale(1.0);  // until start-up knows where the map starts
+}
+
+void SetFlatDistanceScaleAt(const GeoPoint& centre) {
+  SetFlatDistanceScale(std::cos(static_cast<double>(centre.lat) * 3.141592653589793 / 6480000.0));
 }
 
 bool FixOption(std::int32_t word, int bit) {
@@ -331,6 +335,9 @@ LRESULT HandleGpsUpdate(AppContext& app, const GpsStatus* fix, HRESULT status, b
     return 0;
   }
 
+  // The first fix may be far from where the map started: the distances and bearings measured
+  // before the first re-centre take its latitude.
+  if (app.firstFixAwaited) SetFlatDistanceScaleAt(app.mapCentre);
   if (!app.dialogActive) {
     std::int32_t elevation = -1000;
     if (!TerrainElevationAt(AeroTiles(), app.mapCentre, elevation)) elevation = -1000;

@@ -33,6 +33,11 @@ FixHandlingState& FixHandling();
 // Back to the state at the start of a run (called when the application record is built).
 void FixHandlingReset();
 
+// The flat-distance factor (the distances and bearings of the point lists, the re-centre test)
+// taken from the latitude of `centre`: cos(latitude). Set from the map centre at start-up, at the
+// first fix and at every re-centre.
+void SetFlatDistanceScaleAt(const GeoPoint& centre);
+
 // The option bits of the settings document's option words read here.
 bool FixOption(std::int32_t word, int bit);
 

@@ -12,6 +12,7 @@
 #include "cumulor/app/core/profiles.h"
 #include "cumulor/app/core/settings_document.h"
 #include "cumulor/app/core/data_reload.h"
+#include "cumulor/app/core/gps_update.h"
 #include "cumulor/app/core/vector_map_link.h"
 #include "cumulor/app/core/status_line.h"
 #include "cumulor/app/core/target_select.h"
@@ -191,6 +192,8 @@ void StartupSequence(AppContext& app) {
   GridSetOrigin();
 
   app.dialogActive = 0;
+  // Distances and bearings on the flat are measured at the latitude where the map starts.
+  SetFlatDistanceScaleAt(app.mapCentre);
   UpdateOwnPosition(app, app.map.view, true);
   app.mapCentreCopy = app.mapCentre;
   if (!app.firstFixAwaited) RefreshMapWindow(app);
