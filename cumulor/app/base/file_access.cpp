@@ -4,6 +4,7 @@
 
 #include "platform/files/files.h"
 #include "platform/kernel/kernel.h"
+#include "platform/kernel/last_error.h"
 
 namespace cumulor::detail {
 
@@ -56,31 +57,49 @@ ReadOutcome ReadFileWhole(const WCHAR* path, DynArray<std::uint8_t>& bytes) {
 }
 
 bool ReplaceFileWith(const WCHAR* path, const void* data, std::size_t size, bool keepOldCopy) {
-  if (!path || (!data && size > 0)) return false;
+  if (!path || (!data && size > 0)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
   std::u16string temp = WithSuffix(path, u".tmp");
+  // The error of the step that failed, for the caller to tell; a step that fails without one
+  // counts as a write fault.
+  DWORD error = ERROR_SUCCESS;
+  auto step = [&error](bool done) {
+    if (!done && error == ERROR_SUCCESS) error = GetLastError() != ERROR_SUCCESS ? GetLastError() : ERROR_WRITE_FAULT;
+    return done;
+  };
   bool ok;
   {
     FileHandle file(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.Valid()) return false;
+    if (!step(file.Valid())) {
+      SetLastError(error);
+      return false;
+    }
     ok = true;
     const auto* p = static_cast<const std::uint8_t*>(data);
     std::size_t done = 0;
     while (ok && done < size) {
       DWORD chunk = size - done > 0x10000000u ? 0x10000000u : static_cast<DWORD>(size - done);
       DWORD written = 0;
-      ok = WriteFile(file.Get(), p + done, chunk, &written, nullptr) && written > 0;
+      const BOOL wrote = WriteFile(file.Get(), p + done, chunk, &written, nullptr);
+      if (wrote && written == 0) SetLastError(ERROR_WRITE_FAULT);
+      ok = step(wrote && written > 0);
       done += written;
     }
-    ok = ok && FlushFileBuffers(file.Get());
-    ok = file.Close() && ok;
+    ok = ok && step(FlushFileBuffers(file.Get()) != FALSE);
+    ok = step(file.Close()) && ok;
   }
   if (ok) {
     // The previous document stays whole under its own name until the new one replaces it in one
     // step; its ".old" copy is made by copying, so no moment leaves the document missing.
     if (keepOldCopy && Exists(path)) CopyFileW(path, WithSuffix(path, u".old").c_str(), FALSE);
-    ok = MoveFileExW(temp.c_str(), path, MOVEFILE_REPLACE_EXISTING) != FALSE;
+    ok = step(MoveFileExW(temp.c_str(), path, MOVEFILE_REPLACE_EXISTING) != FALSE);
   }
-  if (!ok) DeleteFileW(temp.c_str());
+  if (!ok) {
+    DeleteFileW(temp.c_str());
+    SetLastError(error);
+  }
   return ok;
 }
 

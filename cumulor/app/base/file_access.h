@@ -18,7 +18,8 @@ ReadOutcome ReadFileWhole(const WCHAR* path, DynArray<std::uint8_t>& bytes);
 // Writes data to a temporary file in the target's folder (path + ".tmp") and flushes it; only when
 // every write, the flush and the close succeed, a previous target is copied to path + ".old" (when
 // keepOldCopy is set) and the temporary file is renamed over the target in one step. Otherwise the
-// temporary file is removed, the target stays as it was, and the result is false. At every moment
+// temporary file is removed, the target stays as it was, and the result is false, with the error
+// of the step that failed as the last error (ERROR_DISK_FULL on a full device). At every moment
 // the target holds the old or the new data whole.
 bool ReplaceFileWith(const WCHAR* path, const void* data, std::size_t size, bool keepOldCopy = true);
 

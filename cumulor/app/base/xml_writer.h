@@ -24,7 +24,8 @@ void XmlWriteDocument(const XmlNode& root, std::string& out);
 // Writes the document under root to path. With a profile name, a child "Profile" holding it is
 // first appended to the document element (and stays in the tree). The file is written to a
 // temporary file in the same folder and replaces the previous one only when all of it was written:
-// 1 then; 0 when it could not be created or written, the previous file left as it was.
+// 1 then; 0 when it could not be created or written, the previous file left as it was and the
+// last error telling why.
 int XmlSaveFile(XmlNode& root, const WCHAR* path, const char* profileName);
 
 }  // namespace cumulor

@@ -14,6 +14,7 @@
 #include "cumulor/data/task/task_store.h"
 #include "cumulor/map/browser_frame/waypoint_module.h"
 #include "cumulor/app/core/menu_hooks.h"
+#include "cumulor/app/core/save_failures.h"
 #include "cumulor/app/core/settings_document.h"
 #include "cumulor/app/ui/dialog_run.h"
 #include "cumulor/app/ui/fonts.h"
@@ -87,19 +88,21 @@ void SetTodayItemEnabled(const WCHAR* name, DWORD enabled, bool* opened) {
   RegCloseKey(key);
 }
 
-// Says why the program cannot start: on standard error always (a box may be seen by nobody, and
-// the one who started the program reads its end there), and in the own message box.
-void TellCannotStart(const std::u16string& reason) {
-  std::fprintf(stderr, "Cumulor cannot start: %s\n", ce::text::ToUtf8(reason).c_str());
+// Tells the user at the start or the end of the program: on standard error always (a box may be
+// seen by nobody, and the one who started the program reads its end there), and in the own
+// message box.
+void Tell(const char* lead, const std::u16string& text) {
+  std::fprintf(stderr, "%s: %s\n", lead, ce::text::ToUtf8(text).c_str());
   std::fflush(stderr);
-  MessageBoxOk(reason.c_str());
+  MessageBoxOk(text.c_str());
 }
+
+void TellCannotStart(const std::u16string& reason) { Tell("Cumulor cannot start", reason); }
 
 // The reason a window could not be made, for the user.
 std::u16string WindowFailure(const char16_t* what, DWORD error) {
   std::u16string reason = what;
-  if (error == ERROR_DISK_FULL) reason += u": the device is full";
-  else if (error == ERROR_ACCESS_DENIED) reason += u": the device's storage cannot be written";
+  if (const std::u16string why = StorageErrorReason(error); !why.empty()) reason += u": " + why;
   const std::string code = std::to_string(error);
   return reason + u" (error " + std::u16string(code.begin(), code.end()) + u").";
 }
@@ -310,8 +313,17 @@ void OnDestroy(AppContext& app) {
   IgcLogClose(app);
   // The saved settings hold the home point as the map's position.
   if (PointRefIsValid(PointRef{HomePoint().kind, HomePoint().index})) app.mapCentre = PointRefPosition(HomePoint());
-  SaveTasksFile(app, nullptr);
-  SaveSettingsFile(app, nullptr, nullptr);
+  const bool tasksSaved = SaveTasksFile(app, nullptr) != 0;
+  const DWORD tasksError = tasksSaved ? ERROR_SUCCESS : GetLastError();
+  const bool settingsSaved = SaveSettingsFile(app, nullptr, nullptr) != 0;
+  const DWORD settingsError = settingsSaved ? ERROR_SUCCESS : GetLastError();
+  // What was not saved is said before the program ends.
+  if (!tasksSaved || !settingsSaved) {
+    const char16_t* what = !tasksSaved && !settingsSaved ? u"The settings and the tasks"
+                           : !settingsSaved              ? u"The settings"
+                                                         : u"The tasks";
+    Tell("Cumulor", NotSavedText(what, settingsSaved ? tasksError : settingsError));
+  }
   ShutdownWaypointModule();
   // The fonts of the 17 roles end with the waypoint and task module.
   FontTableFree();

@@ -4,12 +4,14 @@
 
 #include "cumulor/app/base/text_file.h"
 #include "cumulor/app/core/map_ops.h"
+#include "cumulor/app/core/save_failures.h"
 #include "cumulor/app/core/settings_document.h"
 #include "cumulor/app/core/task_document.h"
 #include "cumulor/app/ui/dialog_run.h"
 #include "cumulor/app/ui/own_dialogs.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/files/files.h"
+#include "platform/kernel/last_error.h"
 #include "platform/text/format.h"
 
 namespace cumulor {
@@ -177,9 +179,11 @@ INT_PTR ProfilesDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
       if (id >= kIdSave && id < kIdSave + kProfileCount && app) {
         SetStatus(dialog, u"Saving...");
         s.current = id - kIdSave;
-        SaveProfile(*app, s.current);
+        const bool saved = SaveProfile(*app, s.current) != 0;
+        const DWORD error = GetLastError();
         Refresh(dialog);
-        SetStatus(dialog, ce::text::Format(u"Profile %d Saved.", s.current + 1).c_str());
+        SetStatus(dialog, ce::text::Format(saved ? u"Profile %d Saved." : u"Profile %d Not Saved.", s.current + 1).c_str());
+        if (!saved) MessageBoxOk(NotSavedText(ce::text::Format(u"Profile %d", s.current + 1), error).c_str());
         return TRUE;
       }
       if (id >= kIdRestore && id < kIdRestore + kProfileCount && app) {
@@ -195,9 +199,11 @@ INT_PTR ProfilesDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
         return TRUE;
       }
       if (id == kIdTasksSave && app) {
-        SaveTasksFile(*app, s.backup.c_str());
+        const bool saved = SaveTasksFile(*app, s.backup.c_str()) != 0;
+        const DWORD error = GetLastError();
         Refresh(dialog);
-        SetStatus(dialog, u"Tasks Saved.");
+        SetStatus(dialog, saved ? u"Tasks Saved." : u"Tasks Not Saved.");
+        if (!saved) MessageBoxOk(NotSavedText(u"The tasks", error).c_str());
         return TRUE;
       }
       if (id == kIdTasksRestore && app) {

@@ -66,7 +66,7 @@ std::int32_t ApplySettingsDocument(AppContext& app, const XmlNode& element, std:
 std::int32_t LoadSettingsFile(AppContext& app, const WCHAR* path, std::int32_t mode);
 // Writes the document to path, or to "\KV_SETTINGS.xml" in the data folder when path is null,
 // with an optional profile name. 1 written; 0 when it could not be written whole (the previous
-// file then stays as it was).
+// file then stays as it was, the last error telling why).
 std::int32_t SaveSettingsFile(AppContext& app, const WCHAR* path, const char* profileName);
 
 // Start-up: the main document, then the two install documents (each deleted once it existed,

@@ -17,6 +17,7 @@
 #include "cumulor/data/waypoints/cup_export.h"
 #include "cumulor/nav/stats/flight_stats.h"
 #include "platform/files/files.h"
+#include "platform/kernel/last_error.h"
 
 namespace cumulor {
 namespace {
@@ -153,7 +154,9 @@ std::int32_t SaveTasksFile(AppContext& app, const WCHAR* path) {
   BuildTasksDocument(top);
   const std::u16string main = DataPath(app, u"\\KV_TASKS.xml");
   const std::int32_t result = XmlSaveFile(top, path ? path : main.c_str(), nullptr);
+  const DWORD error = GetLastError();
   ExportTaskCup();
+  if (!result) SetLastError(error);  // why the document was not written, not the export's
   return result;
 }
 

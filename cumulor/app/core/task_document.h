@@ -25,7 +25,7 @@ void ApplyDesktopTasks(const XmlNode& element);
 
 // Writes the task document to path, or to "\KV_TASKS.xml" in the data folder when path is null;
 // then exports slot 0 as a CUP task. 1 written, 0 when the document could not be written whole
-// (the previous file stays as it was).
+// (the previous file stays as it was, the last error telling why).
 std::int32_t SaveTasksFile(AppContext& app, const WCHAR* path);
 // Reads a task document; a missing or broken file changes no slot. The gates are recomputed in
 // every case. The parse result (0, 2 missing or empty, 11 syntax error).

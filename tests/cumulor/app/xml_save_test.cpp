@@ -16,6 +16,7 @@
 #include "cumulor/app/base/xml_reader.h"
 #include "cumulor/app/base/xml_writer.h"
 #include "platform/files/file_system_seam.h"
+#include "platform/kernel/last_error.h"
 #include "platform/testing/device_test.h"
 
 namespace cumulor {
@@ -79,17 +80,20 @@ TEST_F(XmlSave, AFailureAnywhereLeavesThePreviousFileAsItWas) {
   struct Case {
     const char* what;
     void (*arrange)();
+    DWORD error;  // the last error the failed save leaves, for the caller to tell why
   } cases[] = {
-      {"cannot create", [] { FileSystemSeam::Get().FailCall(FileCall::kCreate, ERROR_ACCESS_DENIED); }},
-      {"write fails", [] { FileSystemSeam::Get().FailCall(FileCall::kWrite, ERROR_WRITE_FAULT); }},
-      {"disk full", [] { FileSystemSeam::Get().SetDiskFull(true); }},
-      {"flush fails", [] { FileSystemSeam::Get().FailCall(FileCall::kFlush, ERROR_WRITE_FAULT); }},
-      {"rename fails", [] { FileSystemSeam::Get().FailCall(FileCall::kMove, ERROR_SHARING_VIOLATION); }},
+      {"cannot create", [] { FileSystemSeam::Get().FailCall(FileCall::kCreate, ERROR_ACCESS_DENIED); }, ERROR_ACCESS_DENIED},
+      {"write fails", [] { FileSystemSeam::Get().FailCall(FileCall::kWrite, ERROR_WRITE_FAULT); }, ERROR_WRITE_FAULT},
+      {"disk full", [] { FileSystemSeam::Get().SetDiskFull(true); }, ERROR_DISK_FULL},
+      {"flush fails", [] { FileSystemSeam::Get().FailCall(FileCall::kFlush, ERROR_WRITE_FAULT); }, ERROR_WRITE_FAULT},
+      {"rename fails", [] { FileSystemSeam::Get().FailCall(FileCall::kMove, ERROR_SHARING_VIOLATION); },
+       ERROR_SHARING_VIOLATION},
   };
   for (const Case& c : cases) {
     c.arrange();
     XmlNode changed = Document(9);
     EXPECT_EQ(XmlSaveFile(changed, u"\\KV_TASKS.xml", nullptr), 0) << c.what;
+    EXPECT_EQ(GetLastError(), c.error) << c.what;
     FileSystemSeam::Get().Reset();
     EXPECT_EQ(Read("KV_TASKS.xml"), before) << c.what;
     EXPECT_FALSE(std::filesystem::exists(device_folder() / "root" / "KV_TASKS.xml.tmp")) << c.what;
