@@ -27,15 +27,10 @@ std::uint64_t StartTimeOf(int pid) {
   return std::strtoull(text.c_str() + pos, nullptr, 10);
 }
 
-// This process's id, read once; a forked child reads its own again.
-std::atomic<int> g_pid{0};
-
-}  // namespace
-
-// Read with the system's calls: a stream's buffer throws when a read fails, and reading the
-// files of a process that is ending fails (ESRCH).
-std::string ReadProcessFile(int pid, const char* name) {
-  const std::string path = "/proc/" + std::to_string(pid) + "/" + name;
+// The text of a file of the host's process table; empty when there is none. Read with the system's
+// calls: a stream's buffer throws when a read fails, and reading the files of a process that is
+// ending fails (ESRCH).
+std::string ReadHostFile(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return {};
   std::string text;
@@ -52,6 +47,22 @@ std::string ReadProcessFile(int pid, const char* name) {
   }
   close(fd);
   return text;
+}
+
+// The first word of `text` from `at` on (empty when there is none).
+std::string WordAt(const std::string& text, std::size_t at) {
+  const std::size_t begin = text.find_first_not_of(" \t\n", at);
+  if (begin == std::string::npos) return {};
+  return text.substr(begin, text.find_first_of(" \t\n", begin) - begin);
+}
+
+// This process's id, read once; a forked child reads its own again.
+std::atomic<int> g_pid{0};
+
+}  // namespace
+
+std::string ReadProcessFile(int pid, const char* name) {
+  return ReadHostFile("/proc/" + std::to_string(pid) + "/" + name);
 }
 
 int CurrentPid() {
@@ -92,6 +103,18 @@ bool ProcessRuns(const ProcessIdentity& process) {
   if (process.pid == CurrentPid()) return process.start == ThisProcessIdentity().start;
   if (kill(process.pid, 0) != 0 && errno == ESRCH) return false;
   return StartTimeOf(process.pid) == process.start;
+}
+
+const std::string& BootId() {
+  static const std::string id = [] {
+    std::string text = WordAt(ReadHostFile("/proc/sys/kernel/random/boot_id"), 0);
+    if (!text.empty()) return text;
+    const std::string stat = ReadHostFile("/proc/stat");
+    const std::size_t line = stat.find("\nbtime ");
+    if (line != std::string::npos && !(text = WordAt(stat, line + 7)).empty()) return "btime-" + text;
+    return std::string("unknown");
+  }();
+  return id;
 }
 
 }  // namespace ce::kernel

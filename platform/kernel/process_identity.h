@@ -24,5 +24,9 @@ int CurrentTid();
 std::string ReadProcessFile(int pid, const char* name);
 // Whether that process still runs (same pid and same start time).
 bool ProcessRuns(const ProcessIdentity& process);
+// What tells one boot of the host from another (its boot id; else its boot time; else "unknown").
+// A start time counts from the boot, so what outlives a host restart (files in the device folder)
+// names its process by both: after a restart pids and start times begin again.
+const std::string& BootId();
 
 }  // namespace ce::kernel

@@ -2,10 +2,11 @@
 //
 // Handles come from one counter in the device's runtime folder ("windows/next-handle", taken under
 // an advisory lock), so they are unique among all processes. Every window has a record file there
-// ("windows/w-<handle>": process, thread, top-level flag, class, title) that FindWindowW reads.
-// Each process with windows listens on a Unix domain socket (abstract name from the runtime folder
-// and the process id); a post, send or foreground request carries the handle, the message and its
-// two integers, and a send waits for the result.
+// ("windows/w-<handle>": process, thread, top-level flag, the process's start time and the host's
+// boot id, class, title) that FindWindowW reads. Each process with windows listens on a Unix domain
+// socket (abstract name from the runtime folder and the process id); a post, send or foreground
+// request carries the handle, the message and its two integers. A send waits for the result; a
+// post is written and left to the other process, never waiting for it.
 //
 // Request (40 bytes, little-endian): u32 magic "WMSG", u32 kind (1 post, 2 send, 3 foreground),
 // u64 window, u32 message, u64 wParam, u64 lParam, u32 zero. Reply (12 bytes): u32 status (0 done,
@@ -30,6 +31,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <set>
 #include <sstream>
 #include <string>
@@ -38,6 +40,7 @@
 #include "platform/base/errors.h"
 #include "platform/base/wire.h"
 #include "platform/kernel/device_folder.h"
+#include "platform/kernel/process_identity.h"
 #include "platform/kernel/termination_point.h"
 #include "platform/text/utf.h"
 #include "platform/window/window_internal.h"
@@ -52,6 +55,7 @@ constexpr int kServingSlots = 32;  // requests served at once
 constexpr std::size_t kMaxPending = 256;  // connections whose request is still coming in
 constexpr int kRequestWaitMs = 5000;      // how long a request may take to come in
 constexpr int kAcceptBatch = 64;          // connections accepted before the held ones are read again
+constexpr int kPostRoomMs = 200;          // how long a post waits for room in a full listening queue
 
 std::filesystem::path Folder() {
   std::filesystem::path f = DeviceRuntimeFolder() / "windows";
@@ -108,9 +112,13 @@ struct Record {
   long pid = 0;
   DWORD thread = 0;
   bool top_level = false;
+  std::uint64_t start = 0;  // the process's start time; 0 in the records of earlier versions
+  std::string boot;         // the host's boot id then
   std::u16string cls, title;
 };
 
+// The head line: handle (hex), pid, thread, top-level flag, start time, boot id. Earlier versions
+// wrote the first four only, and read the first four only.
 bool ReadRecord(const std::filesystem::path& file, Record& r) {
   std::ifstream in(file);
   std::string head, cls, title;
@@ -119,14 +127,16 @@ bool ReadRecord(const std::filesystem::path& file, Record& r) {
   unsigned long long handle = 0;
   int top = 0;
   if (!(h >> std::hex >> handle >> std::dec >> r.pid >> r.thread >> top)) return false;
+  if (!(h >> r.start >> r.boot)) {
+    r.start = 0;
+    r.boot.clear();
+  }
   r.handle = reinterpret_cast<HWND>(static_cast<ULONG_PTR>(handle));
   r.top_level = top != 0;
   r.cls = text::FromUtf8(Unescape(cls));
   r.title = text::FromUtf8(Unescape(title));
   return true;
 }
-
-bool ProcessAlive(long pid) { return pid > 0 && (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
 
 // The socket address of a process of this device.
 sockaddr_un AddressOf(long pid, socklen_t& length) {
@@ -221,6 +231,47 @@ class Socket {
  private:
   int fd_;
 };
+
+// Whether a process listens for window requests on the socket of `pid` (a connection is taken, or
+// would be once the listener's queue has room).
+bool Listening(long pid) {
+  Socket probe(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  if (probe.fd() < 0) return false;
+  socklen_t length;
+  const sockaddr_un a = AddressOf(pid, length);
+  int r;
+  do r = connect(probe.fd(), reinterpret_cast<const sockaddr*>(&a), length);
+  while (r != 0 && errno == EINTR);
+  return r == 0 || errno == EAGAIN;
+}
+
+// Whether the process that wrote a record still runs. A pid alone does not say so: after a crash,
+// a power cut or a host restart the records stay while pids are handed out again, and an unrelated
+// process may hold the number. A record names its process by the start time and the boot; one of
+// an earlier version, which names neither, is alive while a process of this device listens on its
+// pid's window socket (an unrelated process does not).
+bool RecordAlive(const Record& r) {
+  if (r.pid <= 0 || r.pid > std::numeric_limits<std::int32_t>::max()) return false;
+  if (r.start != 0 && !r.boot.empty()) {
+    return r.boot == kernel::BootId() &&
+           kernel::ProcessRuns(kernel::ProcessIdentity{static_cast<std::int32_t>(r.pid), r.start});
+  }
+  if (r.pid == kernel::CurrentPid()) return false;  // this process writes whole records
+  if (kill(static_cast<pid_t>(r.pid), 0) != 0 && errno == ESRCH) return false;
+  return Listening(r.pid);
+}
+
+// The record of `hwnd` when its process runs; a record whose process has ended is removed, by
+// whichever process meets it first.
+bool LiveRecord(HWND hwnd, Record& r) {
+  if (!hwnd) return false;
+  const std::filesystem::path file = Folder() / RecordName(hwnd);
+  if (!ReadRecord(file, r)) return false;
+  if (RecordAlive(r)) return true;
+  std::error_code ec;
+  std::filesystem::remove(file, ec);
+  return false;
+}
 
 // System messages whose parameters point into the sender's memory (texts, structures) or name a
 // function to call (WM_TIMER's procedure): from another process they would be read, written or
@@ -322,6 +373,14 @@ void Listen(int listener) {
   };
   static auto* queue = new Queue;
   const auto serve_later = [](int c, const std::uint8_t (&req)[kRequestSize]) {
+    // A post is served here at once (it only queues the message): its requester does not wait
+    // for the answer, so this keeps the posts of one thread in the order they were made.
+    wire::Reader head(req, kRequestSize);
+    head.U32();
+    if (head.U32() == kPost) {
+      Serve(c, req);
+      return;
+    }
     std::array<std::uint8_t, kRequestSize> copy;
     std::memcpy(copy.data(), req, kRequestSize);
     std::unique_lock<std::mutex> lock(queue->lock);
@@ -451,22 +510,24 @@ void EnsureServer() {
 }
 
 // One request to the process that owns `hwnd`; false when there is none or it does not answer.
-// A send that gave up because its time-out passed sets `*timed_out`.
+// A send that gave up because its time-out passed sets `*timed_out`. A post is done once its
+// request is in the other process's socket: it never waits for that process (one that is stopped
+// or busy would hold this thread back), and it is served in the order it came.
 bool Request(HWND hwnd, std::uint32_t kind, UINT msg, WPARAM wparam, LPARAM lparam, LRESULT* result,
              DWORD timeout_ms = INFINITE, bool* timed_out = nullptr) {
-  if (!hwnd) return false;
-  std::filesystem::path file = Folder() / RecordName(hwnd);
   Record rec;
-  if (!ReadRecord(file, rec) || rec.pid == getpid()) return false;
-  if (!ProcessAlive(rec.pid)) {
-    std::error_code ec;
-    std::filesystem::remove(file, ec);
-    return false;
-  }
+  if (!LiveRecord(hwnd, rec) || rec.pid == getpid()) return false;
+  // Refused here as the other process would refuse it, since a post hears no answer.
+  if (kind == kPost && CarriesPointer(msg, lparam)) return false;
   // A send waits as long as the receiver works, handling messages sent to this thread meanwhile;
-  // a thread that TerminateThread marks ends in one of its waits.
+  // a thread that TerminateThread marks ends in one of its waits. A post waits only, and briefly,
+  // for room in a listening queue that a flood of connections filled.
   Patience patience{kind == kSend ? std::function<void()>(ProcessSentMessages) : nullptr,
-                    kind != kSend ? 5000 : timeout_ms == INFINITE ? 0 : std::max<int>(1, static_cast<int>(std::min<DWORD>(timeout_ms, 1u << 30))),
+                    kind == kPost   ? kPostRoomMs
+                    : kind != kSend ? 5000
+                    : timeout_ms == INFINITE
+                        ? 0
+                        : std::max<int>(1, static_cast<int>(std::min<DWORD>(timeout_ms, 1u << 30))),
                     true};
   Socket socket_fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   const int fd = socket_fd.fd();
@@ -485,8 +546,11 @@ bool Request(HWND hwnd, std::uint32_t kind, UINT msg, WPARAM wparam, LPARAM lpar
   w.U64(static_cast<std::uint64_t>(wparam));
   w.U64(static_cast<std::uint64_t>(lparam));
   w.U32(0);
+  // A fresh connection's buffer holds the whole request: writing it never waits.
+  if (!WriteAll(fd, w.Take())) return false;
+  if (kind == kPost) return true;
   std::uint8_t reply[kReplySize];
-  if (!WriteAll(fd, w.Take()) || !ReadAll(fd, reply, sizeof reply, patience)) {
+  if (!ReadAll(fd, reply, sizeof reply, patience)) {
     if (timed_out) *timed_out = patience.limit_ms && patience.waited >= patience.limit_ms;
     return false;
   }
@@ -563,7 +627,7 @@ DWORD Publish(const Window& w) {
   std::filesystem::path temp = folder / (RecordName(w.handle) + ".new");
   std::ostringstream record;
   record << std::hex << reinterpret_cast<ULONG_PTR>(w.handle) << std::dec << ' ' << getpid() << ' ' << w.thread << ' '
-         << (w.parent ? 0 : 1) << '\n'
+         << (w.parent ? 0 : 1) << ' ' << kernel::ThisProcessIdentity().start << ' ' << kernel::BootId() << '\n'
          << Escape(text::ToUtf8(w.cls->name)) << '\n'
          << Escape(text::ToUtf8(w.text)) << '\n';
   const std::string bytes = record.str();
@@ -610,13 +674,14 @@ HWND FindRemoteWindow(const std::u16string* cls, const std::u16string* title) {
       std::filesystem::remove(entry.path(), ec);
       continue;
     }
-    if (r.pid == getpid() || !r.top_level) continue;
-    if (cls && !NamesEqual(r.cls, *cls)) continue;
-    if (title && r.title != *title) continue;
-    if (!ProcessAlive(r.pid)) {
+    // Every record met is judged, not only those asked for: the ones whose process has ended go.
+    if (!RecordAlive(r)) {
       std::filesystem::remove(entry.path(), ec);
       continue;
     }
+    if (r.pid == getpid() || !r.top_level) continue;
+    if (cls && !NamesEqual(r.cls, *cls)) continue;
+    if (title && r.title != *title) continue;
     // The newest window of the class wins.
     if (reinterpret_cast<ULONG_PTR>(r.handle) > reinterpret_cast<ULONG_PTR>(best)) best = r.handle;
   }
@@ -625,19 +690,19 @@ HWND FindRemoteWindow(const std::u16string* cls, const std::u16string* title) {
 
 bool RemoteWindowExists(HWND hwnd) {
   Record r;
-  return hwnd && ReadRecord(Folder() / RecordName(hwnd), r) && r.pid != getpid() && ProcessAlive(r.pid);
+  return LiveRecord(hwnd, r) && r.pid != getpid();
 }
 
 bool RemoteWindowClass(HWND hwnd, std::u16string& cls) {
   Record r;
-  if (!hwnd || !ReadRecord(Folder() / RecordName(hwnd), r) || r.pid == getpid() || !ProcessAlive(r.pid)) return false;
+  if (!LiveRecord(hwnd, r) || r.pid == getpid()) return false;
   cls = r.cls;
   return true;
 }
 
 DWORD RemoteWindowThreadProcess(HWND hwnd, LPDWORD process_id) {
   Record r;
-  if (!hwnd || !ReadRecord(Folder() / RecordName(hwnd), r) || !ProcessAlive(r.pid)) return 0;
+  if (!LiveRecord(hwnd, r)) return 0;
   if (process_id) *process_id = static_cast<DWORD>(r.pid);
   return r.thread;
 }

@@ -14,7 +14,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -66,6 +68,7 @@ class Peer {
   void Kill() {
     if (pid_ > 0) kill(pid_, SIGKILL);
   }
+  pid_t pid() const { return pid_; }
   // Waits for the peer to end; its exit code, or -1.
   int Wait() {
     int status = 0;
@@ -486,4 +489,168 @@ TEST_F(CrossProcessTest, BeyondTheHeldConnectionsTheSilentOnesGoFirst) {
   EXPECT_EQ(Got(WM_USER + 3)[0].lparam, 5);
   close(talking);
   for (int fd : silent) close(fd);
+}
+
+namespace {
+
+// The handle a peer's "ready <handle>" line names, or null.
+HWND ReadyHandle(const std::string& line) {
+  if (line.rfind("ready ", 0) != 0) return nullptr;
+  return reinterpret_cast<HWND>(static_cast<ULONG_PTR>(std::stoull(line.substr(6), nullptr, 16)));
+}
+
+std::filesystem::path RecordOf(HWND hwnd) {
+  char name[32];
+  std::snprintf(name, sizeof name, "w-%016llx", static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(hwnd)));
+  return ce::DeviceRuntimeFolder() / "windows" / name;
+}
+
+// A record's head line split into its fields (handle, pid, thread, top-level, start, boot), and
+// the rest of the record (class and title lines).
+struct RecordText {
+  std::vector<std::string> head;
+  std::string rest;
+};
+
+RecordText ReadRecordText(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::string line;
+  std::getline(in, line);
+  RecordText r;
+  std::istringstream fields(line);
+  for (std::string f; fields >> f;) r.head.push_back(f);
+  r.rest.assign(std::istreambuf_iterator<char>(in), {});
+  return r;
+}
+
+void WriteRecordText(const std::filesystem::path& file, const RecordText& r) {
+  std::ofstream out(file);
+  for (std::size_t i = 0; i < r.head.size(); ++i) out << (i ? " " : "") << r.head[i];
+  out << '\n' << r.rest;
+}
+
+// A process of no window that waits until it is killed.
+class Sleeper {
+ public:
+  Sleeper() : pid_(fork()) {
+    if (pid_ == 0) {
+      for (;;) pause();
+    }
+  }
+  ~Sleeper() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_;
+};
+
+}  // namespace
+
+// After a crash, a power cut or a host restart the window records stay while pids are handed out
+// again: a record whose pid an unrelated process holds now, one of an earlier version naming no
+// start time, and one of another boot are dead; each is removed by the lookup that meets it, and
+// a program looking for its running instance finds none. A live process's records stay found,
+// also in the earlier form (its window socket answers).
+TEST_F(CrossProcessTest, ARecordIsAliveOnlyWhileItsOwnProcessRuns) {
+  Peer crashed(device_folder());
+  const HWND ghost = ReadyHandle(crashed.Line());
+  ASSERT_NE(ghost, nullptr);
+  crashed.Kill();
+  crashed.Wait();
+  const RecordText left = ReadRecordText(RecordOf(ghost));  // a crash removes nothing
+  ASSERT_EQ(left.head.size(), 6u);
+  Peer live(device_folder());
+  const HWND alive = ReadyHandle(live.Line());
+  ASSERT_NE(alive, nullptr);
+  const RecordText live_record = ReadRecordText(RecordOf(alive));
+  ASSERT_EQ(live_record.head.size(), 6u);
+  const Sleeper unrelated;
+  ASSERT_GT(unrelated.pid(), 0);
+  const std::string unrelated_pid = std::to_string(unrelated.pid());
+
+  struct Case {
+    const char* what;
+    RecordText record;
+    bool alive;
+  } cases[] = {
+      {"its pid taken by an unrelated process", left, false},
+      {"an earlier version's, its pid taken by an unrelated process", left, false},
+      {"of another boot, pid and start time in use again", live_record, false},
+      {"a live process's", live_record, true},
+      {"a live process's, written by an earlier version", live_record, true},
+  };
+  cases[0].record.head[1] = unrelated_pid;
+  cases[1].record.head.resize(4);
+  cases[1].record.head[1] = unrelated_pid;
+  cases[2].record.head[5] = "0f0f0f0f-another-boot";
+  cases[4].record.head.resize(4);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Under a handle of its own, as the window of class "Ghost" that an earlier start left.
+    const HWND handle = reinterpret_cast<HWND>(static_cast<ULONG_PTR>(0x7F000000));
+    RecordText record = c.record;
+    char hex[32];
+    std::snprintf(hex, sizeof hex, "%llx", static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(handle)));
+    record.head[0] = hex;
+    record.rest = "Ghost\nGhost\n";
+    WriteRecordText(RecordOf(handle), record);
+    EXPECT_EQ(FindWindowW(u"Ghost", nullptr), c.alive ? handle : nullptr);
+    EXPECT_EQ(std::filesystem::exists(RecordOf(handle)), c.alive);
+    EXPECT_EQ(IsWindow(handle) != FALSE, c.alive);
+    std::filesystem::remove(RecordOf(handle));
+  }
+  // Single lookups judge a record too: the crashed peer's window, its pid now an unrelated
+  // process's, is no window, and its record goes.
+  RecordText reused = left;
+  reused.head[1] = unrelated_pid;
+  WriteRecordText(RecordOf(ghost), reused);
+  EXPECT_FALSE(PostMessageW(ghost, WM_USER, 0, 0));
+  EXPECT_FALSE(std::filesystem::exists(RecordOf(ghost)));
+  // The live peer was never taken for dead.
+  EXPECT_EQ(FindWindowW(u"PeerWindow", nullptr), alive);
+  EXPECT_EQ(SendMessageW(alive, WM_USER + 7, 4, 0), 8);
+}
+
+// A process that stops answering (stopped here) holds no poster back: every post is done while it
+// is stopped, a send to it fails once its own time-out passes, and when it goes on it gets every
+// post in the order they were made (its answers, posted back, come in that order too).
+TEST_F(CrossProcessTest, PostsToAStoppedProcessNeitherWaitNorGetLost) {
+  const HostWindows host(HostProc);
+  ASSERT_TRUE(host.made());
+  Peer peer(device_folder());
+  const HWND theirs = ReadyHandle(peer.Line());
+  ASSERT_NE(theirs, nullptr);
+  ASSERT_EQ(kill(peer.pid(), SIGSTOP), 0);
+  constexpr int kPosts = 100;
+  int posted = 0;
+  for (int i = 0; i < kPosts; ++i) posted += PostMessageW(theirs, WM_USER + 5, static_cast<WPARAM>(i), -i) ? 1 : 0;
+  EXPECT_EQ(posted, kPosts);
+  DWORD_PTR answer = 7;
+  SetLastError(0);
+  EXPECT_FALSE(SendMessageTimeoutW(theirs, WM_USER + 7, 1, 0, SMTO_NORMAL, 300, &answer));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_TIMEOUT));
+  // Messages with pointers are refused at once, as the other process would refuse them.
+  EXPECT_FALSE(PostMessageW(theirs, WM_SETTEXT, 0, 0x10));
+  ASSERT_EQ(kill(peer.pid(), SIGCONT), 0);
+
+  std::vector<MSG> back;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (back.size() < static_cast<std::size_t>(kPosts) && std::chrono::steady_clock::now() < deadline) {
+    MSG m{};
+    if (PeekMessageW(&m, host.last(), WM_USER + 6, WM_USER + 6, PM_REMOVE))
+      back.push_back(m);
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(back.size(), static_cast<std::size_t>(kPosts));
+  for (int i = 0; i < kPosts; ++i) {
+    EXPECT_EQ(back[i].wParam, static_cast<WPARAM>(i));
+    EXPECT_EQ(back[i].lParam, -i);
+  }
+  EXPECT_EQ(SendMessageW(theirs, WM_USER + 7, 21, 0), 42);
 }
