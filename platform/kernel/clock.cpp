@@ -11,7 +11,9 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -93,7 +95,12 @@ std::int64_t DeviceClockOffsetMs() {
   return c.offset_ms;
 }
 
-DWORD SetDeviceClockOffsetMs(std::int64_t offset_ms) {
+namespace {
+
+// Stores the offset `next` makes of the one stored, read under the lock every writer of every
+// process takes, so that no writer's change is lost; 0, or the error when it could not be stored.
+// nullopt from `next` stores nothing (ERROR_INVALID_PARAMETER).
+DWORD StoreOffset(const std::function<std::optional<std::int64_t>(std::int64_t)>& next) {
   OffsetCache& c = TheOffsetCache();
   const std::uint64_t serial = DeviceFolderSerial();
   std::filesystem::path folder = DeviceFolder();
@@ -111,6 +118,12 @@ DWORD SetDeviceClockOffsetMs(std::int64_t offset_ms) {
   if (lock < 0) return error_of(errno);
   while (::flock(lock, LOCK_EX) != 0 && errno == EINTR) {
   }
+  const std::optional<std::int64_t> wanted = next(ReadOffsetFile(folder));
+  if (!wanted) {
+    ::close(lock);
+    return ERROR_INVALID_PARAMETER;
+  }
+  const std::int64_t offset_ms = *wanted;
   std::string temp = (folder / (std::string(kClockFile) + ".new-XXXXXX")).string();
   const auto failed = [&](int error) -> DWORD {
     ::unlink(temp.c_str());
@@ -150,6 +163,19 @@ DWORD SetDeviceClockOffsetMs(std::int64_t offset_ms) {
   return ERROR_SUCCESS;
 }
 
+}  // namespace
+
+DWORD SetDeviceClockOffsetMs(std::int64_t offset_ms) {
+  return StoreOffset([offset_ms](std::int64_t) { return offset_ms; });
+}
+
+DWORD MoveDeviceClockOffsetMs(std::int64_t by_ms) {
+  return StoreOffset([by_ms](std::int64_t stored) -> std::optional<std::int64_t> {
+    if (by_ms > kMaxOffsetMs - stored || by_ms < -kMaxOffsetMs - stored) return std::nullopt;
+    return stored + by_ms;
+  });
+}
+
 std::int64_t SystemTimeUtc() {
   if (g_manual.load()) return g_manual_utc.load();
   return HostUtc() + DeviceClockOffsetMs() * 10'000;
@@ -163,6 +189,16 @@ DWORD SetSystemTimeUtc(std::int64_t utc_100ns) {
     return ERROR_SUCCESS;
   }
   return SetDeviceClockOffsetMs((utc_100ns - HostUtc()) / 10'000);
+}
+
+DWORD MoveSystemTimeUtc(std::int64_t by_100ns) {
+  if (g_manual.load()) {
+    auto lock = LockKernel();
+    g_manual_utc = g_manual_utc + by_100ns;
+    WakeWaitersLocked();
+    return ERROR_SUCCESS;
+  }
+  return MoveDeviceClockOffsetMs(by_100ns / 10'000);
 }
 
 void InstallManualClock(std::int64_t utc_100ns) {

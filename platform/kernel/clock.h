@@ -25,6 +25,10 @@ std::int64_t SystemTimeUtc();
 // (ERROR_DISK_FULL, ERROR_ACCESS_DENIED, ERROR_WRITE_FAULT) when the offset could not be stored:
 // the clock then stays as it was.
 DWORD SetSystemTimeUtc(std::int64_t utc_100ns);
+// Moves the device's system time by `by_100ns`, reading and writing it as one step across the
+// device's processes (two moves at once both count). The same errors; ERROR_INVALID_PARAMETER
+// when the clock would leave its range.
+DWORD MoveSystemTimeUtc(std::int64_t by_100ns);
 
 // Manual clock. Install it before starting threads that wait; remove it when done.
 // It starts at `utc_100ns` with a tick count of kManualTickStart.
@@ -39,6 +43,9 @@ void AdvanceManualClock(std::uint64_t ms);
 std::int64_t DeviceClockOffsetMs();
 // 0, or the error of a write that could not be done whole (the stored offset is kept).
 DWORD SetDeviceClockOffsetMs(std::int64_t offset_ms);
+// Adds `by_ms` to the stored offset under the writers' lock: 0, or the error (the stored offset
+// is kept).
+DWORD MoveDeviceClockOffsetMs(std::int64_t by_ms);
 
 // 100 ns units between 1601-01-01 and 1970-01-01.
 inline constexpr std::int64_t kUnixEpochAsFileTime = 116444736000000000LL;

@@ -10,6 +10,7 @@
 #include "platform/device/device_names.h"
 #include "platform/kernel/clock.h"
 #include "platform/kernel/device_folder.h"
+#include "platform/kernel/last_error.h"
 #include "platform/kernel/system_info.h"
 #include "platform/registry/registry.h"
 #include "platform/sound/sound.h"
@@ -69,9 +70,10 @@ int Failed(std::string* error, const std::string& text) {
   return 1;
 }
 
-// Sets the device clock; a folder where the clock cannot be stored fails, the clock unchanged.
-int ClockSet(std::int64_t utc, std::string* error) {
-  if (const DWORD code = ce::kernel::SetSystemTimeUtc(utc))
+// The exit code of a change of the device clock (`code`, the change's error): a folder where the
+// clock cannot be stored fails, the clock unchanged.
+int ClockChanged(DWORD code, std::string* error) {
+  if (code != 0)
     return Failed(error, "cannot set the device clock (error " + std::to_string(code) + "); it was left as it was");
   return 0;
 }
@@ -302,7 +304,7 @@ int Clock(const std::vector<std::string>& args, std::string* error) {
     FILETIME ft{};
     if (!SystemTimeToFileTime(&st, &ft)) return Bad(error, "no such date: " + args[2]);
     std::uint64_t utc = (std::uint64_t{ft.dwHighDateTime} << 32) | ft.dwLowDateTime;
-    return ClockSet(static_cast<std::int64_t>(utc), error);
+    return ClockChanged(ce::kernel::SetSystemTimeUtc(static_cast<std::int64_t>(utc)), error);
   }
   if (args[1] == "advance" && args.size() == 3) {
     std::string text = args[2];
@@ -314,7 +316,8 @@ int Clock(const std::vector<std::string>& args, std::string* error) {
     std::int64_t n;
     if (!ParseInt(text, &n) || n < 0 || n > 100LL * 365 * 86400 / unit)
       return Bad(error, "usage: devicectl clock advance <n>[s|m|h|d] (forward only)");
-    return ClockSet(ce::kernel::SystemTimeUtc() + n * unit * 10'000'000, error);
+    // Read and moved in one step under the clock's lock: two moves at once both count.
+    return ClockChanged(ce::kernel::MoveSystemTimeUtc(n * unit * 10'000'000), error);
   }
   return Bad(error, "usage: devicectl clock [set <date> <time> | advance <n>[s|m|h|d]]");
 }
@@ -340,7 +343,17 @@ int WindowMessage(const std::vector<std::string>& args, std::string* error) {
     *error = "the message could not be posted";
     return 1;
   }
-  std::printf("%lld\n", static_cast<long long>(SendMessageW(window, message, wparam, lparam)));
+  // A window whose process is gone (or ends before it answers) gives no answer: that is a failure,
+  // never the answer 0.
+  DWORD_PTR answer = 0;
+  SetLastError(0);
+  if (!SendMessageTimeoutW(window, message, wparam, lparam, SMTO_NORMAL, INFINITE, &answer)) {
+    const DWORD code = GetLastError();
+    *error = "the window of class '" + args[1] + "' did not answer (error " + std::to_string(code) + ": " +
+             (code == ERROR_TIMEOUT ? "timed out" : "its process is gone") + ")";
+    return 1;
+  }
+  std::printf("%lld\n", static_cast<long long>(static_cast<LRESULT>(answer)));
   return 0;
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "platform/device/device.h"
+#include "platform/kernel/device_folder.h"
 #include "platform/kernel/kernel.h"
 #include "platform/notify/notify.h"
 #include "platform/window/window.h"
@@ -26,6 +30,7 @@
 namespace {
 
 using ce::testing::RunDevicectl;
+using ce::testing::ToolResult;
 using ce::testing::StatusValue;
 using DevicectlTest = ce::testing::DeviceTest;
 
@@ -268,6 +273,31 @@ TEST_F(DevicectlTest, SetsAndMovesTheDeviceClock) {
   EXPECT_LE(PrintedUtc(out), set + 2 * 86400 + since_set()) << out;
 }
 
+// The device clock offset the clock file holds (0 when there is none).
+long long StoredOffsetMs(const std::filesystem::path& device) {
+  std::ifstream in(device / "clock");
+  std::string key;
+  long long value = 0;
+  return in >> key >> value && key == "offset_ms" ? value : 0;
+}
+
+// Two advances at once both count, every time: each reads the clock under the lock it writes it
+// under.
+TEST_F(DevicectlTest, TwoAdvancesAtOnceBothMoveTheClock) {
+  constexpr int kRounds = 80;
+  int lost = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    const long long before = StoredOffsetMs(device_folder());
+    auto first = std::async(std::launch::async, [&] { return RunDevicectl(device_folder(), {"clock", "advance", "1d"}); });
+    const ToolResult second = RunDevicectl(device_folder(), {"clock", "advance", "2h"});
+    const ToolResult first_done = first.get();
+    ASSERT_EQ(first_done.exit_code, 0) << first_done.err;
+    ASSERT_EQ(second.exit_code, 0) << second.err;
+    if (StoredOffsetMs(device_folder()) != before + (86400LL + 7200) * 1000) ++lost;
+  }
+  EXPECT_EQ(lost, 0) << "rounds where an advance was lost, of " << kRounds;
+}
+
 TEST_F(DevicectlTest, ScriptAndEffectsCommands) {
   std::vector<std::string> refuse = {"refuse", "line.equipment", "0x80000048", "--now", "--times", "2"};
   ASSERT_EQ(RunDevicectl(device_folder(), refuse).exit_code, 0);
@@ -333,6 +363,48 @@ TEST_F(DevicectlTest, SendsAndPostsToAProgramsWindowByClass) {
   owner.join();
   EXPECT_EQ(g_posted.load(), 9);
   CloseHandle(ready);
+}
+
+// Writes the record another process's window of class `cls` would have (in the form that names no
+// start time) for `pid`, under a handle no window has.
+void WriteWindowRecord(const char* cls, long pid) {
+  const std::filesystem::path folder = ce::DeviceRuntimeFolder() / "windows";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "w-000000007f000000") << "7f000000 " << pid << " 1 1\n" << cls << "\n\n";
+}
+
+// A send nobody answers is a failure with its reason, never the answer 0: a window whose record
+// names a process that is gone (its pid held by an unrelated process now) is no window, and the
+// record goes; a window that is gone from a process that runs is not answered.
+TEST_F(DevicectlTest, ASendNobodyAnswersFailsWithItsReason) {
+  const pid_t unrelated = fork();
+  ASSERT_GE(unrelated, 0);
+  if (unrelated == 0) {
+    for (;;) pause();
+  }
+  WriteWindowRecord("CtlGhost", unrelated);
+  ToolResult sent = RunDevicectl(device_folder(), {"send", "CtlGhost", "1029"});
+  kill(unrelated, SIGKILL);
+  waitpid(unrelated, nullptr, 0);
+  EXPECT_EQ(sent.exit_code, 1);
+  EXPECT_EQ(sent.out, "");
+  EXPECT_NE(sent.err.find("no window of class 'CtlGhost'"), std::string::npos) << sent.err;
+  EXPECT_FALSE(std::filesystem::exists(ce::DeviceRuntimeFolder() / "windows" / "w-000000007f000000"));
+
+  // This process listens for its windows' requests, but has no window of that handle.
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.lpszClassName = u"CtlListener";
+  ASSERT_NE(RegisterClassW(&wc), 0);
+  HWND mine = CreateWindowExW(0, u"CtlListener", u"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(mine, nullptr);
+  WriteWindowRecord("CtlGone", getpid());
+  sent = RunDevicectl(device_folder(), {"send", "CtlGone", "1029"});
+  EXPECT_EQ(sent.exit_code, 1);
+  EXPECT_EQ(sent.out, "");
+  EXPECT_NE(sent.err.find("the window of class 'CtlGone' did not answer"), std::string::npos) << sent.err;
+  DestroyWindow(mine);
+  UnregisterClassW(u"CtlListener", nullptr);
 }
 
 }  // namespace
