@@ -100,6 +100,25 @@ BENCH(BM_AirspaceLoadUk);
 void BM_AirspaceLoadFrance(benchmark::State& state) { LoadBench(state, FranceText()); }
 BENCH(BM_AirspaceLoadFrance);
 
+// Arcs whose angles lie far beyond a turn, each in a block of its own, ahead of the UK file: the
+// bad blocks are left out and the file's 2,571 others load as fast as without them (goal: under
+// 50 ms on one core for the whole file).
+const std::string& UkWithHugeArcsText() {
+  static const std::string text = [] {
+    const std::string& uk = UkText();
+    if (uk.empty()) return std::string();
+    std::string t;
+    for (const char* arc : {"DA 5,270,2000000000", "DA 5,270,29000000", "DA 5,-2000000000,0", "DA 5,0,-2147483648",
+                            "DA 5,99999999999,0"})
+      t += std::string("AC R\nAN HUGE ARC\nV X=52:30:00 N 000:20:00 W\n") + arc + "\n";
+    return t + uk;
+  }();
+  return text;
+}
+
+void BM_AirspaceLoadUkWithHugeArcs(benchmark::State& state) { LoadBench(state, UkWithHugeArcsText()); }
+BENCH(BM_AirspaceLoadUkWithHugeArcs);
+
 // The UK file as it is, state.range(0) times over, in MB/s beside splitting its lines.
 void BM_AirspaceLoadUkRepeated(benchmark::State& state) {
   const std::string once = ReadFile("uk-asselect-2025.txt");

@@ -296,6 +296,10 @@ HRESULT FileReader::ParseLine(std::string_view line, ShapeWork& work, std::int32
         const std::string_view angles = rest.substr(comma + 1);
         std::int32_t a[2] = {0, 0};
         if (ScanIntList(angles, a, 2) != 2) return UserSyntaxError(line);
+        // An arc is drawn one point per 3 degrees: angles beyond a turn either way, or an arc
+        // whose ends lie more than a turn apart, would give millions of points from one line.
+        const auto withinTurn = [](std::int32_t degrees) { return degrees >= -360 && degrees <= 360; };
+        if (!withinTurn(a[0]) || !withinTurn(a[1]) || !withinTurn(a[1] - a[0])) return UserSyntaxError(line);
         e.kind = kElementArc;
         e.radius = static_cast<std::int32_t>(
             std::clamp<std::int64_t>(std::int64_t{radius} * m_.direction, -std::int64_t{INT32_MAX}, INT32_MAX));

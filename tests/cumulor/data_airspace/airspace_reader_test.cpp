@@ -70,6 +70,17 @@ TEST_F(AirspaceReader, AnticlockwiseArcSweepsTheLongWayRound) {
   LoadTexts(module, {"AC Q\nAN ARC\nV X=52:30:00 N 013:20:00 E\nDA 5,270,290\n"});
   ASSERT_EQ(module.group[kGroupDanger].shapes.size(), 1u);
   EXPECT_EQ(module.group[kGroupDanger].shapes[0].pointCount, 8);
+  // A whole turn at the ends of the angles' range is still one arc round the centre.
+  for (const char* arc : {"DA 5,0,360", "DA 5,-360,0"}) {
+    AirspaceFreeAll(module);
+    const Loaded whole = LoadTexts(module, {std::string("AC Q\nAN ARC\nV X=52:30:00 N 013:20:00 E\n") + arc + "\n"});
+    EXPECT_TRUE(whole.texts.empty()) << arc;
+    ASSERT_EQ(module.group[kGroupDanger].shapes.size(), 1u) << arc;
+    const AirspaceShape& turn = module.group[kGroupDanger].shapes[0];
+    EXPECT_GE(turn.pointCount, 120) << arc;
+    EXPECT_LE(turn.pointCount, 122) << arc;
+    ExpectOnRadius(turn, 0, turn.pointCount, 9260);
+  }
 }
 
 TEST(AirspaceTexts, DistancesAndAltitudes) {
@@ -144,6 +155,17 @@ TEST_F(AirspaceReader, ARefusedBlockIsLeftOutAndTheReadingGoesOn) {
       {"AC R\nAN X\nV Q=1\n", "V Q=1", "Airspace.txt Syntax Error"},
       {"AC R\nV X=47:00:00 N 011:00:00 E\nDA 5,270\n", "DA 5,270", "User Airspace Syntax Error"},
       {"AC R\nV X=47:00:00 N 011:00:00 E\nDC 0\n", "DC 0", "Airspace.txt Syntax Error"},
+      // Arc angles beyond a turn, or ends more than a turn apart, would expand into millions of
+      // points (one per 3 degrees).
+      {"AC R\nV X=47:00:00 N 011:00:00 E\nDA 5,270,2000000000\n", "DA 5,270,2000000000", "User Airspace Syntax Error"},
+      {"AC R\nV X=47:00:00 N 011:00:00 E\nDA 5,270,29000000\n", "DA 5,270,29000000", "User Airspace Syntax Error"},
+      {"AC R\nV X=47:00:00 N 011:00:00 E\nV D=-\nDA 5,-2000000000,0\n", "DA 5,-2000000000,0",
+       "User Airspace Syntax Error"},
+      {"AC R\nV X=47:00:00 N 011:00:00 E\nDA 5,99999999999,-99999999999\n", "DA 5,99999999999,-99999999999",
+       "User Airspace Syntax Error"},
+      {"AC R\nV X=47:00:00 N 011:00:00 E\nDA 5,0,361\n", "DA 5,0,361", "User Airspace Syntax Error"},
+      {"AC R\nV X=47:00:00 N 011:00:00 E\nDA 5,-90,360\n", "DA 5,-90,360", "User Airspace Syntax Error"},
+      {"AC R\nV X=47:00:00 N 011:00:00 E\nV D=-\nDA 5,360,-10\n", "DA 5,360,-10", "User Airspace Syntax Error"},
   };
   for (const Case& c : cases) {
     AirspaceFreeAll(module);
