@@ -13,6 +13,8 @@
 #include "cumulor/nav/geo/geodesy.h"
 #include "platform/files/files.h"
 #include "platform/kernel/termination_point.h"
+#include "platform/text/codepage.h"
+#include "platform/text/utf.h"
 
 namespace cumulor {
 
@@ -47,13 +49,36 @@ std::u16string Widen(std::string_view text) {
   return out;
 }
 
+// True when every line is valid UTF-8 (a line of plain ASCII is checked without a conversion).
+bool LinesAreUtf8(const TextLines& lines) {
+  for (std::int32_t i = 0; i < lines.LineCount(); ++i) {
+    const char* text = lines.LineText(i);
+    const std::int32_t length = lines.LineLength(i);
+    bool ascii = true;
+    for (std::int32_t k = 0; k < length && ascii; ++k) ascii = static_cast<unsigned char>(text[k]) < 0x80;
+    if (!ascii && MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, length, nullptr, 0) == 0) return false;
+  }
+  return true;
+}
+
+// A file's text as characters: UTF-8 when the whole file is valid UTF-8, otherwise one character
+// per byte. At most `limit` characters; a surrogate pair is never cut in two.
+std::u16string Decode(std::string_view text, bool utf8, std::size_t limit) {
+  if (!utf8) return Widen(text.substr(0, limit));
+  std::u16string out = ce::text::FromUtf8(text);
+  if (out.size() > limit) {
+    std::size_t n = limit;
+    if (n > 0 && out[n - 1] >= 0xD800 && out[n - 1] <= 0xDBFF) --n;
+    out.resize(n);
+  }
+  return out;
+}
+
 template <std::size_t N>
-void CopyText(WCHAR (&field)[N], std::string_view text, std::size_t limit) {
-  std::size_t n = text.size();
-  if (n > limit) n = limit;
-  if (n > N - 1) n = N - 1;
-  for (std::size_t i = 0; i < n; ++i) field[i] = static_cast<WCHAR>(static_cast<unsigned char>(text[i]));
-  field[n] = 0;
+void CopyText(WCHAR (&field)[N], std::string_view text, bool utf8, std::size_t limit) {
+  const std::u16string chars = Decode(text, utf8, limit < N - 1 ? limit : N - 1);
+  std::copy(chars.begin(), chars.end(), field);
+  field[chars.size()] = 0;
 }
 
 // The text from `from` to the end of the line; empty when the line is shorter.
@@ -118,7 +143,7 @@ std::optional<std::size_t> ParsePoint(std::string_view text, GeoPoint& out) {
 class FileReader {
  public:
   FileReader(AirspaceModule& module, AirspaceLoad& load, const TextLines& lines)
-      : m_(module), load_(load), lines_(lines) {}
+      : m_(module), load_(load), lines_(lines), utf8_(LinesAreUtf8(lines)) {}
 
   HRESULT Run();
 
@@ -131,8 +156,10 @@ class FileReader {
     std::int32_t next = -1;   // the next shape's header, -1 none
   };
 
+  // Line i as it is in the file; a UTF-8 file's byte order mark is no part of its first line.
   std::string_view Raw(std::int32_t i) const {
-    return std::string_view(lines_.LineText(i), static_cast<std::size_t>(lines_.LineLength(i)));
+    const std::string_view s(lines_.LineText(i), static_cast<std::size_t>(lines_.LineLength(i)));
+    return i == 0 && utf8_ && StartsWith(s, "\xEF\xBB\xBF") ? s.substr(3) : s;
   }
   // The line cut at its first carriage return or line feed. A plain loop: find_first_of looks each
   // character up in the set with a call of its own, which was a sixth of the reader's work.
@@ -147,7 +174,7 @@ class FileReader {
   HRESULT Refuse(std::string_view text, const char16_t* caption, bool owned) {
     if (!refused_) {
       refused_ = true;
-      refusedText_ = Widen(text.substr(0, kMessageTextMax));
+      refusedText_ = Decode(text, utf8_, kMessageTextMax);
       refusedCaption_ = caption;
       refusedOwned_ = owned;
     }
@@ -165,6 +192,7 @@ class FileReader {
   AirspaceModule& m_;
   AirspaceLoad& load_;
   const TextLines& lines_;
+  const bool utf8_;  // the whole file is valid UTF-8 and is read so; otherwise one character a byte
   std::int32_t previousGroup_ = 0;
   bool refused_ = false;
   std::u16string refusedText_;
@@ -238,14 +266,14 @@ HRESULT FileReader::ParseLine(std::string_view line, ShapeWork& work, std::int32
   if (c0 == 'A') {
     switch (c1) {
       case 'C': m_.direction = 1; return S_OK;
-      case 'N': CopyText(shape.name, After(line, 3), 24); return S_OK;
+      case 'N': CopyText(shape.name, After(line, 3), utf8_, 24); return S_OK;
       case 'H':
-        CopyText(shape.ceilingText, After(line, 3), 24);
+        CopyText(shape.ceilingText, After(line, 3), utf8_, 24);
         shape.ceiling = 999999;
         ParseAirspaceAltitude(After(line, 3).substr(0, 24), shape.ceiling);
         return S_OK;
       case 'L':
-        CopyText(shape.floorText, After(line, 3), 24);
+        CopyText(shape.floorText, After(line, 3), utf8_, 24);
         shape.floor = 0;
         ParseAirspaceAltitude(After(line, 3).substr(0, 24), shape.floor);
         return S_OK;
@@ -385,7 +413,7 @@ HRESULT FileReader::ParseLine(std::string_view line, ShapeWork& work, std::int32
     return S_OK;
   }
   if (c0 == 'T') {
-    if (c1 == 'C' || c1 == 'O') CopyText(shape.name, After(line, 3), 94);
+    if (c1 == 'C' || c1 == 'O') CopyText(shape.name, After(line, 3), utf8_, 94);
     return S_OK;
   }
   return LineSyntaxError(line);

@@ -2,6 +2,7 @@
 // independent reader in Python (openair_check.py, with shapely) reads the same file and compares.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -85,6 +86,44 @@ TEST(AirspaceOpenAirFiles, EachFileLoadsAsTheIndependentReaderExpects) {
     EXPECT_EQ(std::system(command.c_str()), 0) << name << ": " << command;
   }
   EXPECT_GE(files, 5);
+}
+
+// The French file is ISO-8859-1 ("Angoul\xE8me"); the same file converted to UTF-8 gives the same
+// names and limits, character for character.
+TEST(AirspaceOpenAirFiles, AUtf8CopyOfALatin1FileReadsTheSameNames) {
+  const std::filesystem::path folder = test_data::Folder("openair");
+  SKIP_WITHOUT_TEST_DATA(folder);
+  std::ifstream in(folder / "france-2011-04-07.txt", std::ios::binary);
+  const std::string latin1((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(latin1.empty());
+  std::string utf8;
+  for (char c : latin1) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x80) {
+      utf8 += c;
+    } else {
+      utf8 += static_cast<char>(0xC0 | (b >> 6));
+      utf8 += static_cast<char>(0x80 | (b & 0x3F));
+    }
+  }
+  ASSERT_NE(utf8.size(), latin1.size());
+  std::vector<std::u16string> texts[2];
+  for (int k = 0; k < 2; ++k) {
+    AirspaceModule module;
+    AirspaceInit(module);
+    AirspaceAllocClassArrays(module, 16);
+    const Loaded loaded = LoadTexts(module, {k == 0 ? latin1 : utf8});
+    for (const AirspaceShape* s : AllShapes(module)) {
+      texts[k].emplace_back(s->name);
+      texts[k].emplace_back(s->floorText);
+      texts[k].emplace_back(s->ceilingText);
+    }
+    texts[k].insert(texts[k].end(), loaded.wideTexts.begin(), loaded.wideTexts.end());
+    AirspaceTerm(module);
+  }
+  EXPECT_GT(texts[0].size(), 3000u);
+  EXPECT_EQ(texts[0], texts[1]);
+  EXPECT_NE(std::find(texts[1].begin(), texts[1].end(), u"CTR Angoul\u00E8me 123.15"), texts[1].end());
 }
 
 }  // namespace

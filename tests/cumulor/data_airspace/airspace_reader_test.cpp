@@ -208,6 +208,31 @@ TEST_F(AirspaceReader, CommentsShortLinesAndCentreMessages) {
   EXPECT_EQ(l.captions[0], "Cumulor");
 }
 
+// A file that is valid UTF-8 throughout is read as UTF-8 (a byte order mark before its first line
+// is no part of it); any other file one character a byte, as 8-bit text.
+TEST_F(AirspaceReader, TextsOfAUtf8FileAreUtf8AndOfOtherFilesOneCharacterAByte) {
+  const std::string points = "DP 47:00:00 N 011:00:00 E\nDP 47:10:00 N 011:00:00 E\n";
+  const std::string angouleme = "AC R\nAN Angoul\xC3\xA8me\nAL 500M AGL\nAH FL95 \xE2\x80\x93 max\n" + points;
+  std::string e30 = "AC R\nAN ";
+  for (int i = 0; i < 30; ++i) e30 += "\xC3\xA9";
+  std::string smiley = "AC R\nAN ";
+  for (int i = 0; i < 23; ++i) smiley += "x";
+  smiley += "\xF0\x9F\x98\x80\n";  // U+1F600, two UTF-16 units, from the 24th character
+  const Loaded l = LoadTexts(module, {"\xEF\xBB\xBF" + angouleme + e30 + "\n" + points + smiley + points +
+                                          "AC X Z\xC3\xBCrich\n" + points,
+                                      "* \xE9t\xE9 (Latin-1)\n" + angouleme});
+  const std::vector<AirspaceShape>& shapes = module.group[kGroupRestricted].shapes;
+  ASSERT_EQ(shapes.size(), 4u);
+  EXPECT_EQ(std::u16string(shapes[0].name), u"Angoul\u00E8me");
+  EXPECT_EQ(std::u16string(shapes[0].ceilingText), u"FL95 \u2013 max");
+  EXPECT_EQ(shapes[0].floor, 1640);
+  EXPECT_EQ(std::u16string(shapes[1].name), std::u16string(24, u'\u00E9'));  // 24 characters, not bytes
+  EXPECT_EQ(std::u16string(shapes[2].name), u"xxxxxxxxxxxxxxxxxxxxxxx");  // the pair is not cut in two
+  EXPECT_EQ(std::u16string(shapes[3].name), u"Angoul\u00C3\u00A8me");     // the Latin-1 file
+  ASSERT_EQ(l.wideTexts.size(), 1u);
+  EXPECT_EQ(l.wideTexts[0], u"AC X Z\u00FCrich\n1 block left out");
+}
+
 TEST_F(AirspaceReader, ShapesWithoutOutlineAreDroppedAndLargeShapesAreWhole) {
   // Label points alone make no outline: the shape is dropped and takes no id.
   std::string text = "AC R\nAN LABELS ONLY\nAT 47:00:00 N 011:00:00 E\n";

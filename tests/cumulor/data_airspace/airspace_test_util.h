@@ -22,6 +22,7 @@ inline std::string Narrow(const std::u16string& text) { return Narrow(text.c_str
 // captions shown, in order.
 struct Loaded {
   std::vector<std::string> texts;
+  std::vector<std::u16string> wideTexts;  // the same texts as shown
   std::vector<std::string> captions;
   std::vector<HRESULT> results;
 };
@@ -30,6 +31,7 @@ inline Loaded LoadTexts(AirspaceModule& module, const std::vector<std::string>& 
   Loaded out;
   module.ui.messageBox = [&out](const std::u16string& text, const std::u16string& caption, bool) {
     out.texts.push_back(Narrow(text));
+    out.wideTexts.push_back(text);
     out.captions.push_back(Narrow(caption));
   };
   AirspaceLoad load;
