@@ -2,6 +2,7 @@
 #include "platform/controls/control_base.h"
 
 #include <algorithm>
+#include <map>
 #include <mutex>
 
 #include "platform/text/utf.h"
@@ -33,15 +34,33 @@ LRESULT AnswerGetText(std::u16string_view text, WPARAM size, LPARAM out) {
   return static_cast<LRESULT>(n);
 }
 
+namespace {
+
+// The controls' own face: Tahoma of the given cell height (negative: character height) in pixels.
+HFONT MakeControlFont(int height) {
+  LOGFONTW lf{};
+  lf.lfHeight = height;
+  lf.lfWeight = FW_NORMAL;
+  const char16_t face[] = u"Tahoma";
+  std::copy(face, face + 7, lf.lfFaceName);
+  return CreateFontIndirectW(&lf);
+}
+
+}  // namespace
+
 HFONT DefaultFont() {
-  static HFONT font = [] {
-    LOGFONTW lf{};
-    lf.lfHeight = -11;
-    lf.lfWeight = FW_NORMAL;
-    const char16_t face[] = u"Tahoma";
-    std::copy(face, face + 7, lf.lfFaceName);
-    return CreateFontIndirectW(&lf);
-  }();
+  static HFONT font = MakeControlFont(-11);
+  return font;
+}
+
+HFONT ScaledDefaultFont() {
+  const int scale = ScreenScale();
+  if (scale <= 1) return DefaultFont();
+  static std::mutex lock;
+  static std::map<int, HFONT> fonts;  // one a scale, kept for the program's life as DefaultFont is
+  std::lock_guard guard(lock);
+  HFONT& font = fonts[scale];
+  if (!font) font = MakeControlFont(-11 * scale);
   return font;
 }
 

@@ -50,6 +50,9 @@ struct ControlState {
 
 // The font controls and dialogs draw with when none is set: 8-point Tahoma.
 HFONT DefaultFont();
+// The default control font at the screen's scale (the same font on a 96-dpi screen), for what a
+// dialog gives no font, such as a list view's column titles.
+HFONT ScaledDefaultFont();
 // Selects the control's font into the DC; answers the old one.
 HGDIOBJ UseFont(HDC hdc, HFONT font);
 // The height of a line of text in the font (null: the default control font), in pixels.

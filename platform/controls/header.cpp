@@ -65,12 +65,15 @@ struct Header : ControlState {
           RECT r;
           GetClientRect(hwnd, &r);
           Fill(hdc, r, kFace);
-          HGDIOBJ old = UseFont(hdc, font);
+          // Without a font of its own the titles are the default font at the screen's scale,
+          // as the dialog's text around the list is.
+          HGDIOBJ old = SelectObject(hdc, font ? font : ScaledDefaultFont());
+          const int inset = 4 * ScreenScale();
           int x = 0;
           for (const auto& h : items) {
             RECT cell{x, 0, x + h.width, r.bottom};
             Raised(hdc, cell);
-            RECT t{cell.left + 4, 0, cell.right - 4, r.bottom};
+            RECT t{cell.left + inset, 0, cell.right - inset, r.bottom};
             UINT align = (h.fmt & 3) == HDF_RIGHT ? DT_RIGHT : (h.fmt & 3) == HDF_CENTER ? DT_CENTER : DT_LEFT;
             Text(hdc, h.text, t, align | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS, kText);
             x += h.width;

@@ -18,12 +18,13 @@ int ListView::HeaderHeight(HWND hwnd) const {
   return header && IsWindowVisible(header) && View(hwnd) == LVS_REPORT ? HeaderBand() : 0;
 }
 
-// The header's band: 18 pixels, or as high as the font set on the header needs (a program's
-// larger font on a high-dpi screen).
+// The header's band: 18 pixels at the screen's scale for the default titles, or as high as the
+// font set on the header needs (at least 18 pixels).
 int ListView::HeaderBand() const {
   if (!header) return 0;
   HFONT titles = reinterpret_cast<HFONT>(SendMessageW(header, WM_GETFONT, 0, 0));
-  return std::max(18, (titles ? FontHeight(titles) : 0) + 2);
+  if (!titles) return std::max(18 * ScreenScale(), FontHeight(ScaledDefaultFont()) + 2);
+  return std::max(18, FontHeight(titles) + 2);
 }
 
 namespace {

@@ -19,13 +19,14 @@ struct Trackbar : ControlState {
   int Clamp(long long p) const { return static_cast<int>(std::max<long long>(min, std::min<long long>(max, p))); }
   long long Span() const { return static_cast<long long>(max) - min; }
 
-  // The channel's extent along the bar, in client pixels.
+  // The channel's extent along the bar, in client pixels: it leaves room for half a thumb at
+  // each end. The thumb, the channel and the ticks follow the screen's scale as the text does.
   void Channel(HWND hwnd, int& from, int& to) const {
     RECT r;
     GetClientRect(hwnd, &r);
     int len = Vertical(hwnd) ? r.bottom : r.right;
-    from = 8;
-    to = std::max(from + 1, len - 8);
+    from = 8 * ScreenScale();
+    to = std::max(from + 1, len - from);
   }
 
   int PosAt(HWND hwnd, POINT p) const {
@@ -165,8 +166,10 @@ struct Trackbar : ControlState {
     bool vert = Vertical(hwnd);
     int from, to;
     Channel(hwnd, from, to);
+    const int scale = ScreenScale();
     int mid = vert ? r.right / 2 : r.bottom / 2;
-    RECT channel = vert ? RECT{mid - 2, from, mid + 2, to} : RECT{from, mid - 2, to, mid + 2};
+    const int groove = 2 * scale;
+    RECT channel = vert ? RECT{mid - groove, from, mid + groove, to} : RECT{from, mid - groove, to, mid + groove};
     Fill(hdc, channel, kWindow);
     Sunken(hdc, channel);
     DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
@@ -176,14 +179,16 @@ struct Trackbar : ControlState {
       long long ticks = Span() / freq;
       for (long long k = 0; k <= ticks && ticks <= 200; ++k) {
         int at = from + static_cast<int>(static_cast<long long>(to - from) * k * freq / Span());
-        if (vert) MoveToEx(hdc, r.right - 4, at, nullptr), LineTo(hdc, r.right - 1, at);
-        else MoveToEx(hdc, at, r.bottom - 4, nullptr), LineTo(hdc, at, r.bottom - 1);
+        if (vert) MoveToEx(hdc, r.right - 1 - 3 * scale, at, nullptr), LineTo(hdc, r.right - 1, at);
+        else MoveToEx(hdc, at, r.bottom - 1 - 3 * scale, nullptr), LineTo(hdc, at, r.bottom - 1);
       }
       SelectObject(hdc, op);
       DeleteObject(pen);
     }
     int at = max == min ? from : from + static_cast<int>(static_cast<long long>(to - from) * (static_cast<long long>(pos) - min) / Span());
-    RECT thumb = vert ? RECT{mid - 9, at - 5, mid + 9, at + 5} : RECT{at - 5, mid - 9, at + 5, mid + 9};
+    const int across = 9 * scale, along = 5 * scale;  // half the thumb's size
+    RECT thumb = vert ? RECT{mid - across, at - along, mid + across, at + along}
+                      : RECT{at - along, mid - across, at + along, mid + across};
     Raised(hdc, thumb, dragging);
     if (focused) {
       RECT f = r;

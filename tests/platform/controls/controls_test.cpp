@@ -745,3 +745,67 @@ TEST_F(ControlTest, CheckBoxesFollowTheScreensScale) {
   }
   ce::display::SetScreenSize(ce::display::kPortrait);
 }
+
+// A report's header without a font of its own (a dialog gives its font to the list, not to the
+// list's header) has 18 pixels and the default titles on a 96-dpi screen, and twice both on a
+// 192-dpi one, as the dialog's text around it.
+TEST_F(ControlTest, ListViewHeaderWithoutAFontFollowsTheScreensScale) {
+  int inked[3] = {};
+  for (int scale : {1, 2}) {
+    SCOPED_TRACE(scale);
+    ASSERT_TRUE(ce::display::SetScreenSize(scale == 1 ? ce::display::kPortrait : ce::display::kVga));
+    HWND lv = CreateWindowW(WC_LISTVIEWW, u"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 200, 120, parent_, nullptr,
+                            nullptr, nullptr);
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH;
+    column.cx = 150;
+    column.pszText = const_cast<LPWSTR>(u"NAME");
+    SendMessageW(lv, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+    UpdateWindow(parent_);
+    PumpAll();
+    HWND header = reinterpret_cast<HWND>(SendMessageW(lv, LVM_GETHEADER, 0, 0));
+    RECT band{};
+    GetClientRect(header, &band);
+    EXPECT_EQ(band.bottom, 18 * scale);
+    // The rows of the band inside its edges with the titles' dark ink.
+    for (int y = 2; y < band.bottom - 2; ++y)
+      for (int x = 2; x < 100; ++x)
+        if (const COLORREF c = ScreenPixel(x, y); GetRValue(c) < 0xA0 && GetGValue(c) < 0xA0 && GetBValue(c) < 0xA0) {
+          ++inked[scale];
+          break;
+        }
+    DestroyWindow(lv);
+  }
+  ce::display::SetScreenSize(ce::display::kPortrait);
+  EXPECT_GE(inked[1], 6);
+  EXPECT_GE(inked[2], inked[1] * 3 / 2);  // the same font at both sizes inks the same rows
+}
+
+// A trackbar's thumb is 10 x 18 pixels on a 96-dpi screen and twice that on a 192-dpi one, and its
+// channel leaves half a thumb free at each end; at its minimum the thumb stands at the channel's
+// start.
+TEST_F(ControlTest, TrackbarThumbsFollowTheScreensScale) {
+  for (int scale : {1, 2}) {
+    SCOPED_TRACE(scale);
+    ASSERT_TRUE(ce::display::SetScreenSize(scale == 1 ? ce::display::kPortrait : ce::display::kVga));
+    const int height = 26 * scale;
+    HWND track = CreateWindowW(TRACKBAR_CLASSW, u"", WS_CHILD | WS_VISIBLE | TBS_HORZ | TBS_NOTICKS, 10, 10, 120 * scale,
+                               height, parent_, nullptr, nullptr, nullptr);
+    UpdateWindow(parent_);
+    PumpAll();
+    const COLORREF edge = RGB(0x40, 0x40, 0x40);
+    const int mid = 10 + height / 2, centre = 10 + 8 * scale;
+    EXPECT_EQ(ScreenPixel(centre - 5 * scale, mid), edge);      // the thumb's left edge
+    EXPECT_EQ(ScreenPixel(centre + 5 * scale - 1, mid), edge);  // its right edge
+    EXPECT_NE(ScreenPixel(centre + 5 * scale, mid), edge);
+    EXPECT_EQ(ScreenPixel(centre, mid - 9 * scale), edge);      // its top
+    EXPECT_NE(ScreenPixel(centre, mid - 9 * scale - 1), edge);
+    EXPECT_EQ(ScreenPixel(centre, mid + 9 * scale - 1), edge);  // its bottom
+    // A tap on the channel's far end gives the maximum.
+    SendMessageW(track, WM_LBUTTONDOWN, 0, MAKELPARAM(120 * scale - 8 * scale, height / 2));
+    SendMessageW(track, WM_LBUTTONUP, 0, MAKELPARAM(120 * scale - 8 * scale, height / 2));
+    EXPECT_EQ(SendMessageW(track, TBM_GETPOS, 0, 0), 100);
+    DestroyWindow(track);
+  }
+  ce::display::SetScreenSize(ce::display::kPortrait);
+}
