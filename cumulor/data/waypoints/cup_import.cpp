@@ -163,15 +163,15 @@ bool ReadWaypointLine(const char* line, const CupColumns& columns, std::int32_t&
   return true;
 }
 
-enum class TaskLineEnd { Stored, Skipped, NoRoom };
-
-// One line of the tasks section into the given slot.
-TaskLineEnd ReadTaskLine(const char* line, std::int32_t slot) {
-  if (std::strncmp(line, "Options", 7) == 0) return TaskLineEnd::Skipped;
+// The points of one line of the tasks section, without its landing; false when the line names no
+// task (an "Options" line, a line without points, one abandoned for a name not found). `report`
+// shows the names not found.
+bool ReadTaskLine(const char* line, bool report, DynArray<TaskPoint>& points) {
+  points.SetSize(0);
+  if (std::strncmp(line, "Options", 7) == 0) return false;
   ShortSplitter splitter;
-  if (TokenizeShort(splitter, line) == nullptr) return TaskLineEnd::Skipped;  // the task's name
-  if (TokenizeShort(splitter, nullptr) == nullptr) return TaskLineEnd::Skipped;  // the takeoff
-  DynArray<TaskPoint> points;
+  if (TokenizeShort(splitter, line) == nullptr) return false;  // the task's name
+  if (TokenizeShort(splitter, nullptr) == nullptr) return false;  // the takeoff
   bool lastAddedPoint = false;
   const std::string shown = LineForMessage(line);
   for (const char* field = TokenizeShort(splitter, nullptr); field != nullptr; field = TokenizeShort(splitter, nullptr)) {
@@ -182,9 +182,10 @@ TaskLineEnd ReadTaskLine(const char* line, std::int32_t slot) {
     if (name.empty()) continue;
     const std::int32_t index = FindUserWaypoint(name.c_str());
     if (index < 0) {
-      WaypointMessage(ce::text::Format(u"Task %hs Import Error : %hs NOT FOUND.", shown.c_str(), name.c_str()));
+      if (report)
+        WaypointMessage(ce::text::Format(u"Task %hs Import Error : %hs NOT FOUND.", shown.c_str(), name.c_str()));
       if (name == "???") continue;
-      return TaskLineEnd::Skipped;
+      return false;
     }
     TaskPoint point;
     point.kind = kPointUserWaypoint;
@@ -196,12 +197,7 @@ TaskLineEnd ReadTaskLine(const char* line, std::int32_t slot) {
   }
   // The last name of the line is the landing, which is not part of the task.
   if (lastAddedPoint) points.SetSize(points.Size() - 1);
-  if (points.Size() == 0) return TaskLineEnd::Skipped;
-  {
-    TaskListsGuard guard;
-    Tasks().slot[slot] = points;
-  }
-  return slot >= kAchievedSlot - 1 ? TaskLineEnd::NoRoom : TaskLineEnd::Stored;
+  return points.Size() > 0;
 }
 
 }  // namespace
@@ -271,15 +267,24 @@ int ImportSeeYou(const WCHAR* path) {
     return 1;
   }
 
+  // The tasks fill the slots in order; those beyond the last slot are left out, and the import
+  // is still whole (the file is not offered again), with the pilot told how many were left out.
   ClearAllTasks();
   std::int32_t slot = 0;
+  std::int32_t leftOut = 0;
   for (; i < lines.LineCount(); ++i) {
-    const TaskLineEnd end = ReadTaskLine(lines.LineText(i), slot);
-    if (end == TaskLineEnd::NoRoom) {
-      WaypointMessage(u"No More Room For Tasks");
-      return 0;
+    const bool room = slot < kAchievedSlot;
+    DynArray<TaskPoint> points;
+    if (!ReadTaskLine(lines.LineText(i), room, points)) continue;
+    if (!room) {
+      ++leftOut;
+      continue;
     }
-    if (end == TaskLineEnd::Stored) ++slot;
+    {
+      TaskListsGuard guard;
+      Tasks().slot[slot] = points;
+    }
+    ++slot;
   }
   {
     TaskListsGuard guard;
@@ -287,7 +292,9 @@ int ImportSeeYou(const WCHAR* path) {
   }
   if (targetCleared && WaypointNavigationTarget().kind == 0) WaypointSelectTarget();
   ComputeStartFinishGates();
-  WaypointMessage(ce::text::Format(u"%d waypoints and %d task(s) Imported OK.", waypoints, slot));
+  std::u16string summary = ce::text::Format(u"%d waypoints and %d task(s) Imported OK.", waypoints, slot);
+  if (leftOut > 0) summary += ce::text::Format(u"\nNo More Room For Tasks: %d task(s) left out.", leftOut);
+  WaypointMessage(summary);
   return 1;
 }
 

@@ -6,8 +6,9 @@
 
 namespace cumulor {
 
-// 1 after an import; 0 when the file is empty or unreadable, the pilot declines, a syntax error
-// stops it (the waypoints read so far stay, unsaved) or the tasks fill every slot.
+// 1 after an import (tasks beyond the last slot are left out and counted in the summary); 0 when
+// the file is empty or unreadable, the pilot declines, or a syntax error stops it (the waypoints
+// read so far stay, unsaved).
 int ImportSeeYou(const WCHAR* path);
 
 }  // namespace cumulor

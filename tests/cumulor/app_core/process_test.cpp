@@ -50,6 +50,7 @@ class CumulorProcess : public ce::testing::DeviceTest {
   void TearDown() override {
     ::unsetenv("CE_SCREENSHOT");
     ::unsetenv("CE_USER_SCRIPT");
+    ::unsetenv("CE_USER_RECORD");
     DeviceTest::TearDown();
   }
   static HANDLE Start(const char16_t* args) {
@@ -181,6 +182,57 @@ TEST_F(CumulorProcess, DocumentsAreMergedImportedAndSavedAsLoaded) {
   RunOnce();
   EXPECT_EQ(WithoutCentre(Read(Docs("KV_SETTINGS.xml"))), savedSettings);
   EXPECT_EQ(Read(Docs("KV_TASKS.xml")), savedTasks);
+}
+
+// A root .cup file with more tasks than there are slots: imported once (the tasks beyond the last
+// slot left out, the pilot told how many), moved aside as any whole import is; the next start asks
+// nothing and keeps the tasks as they were edited since. Both runs answer an import question with
+// OK, as a pilot would.
+TEST_F(CumulorProcess, ACupFileWithMoreTasksThanSlotsIsImportedOnce) {
+  std::filesystem::create_directories(Docs(""));
+  std::string cup = "name,code,country,lat,lon,elev,style,rwdir,rwlen,freq,desc\r\n"
+                    "\"Alpha\",A1,,4701.000N,01101.000E,500m,1,,,,\r\n"
+                    "\"Bravo\",B1,,4702.000N,01102.000E,500m,1,,,,\r\n"
+                    "\"Charlie\",C1,,4703.000N,01103.000E,500m,1,,,,\r\n"
+                    "-----Related Tasks-----\r\n";
+  for (int i = 0; i < 30; ++i) cup += "\"t" + std::to_string(i) + "\",\"Alpha\",\"Alpha\",\"Bravo\",\"Charlie\",\"Alpha\"\r\n";
+  const auto root = device_folder() / "root";
+  std::ofstream(root / "Cumulor.cup", std::ios::binary) << cup;
+  std::ofstream(device_folder() / "user.txt") << "dialog\n  click 1355\nend\nbox IDYES\n";
+  const auto record = device_folder() / "shown.txt";
+  ::setenv("CE_USER_RECORD", record.c_str(), 1);
+  auto taskNumbers = [this] {
+    pugi::xml_document tasks;
+    EXPECT_TRUE(tasks.load_file(Docs("KV_TASKS.xml").c_str()));
+    std::vector<std::string> numbers;
+    for (const pugi::xml_node& task : tasks.document_element().children("Task"))
+      if (task.child("Turnpoint")) numbers.push_back(task.attribute("nr").value());
+    return numbers;
+  };
+
+  RunOnce();
+  const std::string first = Read(record);
+  EXPECT_NE(first.find("Import SeeYou waypoints and tasks?"), std::string::npos) << first;
+  EXPECT_NE(first.find("3 waypoints and 25 task(s) Imported OK."), std::string::npos) << first;
+  EXPECT_NE(first.find("No More Room For Tasks: 5 task(s) left out."), std::string::npos) << first;
+  EXPECT_FALSE(std::filesystem::exists(root / "Cumulor.cup"));
+  EXPECT_EQ(Read(root / "Cumulor_OLD.cup"), cup);
+  std::vector<std::string> numbers = taskNumbers();
+  ASSERT_EQ(numbers.size(), 25u);
+
+  // Meanwhile the pilot deleted task 3.
+  pugi::xml_document tasks;
+  ASSERT_TRUE(tasks.load_file(Docs("KV_TASKS.xml").c_str()));
+  ASSERT_TRUE(tasks.document_element().remove_child(tasks.document_element().find_child_by_attribute("Task", "nr", "3")));
+  ASSERT_TRUE(tasks.save_file(Docs("KV_TASKS.xml").c_str()));
+  numbers.erase(std::find(numbers.begin(), numbers.end(), "3"));
+
+  std::filesystem::remove(record);
+  RunOnce();
+  const std::string second = Read(record);
+  EXPECT_EQ(second.find("Import SeeYou"), std::string::npos) << second;
+  EXPECT_EQ(second.find("No More Room"), std::string::npos) << second;
+  EXPECT_EQ(taskNumbers(), numbers);
 }
 
 TEST_F(CumulorProcess, SimulatorStartsAnswersTheDesktopAndQuits) {

@@ -204,15 +204,31 @@ TEST_F(CupImport, TaskLinesFillSlotsSkipUnknownTurnpointsAndAbandonTasksWithUnkn
   EXPECT_EQ(Rec().targets[0].index, 1);
 }
 
-TEST_F(CupImport, TasksBeyondTheLastSlotStopTheImport) {
-  std::string text = std::string(kHeader) + "\"A\",,,4800.000N,01100.000E,1m,1,,,,\r\n" +
-                     "\"B\",,,4810.000N,01110.000E,1m,1,,,,\r\n-----Related Tasks-----\r\n";
-  for (int i = 0; i < 27; ++i) text += "\"t\",\"A\",\"A\",\"B\",\"A\"\r\n";
-  EXPECT_EQ(Import(text), 0);
-  EXPECT_EQ(LastMessage(), u"No More Room For Tasks");
-  for (int s = 0; s < 25; ++s) EXPECT_EQ(Tasks().slot[s].Size(), 2) << s;
-  EXPECT_EQ(Tasks().slot[25].Size(), 0);
-  EXPECT_TRUE(Rec().targets.empty());
+// Tasks beyond the last slot are left out and counted; the import is whole (its file is then moved
+// aside, not offered again at the next start). A line that names no point is no task left out.
+TEST_F(CupImport, TasksBeyondTheLastSlotAreLeftOutAndCounted) {
+  const std::string head = std::string(kHeader) + "\"A\",,,4800.000N,01100.000E,1m,1,,,,\r\n" +
+                           "\"B\",,,4810.000N,01110.000E,1m,1,,,,\r\n-----Related Tasks-----\r\n";
+  struct Case {
+    int tasks;
+    const char16_t* summary;
+  } cases[] = {{25, u"2 waypoints and 25 task(s) Imported OK."},
+               {30, u"2 waypoints and 25 task(s) Imported OK.\nNo More Room For Tasks: 5 task(s) left out."}};
+  for (const Case& c : cases) {
+    ClearAllTasks();
+    Rec() = WaypointRecorder{};
+    std::string text = head;
+    for (int i = 0; i < c.tasks; ++i) {
+      text += "\"t" + std::to_string(i) + "\",\"A\",\"A\",\"B\",\"A\"\r\n";
+      if (i == 26) text += "\"gone\",\"A\",\"Nowhere\",\"A\"\r\nOptions,NoStart=12:00:00\r\n";
+    }
+    EXPECT_EQ(Import(text), 1) << c.tasks;
+    ASSERT_EQ(Rec().messages.size(), 1u) << c.tasks;  // a line left out shows no name not found
+    EXPECT_EQ(LastMessage(), c.summary);
+    for (int s = 0; s < 25; ++s) EXPECT_EQ(Tasks().slot[s].Size(), 2) << s;
+    EXPECT_EQ(Tasks().slot[25].Size(), 0);
+    EXPECT_EQ(Rec().targets.size(), 1u);  // the active task's first point, as after any import
+  }
 }
 
 TEST_F(CupImport, RealFilesImportAsAnIndependentCsvReaderReadsThem) {
