@@ -39,6 +39,7 @@
 #include "cumulor/map/inflight/flight_dialogs.h"
 #include "cumulor/map/inflight/task_status_dialog.h"
 #include "cumulor/map/settings/map_settings_dialogs.h"
+#include "cumulor/map/symbols/map_symbols_dialog.h"
 #include "cumulor/map/tap/map_tap.h"
 #include "cumulor/map/navbox/nav_box_links.h"
 #include "cumulor/map/navbox/nav_box_set.h"
@@ -48,6 +49,7 @@
 #include "cumulor/nav/gps/gps_port.h"
 #include "cumulor/nav/polar/flight_state.h"
 #include "cumulor/nav/polar/polar.h"
+#include "platform/controls/commctrl.h"
 #include "platform/controls/controls.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/display/display.h"
@@ -124,6 +126,7 @@ class ProgramLinks : public ProgramTest {
     dialog = FindWindowW(nullptr, u"NAV Box");
   }
   void TaskStatusFromTheBox(ce::display::ScreenSize size);
+  void TitlesAndThumbsFollowTheScreen(ce::display::ScreenSize size);
   // After the first fix the pen acts on the map instead of asking to quit.
   void AwaitFirstFix() { ASSERT_TRUE(PumpUntil([&] { return app->firstFixAwaited == 0 && app->navBoxes.ready; })); }
 };
@@ -541,6 +544,72 @@ void ProgramLinks::TaskStatusFromTheBox(ce::display::ScreenSize size) {
   EXPECT_LT(dark * 3, area) << dark << " black of " << area;
   EXPECT_EQ(app->dialogActive, 0);
 }
+
+// The task page's column titles and the Map Symbols dialog's trackbar thumbs are as large as the
+// screen's scale makes the rest of their dialogs: an 18-pixel title band and 10 x 18 thumbs at
+// 240 x 320, twice that at 480 x 640. The dialogs are left as task_page_<size>.png and
+// map_symbols_<size>.png.
+void ProgramLinks::TitlesAndThumbsFollowTheScreen(ce::display::ScreenSize size) {
+  const std::string name = std::to_string(size.width) + "x" + std::to_string(size.height);
+  const int scale = size.width / 240;
+  ASSERT_TRUE(ce::display::SetScreenSize(size));
+  StartProgram();
+  int band = 0;
+  user.AnswerDialog({Select(kIdBrowserTabs, 1)});
+  const bool titles = WhileOpen([&] { SendMessageW(app->mainWindow, WM_COMMAND, 40085, 0); }, u"Waypoints",
+                                [&](HWND browser) {
+                                  HWND list = nullptr;
+                                  for (HWND c = GetWindow(browser, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+                                    if (IsWindowVisible(c) && GetDlgItem(c, kIdTaskList)) list = GetDlgItem(c, kIdTaskList);
+                                  if (list == nullptr) return false;
+                                  HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+                                  RECT r{};
+                                  GetClientRect(header, &r);
+                                  band = r.bottom;
+                                  if (band != 18 * scale) return false;
+                                  // Saved once the titles are drawn: the first title's frame and
+                                  // its text.
+                                  HDC dc = GetDC(header);
+                                  bool text = false;
+                                  for (LONG x = 4 * scale; x < 30 * scale && !text; ++x) {
+                                    const COLORREF c = GetPixel(dc, x, band / 2);
+                                    text = GetRValue(c) < 0x80 && GetGValue(c) < 0x80 && GetBValue(c) < 0x80;
+                                  }
+                                  const bool framed = GetPixel(dc, 0, band / 2) == RGB(0x40, 0x40, 0x40);
+                                  ReleaseDC(header, dc);
+                                  if (!framed || !text) return false;
+                                  GetWindowRect(browser, &r);
+                                  return ce::display::SaveScreenshot("task_page_" + name + ".png", &r);
+                                },
+                                kIdBrowserClose);
+  EXPECT_TRUE(titles) << "a title band of " << band << " pixels";
+  RECT thumb{};
+  const bool thumbs = WhileOpen([&] { SendMessageW(app->mainWindow, WM_COMMAND, 40161, 0); }, u"Map Symbols",
+                                [&](HWND dialog) {
+                                  // The thumb's frame is the trackbar's only dark grey this tall.
+                                  HWND track = GetDlgItem(dialog, kIdSymbolSize);
+                                  RECT client{};
+                                  GetClientRect(track, &client);
+                                  thumb = RECT{client.right, client.bottom, 0, 0};
+                                  HDC dc = GetDC(track);
+                                  for (LONG y = 0; y < client.bottom; ++y)
+                                    for (LONG x = 0; x < client.right; ++x)
+                                      if (GetPixel(dc, x, y) == RGB(0x40, 0x40, 0x40))
+                                        thumb = RECT{std::min(thumb.left, x), std::min(thumb.top, y),
+                                                     std::max(thumb.right, x + 1), std::max(thumb.bottom, y + 1)};
+                                  ReleaseDC(track, dc);
+                                  if (thumb.bottom - thumb.top != 18 * scale) return false;
+                                  RECT window{};
+                                  GetWindowRect(dialog, &window);
+                                  return ce::display::SaveScreenshot("map_symbols_" + name + ".png", &window);
+                                },
+                                IDCANCEL);
+  EXPECT_TRUE(thumbs) << "a thumb " << thumb.bottom - thumb.top << " pixels high";
+}
+
+TEST_F(ProgramLinks, TaskPageTitlesAndSymbolThumbsAt240x320) { TitlesAndThumbsFollowTheScreen(ce::display::kPortrait); }
+
+TEST_F(ProgramLinks, TaskPageTitlesAndSymbolThumbsAt480x640) { TitlesAndThumbsFollowTheScreen(ce::display::kVga); }
 
 TEST_F(ProgramLinks, ATapOnTheFinalGlideBoxOpensTheTaskStatusWithItsTimeTextsAt240x320) {
   TaskStatusFromTheBox(ce::display::kPortrait);

@@ -279,6 +279,30 @@ TEST_F(RecorderDialogs, VolksloggerDownloadListsTheFlightsAndDownloadAllWritesAn
   ExpectGpsInputBack();
 }
 
+// The flight list's column titles are as large as the screen's scale makes the dialog's text: an
+// 18-pixel band at 240 x 320 and twice that at 480 x 640. Left as vl_flight_list_<size>.png.
+TEST_F(RecorderDialogs, TheVolksloggerFlightListTitlesFollowTheScreen) {
+  for (const ce::display::ScreenSize size : {ce::display::kPortrait, ce::display::kVga}) {
+    const std::string name = std::to_string(size.width) + "x" + std::to_string(size.height);
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(ce::display::SetScreenSize(size));
+    int band = 0;
+    bool saved = false;
+    WithDialog(kCmdVlDownload, u"VL IGC Log Transfer", [&](HWND dialog) {
+      if (!WaitText(dialog, kIdRecorderStatus, u"Ready")) return;
+      HWND list = GetDlgItem(dialog, kIdFlightList);
+      RECT r{};
+      GetClientRect(reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0)), &r);
+      band = r.bottom;
+      SendMessageW(dialog, WM_NULL, 0, 0);  // the dialog's thread has drawn what it was sent
+      saved = ce::window::SaveWindowScreenshot(dialog, "vl_flight_list_" + name + ".png");
+    });
+    EXPECT_EQ(band, 18 * size.width / 240);
+    EXPECT_TRUE(saved);
+  }
+  ce::display::SetScreenSize(ce::display::kPortrait);
+}
+
 TEST_F(RecorderDialogs, WithoutAVolksloggerTheDownloadDialogCloses) {
   vl.faults.silent = true;
   const auto started = std::chrono::steady_clock::now();
