@@ -37,19 +37,26 @@ DWORD SqlError(sqlite3* db, int rc) {
   }
 }
 
-// A table made before notifications could be claimed gets the owner columns (0: not claimed).
-int AddOwnerColumns(sqlite3* db) {
+// Adds `column` (with its definition) to a table made before it existed.
+int AddColumn(sqlite3* db, const char* column, const char* definition) {
   sqlite3_stmt* st = nullptr;
-  int rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM pragma_table_info('notes') WHERE name='owner_pid'", -1, &st,
-                              nullptr);
+  int rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM pragma_table_info('notes') WHERE name=?", -1, &st, nullptr);
   bool present = false;
+  if (rc == SQLITE_OK) sqlite3_bind_text(st, 1, column, -1, SQLITE_STATIC);
   if (rc == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) present = sqlite3_column_int(st, 0) > 0;
   sqlite3_finalize(st);
   if (rc != SQLITE_OK || present) return rc;
-  return sqlite3_exec(db,
-                      "ALTER TABLE notes ADD COLUMN owner_pid INTEGER NOT NULL DEFAULT 0;"
-                      "ALTER TABLE notes ADD COLUMN owner_start INTEGER NOT NULL DEFAULT 0;",
-                      nullptr, nullptr, nullptr);
+  const std::string sql = std::string("ALTER TABLE notes ADD COLUMN ") + column + " " + definition;
+  return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+}
+
+// A table made before notifications could be claimed gets the owner columns (0: not claimed), and
+// one made before their starts left named marks the mark column (0 for the notifications it has).
+int AddLaterColumns(sqlite3* db) {
+  int rc = AddColumn(db, "owner_pid", "INTEGER NOT NULL DEFAULT 0");
+  if (rc == SQLITE_OK) rc = AddColumn(db, "owner_start", "INTEGER NOT NULL DEFAULT 0");
+  if (rc == SQLITE_OK) rc = AddColumn(db, "mark", "INTEGER NOT NULL DEFAULT 0");
+  return rc;
 }
 
 // Locks and opens the table; null with `error` when it cannot be opened.
@@ -70,10 +77,10 @@ sqlite3* Open(std::unique_lock<std::mutex>& guard, DWORD* error) {
                       "CREATE TABLE IF NOT EXISTS notes(id INTEGER PRIMARY KEY AUTOINCREMENT, type INTEGER NOT NULL,"
                       " event INTEGER NOT NULL, app TEXT NOT NULL, args TEXT NOT NULL, start INTEGER NOT NULL,"
                       " end_time INTEGER NOT NULL, owner_pid INTEGER NOT NULL DEFAULT 0,"
-                      " owner_start INTEGER NOT NULL DEFAULT 0);",
+                      " owner_start INTEGER NOT NULL DEFAULT 0, mark INTEGER NOT NULL DEFAULT 0);",
                       nullptr, nullptr, nullptr);
   }
-  if (rc == SQLITE_OK) rc = AddOwnerColumns(db);
+  if (rc == SQLITE_OK) rc = AddLaterColumns(db);
   if (rc != SQLITE_OK) {
     *error = SqlError(db, rc);
     sqlite3_close(db);
@@ -98,6 +105,7 @@ class Query {
     return *this;
   }
   int Step() { return st_ ? sqlite3_step(st_) : SQLITE_ERROR; }
+  std::int64_t Column(int c) const { return sqlite3_column_int64(st_, c); }
   StoredNotification Row() const {
     StoredNotification n;
     n.id = sqlite3_column_int64(st_, 0);
@@ -107,6 +115,7 @@ class Query {
     n.arguments = ColText(4);
     n.start = sqlite3_column_int64(st_, 5);
     n.end = sqlite3_column_int64(st_, 6);
+    n.mark = sqlite3_column_int64(st_, 7);
     return n;
   }
 
@@ -119,7 +128,7 @@ class Query {
   sqlite3_stmt* st_ = nullptr;
 };
 
-constexpr const char* kColumns = "SELECT id, type, event, app, args, start, end_time FROM notes";
+constexpr const char* kColumns = "SELECT id, type, event, app, args, start, end_time, mark FROM notes";
 
 }  // namespace
 
@@ -135,12 +144,16 @@ DWORD StoreInsert(StoredNotification* n) {
   DWORD error = ERROR_SUCCESS;
   sqlite3* db = Open(guard, &error);
   if (!db) return error;
-  Query q(db, "INSERT INTO notes(type, event, app, args, start, end_time) VALUES(?, ?, ?, ?, ?, ?)");
+  Query q(db,
+          "INSERT INTO notes(type, event, app, args, start, end_time, mark) VALUES(?, ?, ?, ?, ?, ?, random())"
+          " RETURNING id, mark");
   q.Int(1, n->type).Int(2, n->event).Text(3, n->application).Text(4, n->arguments).Int(5, n->start).Int(6, n->end);
   int rc = q.Step();
-  if (rc != SQLITE_DONE) return SqlError(db, rc);
-  n->id = sqlite3_last_insert_rowid(db);
-  return ERROR_SUCCESS;
+  if (rc != SQLITE_ROW) return SqlError(db, rc);
+  n->id = q.Column(0);
+  n->mark = q.Column(1);
+  rc = q.Step();
+  return rc == SQLITE_DONE ? ERROR_SUCCESS : SqlError(db, rc);
 }
 
 DWORD StoreReplace(const StoredNotification& n) {
@@ -231,35 +244,40 @@ std::optional<StoredNotification> StoreClaimDue(std::int64_t now, const kernel::
   return found;
 }
 
-std::vector<std::int64_t> StoreAbandonedClaims(DWORD* error) {
+std::vector<StoredNotification> StoreTakeAbandonedClaims(const kernel::ProcessIdentity& owner, DWORD* error) {
   *error = ERROR_SUCCESS;
-  std::vector<std::int64_t> out;
+  std::vector<StoredNotification> out;
   std::unique_lock<std::mutex> guard;
   sqlite3* db = Open(guard, error);
   if (!db) return out;
-  sqlite3_stmt* st = nullptr;
-  int rc = sqlite3_prepare_v2(db, "SELECT id, owner_pid, owner_start FROM notes WHERE owner_pid<>0 ORDER BY id", -1,
-                              &st, nullptr);
-  while (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
-    const kernel::ProcessIdentity owner{static_cast<std::int32_t>(sqlite3_column_int64(st, 1)),
-                                        static_cast<std::uint64_t>(sqlite3_column_int64(st, 2))};
-    if (!kernel::ProcessRuns(owner)) out.push_back(sqlite3_column_int64(st, 0));
-    rc = SQLITE_OK;
+  // One write transaction: a second process looking at the same moment sees the new owner, alive.
+  int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    *error = SqlError(db, rc);
+    return out;
   }
-  sqlite3_finalize(st);
-  if (rc != SQLITE_DONE) *error = SqlError(db, rc);
+  {
+    Query q(db,
+            "SELECT id, type, event, app, args, start, end_time, mark, owner_pid, owner_start FROM notes"
+            " WHERE owner_pid<>0 ORDER BY start, id");
+    while ((rc = q.Step()) == SQLITE_ROW) {
+      const kernel::ProcessIdentity holder{static_cast<std::int32_t>(q.Column(8)),
+                                           static_cast<std::uint64_t>(q.Column(9))};
+      if (!kernel::ProcessRuns(holder)) out.push_back(q.Row());
+    }
+  }
+  for (const StoredNotification& n : out) {
+    if (rc != SQLITE_DONE) break;
+    Query take(db, "UPDATE notes SET owner_pid=?, owner_start=? WHERE id=?");
+    take.Int(1, owner.pid).Int(2, static_cast<std::int64_t>(owner.start)).Int(3, n.id);
+    rc = take.Step();
+  }
+  if (rc != SQLITE_DONE || (rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr)) != SQLITE_OK) {
+    *error = SqlError(db, rc);
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    out.clear();
+  }
   return out;
-}
-
-DWORD StoreReleaseClaim(std::int64_t id) {
-  std::unique_lock<std::mutex> guard;
-  DWORD error = ERROR_SUCCESS;
-  sqlite3* db = Open(guard, &error);
-  if (!db) return error;
-  Query q(db, "UPDATE notes SET owner_pid=0, owner_start=0 WHERE id=?");
-  q.Int(1, id);
-  const int rc = q.Step();
-  return rc == SQLITE_DONE ? ERROR_SUCCESS : SqlError(db, rc);
 }
 
 }  // namespace ce::notify

@@ -20,6 +20,9 @@ struct StoredNotification {
   std::u16string arguments;
   std::int64_t start = 0;  // local time, 100 ns units since 1601
   std::int64_t end = 0;
+  // Drawn when the notification is armed, never reused: names the mark its start leaves, so that a
+  // mark left over from another table (a device folder whose table was made anew) means nothing.
+  std::int64_t mark = 0;
 };
 
 // A stored time as a SYSTEMTIME.
@@ -38,9 +41,9 @@ std::vector<StoredNotification> StoreList(bool by_start, DWORD* error = nullptr)
 // removed with the notification once its program has started.
 std::optional<StoredNotification> StoreClaimDue(std::int64_t now, const kernel::ProcessIdentity& owner,
                                                 DWORD* error);
-// The notifications claimed by processes that died before they finished firing them.
-std::vector<std::int64_t> StoreAbandonedClaims(DWORD* error);
-// Gives a claimed notification back to the table (armed as before).
-DWORD StoreReleaseClaim(std::int64_t id);
+// Takes over, for `owner`, the notifications claimed by processes that died before they finished
+// firing them, and answers them (whether due or not: they were due when claimed). A notification
+// two processes find abandoned at once goes to one of them.
+std::vector<StoredNotification> StoreTakeAbandonedClaims(const kernel::ProcessIdentity& owner, DWORD* error);
 
 }  // namespace ce::notify

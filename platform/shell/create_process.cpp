@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -143,6 +144,15 @@ std::shared_ptr<ProcessObject> StartProgram(const std::u16string& ce_path, std::
     if (!process) return nullptr;
     record.on_host = true;
   } else {
+    // Started here and now: the mark first, and only where none is (see SpawnHostProgram).
+    if (start_mark) {
+      const int fd = ::open(start_mark->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      if (fd < 0 && errno == EEXIST) {
+        *error = ERROR_ALREADY_EXISTS;
+        return nullptr;
+      }
+      if (fd >= 0) ::close(fd);
+    }
     if (handler) {
       if (DWORD e = handler(command_line)) {
         *error = e;
@@ -150,10 +160,6 @@ std::shared_ptr<ProcessObject> StartProgram(const std::u16string& ce_path, std::
       }
     }
     process = EndedProcess();
-    if (start_mark) {
-      const int fd = ::open(start_mark->c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-      if (fd >= 0) ::close(fd);
-    }
   }
   std::lock_guard lock(l.mutex);
   l.launches.push_back(std::move(record));

@@ -95,7 +95,10 @@ namespace ce::shell {
 // Starts `application` with `arguments` as CreateProcessW does, and makes the file `start_mark`
 // (a host path) as the program starts: in the new process just before its program runs, or at once
 // for a start that is only recorded. Whoever finds the file knows the program was started, even
-// when the caller died right after. ERROR_SUCCESS, or why the program could not start.
+// when the caller died right after. The mark is made only where there is none, and the program runs
+// only when its start made it: of two starts with one mark (even one still on its way from a caller
+// that died) exactly one runs the program, and the other fails with ERROR_ALREADY_EXISTS.
+// ERROR_SUCCESS, or why the program could not start.
 DWORD StartProgramMarked(std::u16string_view application, std::u16string_view arguments,
                          const std::string& start_mark);
 }  // namespace ce::shell

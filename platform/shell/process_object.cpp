@@ -56,7 +56,9 @@ std::shared_ptr<ProcessObject> SpawnHostProgram(const std::string& host_path, st
   argv.push_back(nullptr);
 
   // The mark is made by the new process itself, after it exists and before its program runs, so
-  // that it tells the truth even when this process dies in the middle of the start.
+  // that it tells the truth even when this process dies in the middle of the start. It is made only
+  // where none is: a second start with the same mark (one finishing the work of a caller that died
+  // while its own start was still on the way) ends before its program runs, whichever comes first.
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (start_mark) {
@@ -64,14 +66,17 @@ std::shared_ptr<ProcessObject> SpawnHostProgram(const std::string& host_path, st
     const int mark_fd = getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur > 4 && files.rlim_cur <= 4096
                             ? static_cast<int>(files.rlim_cur) - 1
                             : 255;
-    posix_spawn_file_actions_addopen(&actions, mark_fd, start_mark->c_str(), O_WRONLY | O_CREAT, 0600);
+    posix_spawn_file_actions_addopen(&actions, mark_fd, start_mark->c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
     posix_spawn_file_actions_addclose(&actions, mark_fd);
   }
   pid_t pid = 0;
   const int rc = ::posix_spawn(&pid, host_path.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {
-    *error = rc == ENOENT ? ERROR_FILE_NOT_FOUND : rc == EACCES ? ERROR_ACCESS_DENIED : ERROR_BAD_EXE_FORMAT;
+    *error = rc == EEXIST && start_mark ? ERROR_ALREADY_EXISTS
+             : rc == ENOENT             ? ERROR_FILE_NOT_FOUND
+             : rc == EACCES             ? ERROR_ACCESS_DENIED
+                                        : ERROR_BAD_EXE_FORMAT;
     return nullptr;
   }
   auto process = std::make_shared<ProcessObject>(static_cast<DWORD>(pid), true);

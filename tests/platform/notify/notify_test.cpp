@@ -4,12 +4,15 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/kernel/last_error.h"
 #include "platform/notify/notify_launch.h"
@@ -176,16 +179,41 @@ TEST_F(NotifyTest, TheLauncherRefusesAnEmptyDeviceFolder) {
   EXPECT_NE(std::string::npos, err.find("usage: notifylauncher")) << err;
 }
 
+// The starts the notification target noted in the device folder, by argument, once `lines` are
+// there (the programs a launcher started may still be running when it ends), or after a minute.
+std::map<std::string, int> AwaitStarts(const std::filesystem::path& device, std::size_t lines) {
+  std::map<std::string, int> starts;
+  ce::testing::WaitUntil([&] {
+    starts.clear();
+    std::ifstream log(device / "started.log");
+    std::size_t read = 0;
+    for (std::string line; std::getline(log, line); ++read) ++starts[line];
+    return read >= lines;
+  }, 60000, 20);
+  return starts;
+}
+
+// Arms `count` notifications due long ago, their arguments `prefix` and a number.
+void ArmDue(const std::string& prefix, int count) {
+  for (int i = 0; i < count; ++i) {
+    const std::u16string args = ce::text::FromUtf8(prefix + std::to_string(i));
+    CE_NOTIFICATION_TRIGGER t{};
+    t.dwSize = 52;
+    t.dwType = CNT_TIME;
+    t.lpszApplication = const_cast<LPWSTR>(kVelomar);
+    t.lpszArguments = const_cast<LPWSTR>(args.c_str());
+    t.stStartTime = SYSTEMTIME{2020, 6, 0, 1, 10, 0, 0, 0};
+    ASSERT_NE(nullptr, CeSetUserNotificationEx(nullptr, &t, nullptr));
+  }
+}
+
 // A launcher killed in the middle of a batch, again and again: every notification's program still
 // starts exactly once (the program writes its argument to a file of the device).
 TEST_F(NotifyTest, ALauncherKilledMidBatchLosesNoneAndFiresNoneTwice) {
   ASSERT_EQ(S_OK, RegistrySetString(HKEY_LOCAL_MACHINE, u"\\Host\\Programs", kVelomar,
                                     ce::text::FromUtf8(NOTIFY_TARGET_PATH).c_str()));
   constexpr int kNotifications = 300, kKills = 20;
-  for (int i = 0; i < kNotifications; ++i) {
-    const std::u16string args = u"n" + ce::text::FromUtf8(std::to_string(i));
-    ASSERT_NE(nullptr, Arm(args.c_str(), 10, 0, 2020));
-  }
+  ArmDue("n", kNotifications);
   std::mt19937 random(16);
   int killed_mid_batch = 0;
   for (int k = 0; k < kKills; ++k) {
@@ -205,19 +233,63 @@ TEST_F(NotifyTest, ALauncherKilledMidBatchLosesNoneAndFiresNoneTwice) {
   EXPECT_EQ(0, code);
   EXPECT_TRUE(ce::notify::ListNotifications().empty());
 
-  // The programs may still be running: wait for every line.
-  std::map<std::string, int> starts;
-  for (int tries = 0; tries < 500; ++tries) {
-    starts.clear();
-    std::ifstream log(device_folder() / "started.log");
-    std::string line;
-    int lines = 0;
-    while (std::getline(log, line)) ++starts[line], ++lines;
-    if (lines >= kNotifications) break;
-    usleep(20000);
-  }
+  auto starts = AwaitStarts(device_folder(), kNotifications);
   for (int i = 0; i < kNotifications; ++i) EXPECT_EQ(1, starts["n" + std::to_string(i)]) << "n" << i;
   EXPECT_EQ(static_cast<std::size_t>(kNotifications), starts.size());
+}
+
+// Launchers killed at 200 random moments of batches of 40: at start, while finishing the work of
+// one killed before, between starts, in the middle of a start; four at a time, each killed on its
+// own. Each notification's program starts exactly once.
+TEST_F(NotifyTest, LaunchersKilledAtRandomMomentsStartEveryNotificationOnce) {
+  ASSERT_EQ(S_OK, RegistrySetString(HKEY_LOCAL_MACHINE, u"\\Host\\Programs", kVelomar,
+                                    ce::text::FromUtf8(NOTIFY_TARGET_PATH).c_str()));
+  constexpr int kBatches = 10, kBatch = 40, kLanes = 4, kKillsPerLane = 5;
+  std::atomic<int> killed_after_a_start{0}, not_started{0};
+  for (int b = 0; b < kBatches; ++b) {
+    SCOPED_TRACE(b);
+    ArmDue("b" + std::to_string(b) + "n", kBatch);
+    const auto lane = [&](unsigned seed) {
+      std::mt19937 random(seed);
+      for (int k = 0; k < kKillsPerLane; ++k) {
+        auto launcher = ce::testing::StartDeviceToolWithOutput(NOTIFY_LAUNCHER_PATH, device_folder(), {"--once"});
+        if (!launcher->started()) {
+          ++not_started;
+          continue;
+        }
+        // After a few of its starts (none: while it starts up and takes over what one killed
+        // before left), and a moment more.
+        const int starts = std::uniform_int_distribution<int>(0, 2)(random);
+        bool seen = starts > 0;
+        for (int i = 0; i < starts && seen; ++i) seen = launcher->ReadLine(20000).has_value();
+        killed_after_a_start += seen;
+        usleep(std::uniform_int_distribution<useconds_t>(0, seen ? 1000 : 20000)(random));
+        launcher->Kill();
+        launcher->Wait();
+      }
+    };
+    std::vector<std::thread> lanes;
+    for (int l = 0; l < kLanes; ++l) lanes.emplace_back(lane, static_cast<unsigned>(100 * b + l));
+    for (auto& t : lanes) t.join();
+    int code = -1;
+    RunLauncher(device_folder(), "--once", &code);
+    ASSERT_EQ(0, code);
+    ASSERT_TRUE(ce::notify::ListNotifications().empty());
+  }
+  EXPECT_EQ(0, not_started.load());
+  EXPECT_GE(killed_after_a_start.load(), kBatches * kLanes * kKillsPerLane / 4);
+
+  auto starts = AwaitStarts(device_folder(), kBatches * kBatch);
+  for (int b = 0; b < kBatches; ++b) {
+    for (int i = 0; i < kBatch; ++i) {
+      const std::string name = "b" + std::to_string(b) + "n" + std::to_string(i);
+      EXPECT_EQ(1, starts[name]) << name;
+    }
+  }
+  EXPECT_EQ(static_cast<std::size_t>(kBatches * kBatch), starts.size());
+  // What the launchers left beside the table went with their notifications: no mark or lock stays.
+  for (const auto& entry : std::filesystem::directory_iterator(device_folder() / "run" / "notify"))
+    ADD_FAILURE() << "left behind: " << entry.path();
 }
 
 TEST_F(NotifyTest, LauncherProcessStartsWhatIsDueOnTheDeviceClock) {
