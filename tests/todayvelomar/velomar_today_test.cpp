@@ -1,18 +1,24 @@
 // The Today host and the installed Velomar, each a process of its own: the item shows Velomar's
 // statuses, follows the simulated phone and the schedule engine, hands taps back (Velomar's popups
 // are seen in its scripted user's record file), and falls back to unknown icons while Velomar is
-// gone.
+// gone; a host that stops answering makes Velomar late in nothing.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/images.h"
+#include "platform/registry/registry.h"
 #include "tests/todayvelomar/today_fixture.h"
 #include "tests/velomar/app/process_fixture.h"
 #include "tools/todayhost/today_host.h"
@@ -42,6 +48,7 @@ class VelomarToday : public velomar_test::ProcessTest {
   }
   void TearDown() override {
     StopVelomar();
+    if (host_pid_ > 0) kill(host_pid_, SIGCONT);
     if (host_) {
       if (HWND host = FindWindowW(todayhost::kHostClass, nullptr)) PostMessageW(host, WM_CLOSE, 0, 0);
       WaitForSingleObject(host_, INFINITE);
@@ -74,6 +81,7 @@ class VelomarToday : public velomar_test::ProcessTest {
     ASSERT_NE(pi.hProcess, nullptr);
     CloseHandle(pi.hThread);
     host_ = pi.hProcess;
+    host_pid_ = static_cast<pid_t>(pi.dwProcessId);
   }
 
   // Waits (real time, at most 30 s) until the host's latest screenshot passes `check`.
@@ -122,6 +130,7 @@ class VelomarToday : public velomar_test::ProcessTest {
   std::filesystem::path shot_, record_;
   PROCESS_INFORMATION velomar_{};
   HANDLE host_ = nullptr;
+  pid_t host_pid_ = 0;
 };
 
 TEST_F(VelomarToday, FollowsThePhoneAndTheScheduleHandsTapsBackAndSurvivesVelomarsRestart) {
@@ -192,6 +201,56 @@ TEST_F(VelomarToday, FollowsThePhoneAndTheScheduleHandsTapsBackAndSurvivesVeloma
       if (CellHas(s, 25 * slot, kUnknown)) return false;
     return CellHas(s, 25, kOff);
   }));
+}
+
+// A Today host that stops answering (stopped by SIGSTOP) holds Velomar back in nothing: the posts
+// that tell it each change are left in its socket, so cell changes reach the place in force, and
+// Exit ends the program, as quickly as with the host running. Each post to the stopped host used
+// to wait 5 s: six cell changes took at least 25 s and Exit at least 10 s. The bounds lie below
+// those and far above what a loaded machine needs (under the sanitizers with the load at five
+// times the cores, 12 s and 4.3 s at most; the times are printed).
+TEST_F(VelomarToday, AStoppedTodayHostMakesVelomarLateInNothing) {
+  std::ofstream(device_folder() / "velomar-script.txt") << "box IDYES\n";  // Exit's question
+  StartVelomarWithUser();
+  StartHost();
+  ASSERT_TRUE(ShotShows([&](HBITMAP s) {  // the item registered with Velomar and shows its statuses
+    for (int slot = 0; slot < 6; ++slot)
+      if (CellHas(s, 25 * slot, kUnknown)) return false;
+    return true;
+  }));
+  ASSERT_EQ(kill(host_pid_, SIGSTOP), 0);
+  const auto place = [] {
+    WCHAR text[64] = {};
+    RegistryGetString(HKEY_LOCAL_MACHINE, velomar_test::kSettingsKey, u"current_place", text, 64);
+    return std::u16string(text);
+  };
+  using Clock = std::chrono::steady_clock;
+  const auto ms_since = [](Clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
+  };
+  Tool({"clock", "set", "2026-06-01", "09:30:00"});
+  const auto changes_began = Clock::now();
+  for (int i = 0; i < 6; ++i) {
+    const bool work = i % 2 == 0;
+    const auto changed = Clock::now();  // the tool's own run counts in
+    Tool({"cell", work ? "2001" : "1001", "20"});
+    ASSERT_TRUE(ce::testing::WaitUntil([&] { return place() == (work ? u"Work" : u"Home"); }, 60000, 5)) << i;
+    std::cout << "change " << i << " in force after " << ms_since(changed) << " ms\n";
+  }
+  const long long changes_took = ms_since(changes_began);
+  EXPECT_LT(changes_took, 20000) << "six cell changes";
+  const HWND main = FindWindowW(u"MainWindow", nullptr);
+  ASSERT_NE(main, nullptr);
+  const auto exit_posted = Clock::now();
+  ASSERT_TRUE(PostMessageW(main, WM_COMMAND, 1234, 0));  // Exit, its question answered Yes
+  EXPECT_EQ(WaitForExit(velomar_, 60000), 0);
+  const long long exit_took = ms_since(exit_posted);
+  std::cout << "exit after " << exit_took << " ms\n";
+  EXPECT_LT(exit_took, 8000);
+  CloseHandle(velomar_.hProcess);
+  CloseHandle(velomar_.hThread);
+  velomar_ = PROCESS_INFORMATION{};
+  kill(host_pid_, SIGCONT);
 }
 
 }  // namespace
