@@ -53,7 +53,10 @@ constexpr std::uint32_t kPost = 1, kSend = 2, kForeground = 3, kShow = 4;
 constexpr std::size_t kRequestSize = 40, kReplySize = 12;
 constexpr int kServingSlots = 32;  // requests served at once
 constexpr std::size_t kMaxPending = 256;  // connections whose request is still coming in
+constexpr std::size_t kMaxPerPeer = 64;   // of them, from one process
 constexpr int kRequestWaitMs = 5000;      // how long a request may take to come in
+constexpr int kPressedWaitMs = 1000;      // the same while the table is full or files run out
+constexpr int kBackOffMs = 10;            // accepting rests this long when files or memory run out
 constexpr int kAcceptBatch = 64;          // connections accepted before the held ones are read again
 constexpr int kPostRoomMs = 200;          // how long a post waits for room in a full listening queue
 
@@ -334,9 +337,10 @@ void Serve(int fd, const std::uint8_t (&req)[kRequestSize]) {
 // A connection whose request has not all come in yet.
 struct Pending {
   int fd;
+  pid_t peer;  // the process that connected (0 when unknown)
   std::uint8_t req[kRequestSize];
   std::size_t got = 0;
-  std::chrono::steady_clock::time_point deadline;
+  std::chrono::steady_clock::time_point accepted;
 };
 
 enum class Arrival { kWhole, kMore, kGone };
@@ -353,17 +357,37 @@ Arrival ReadArrived(Pending& p) {
   }
 }
 
+// The process at the other end of a connection. Every program and tool of the device runs as the
+// same user, so the process, not the user, tells one requester from another.
+pid_t PeerOf(int fd) {
+  ucred cred{};
+  socklen_t size = sizeof cred;
+  return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &size) == 0 ? cred.pid : 0;
+}
+
 // The listener's loop: one thread accepts every connection and reads the requests as their bytes
 // come, holding no serving slot meanwhile, so connections that send nothing (or too slowly) stall
 // no one; they are closed after 5 s. A request that came with its connection is read as it is
 // accepted, and a peer that already closed is dropped then. Accepting goes in batches, with the
 // held connections read between them, so a flood of connections never keeps a request that is
-// coming in from being read. Beyond kMaxPending held connections, those whose peer closed go
-// first, then the oldest that sent nothing; when every one held has sent part of a request, the
-// new connection is refused instead. A whole request waits for one of the kServingSlots threads
-// that serve them. Never returns while the socket
-// lives; the queue is never destroyed (serving threads may still finish while the process exits).
+// coming in from being read.
+//
+// What one process may hold is bounded (kMaxPerPeer), and a newcomer is never refused: one beyond
+// its process's share, or beyond kMaxPending in all, takes the place of the oldest connection of
+// the process holding most (its own when it is over its share), one that sent nothing before one
+// that sent part of a request. While the table is full, a request that is still coming in after
+// kPressedWaitMs is closed. A requester writes its whole request at once, so only a broken or
+// hostile one keeps a connection half-sent.
+//
+// Running out of files (or of kernel memory) does not end the loop: the oldest held connection
+// goes when it has waited kPressedWaitMs, otherwise accepting rests kBackOffMs while the served
+// requests give their connections back; the connections wait in the socket's backlog meanwhile.
+//
+// A whole request waits for one of the kServingSlots threads that serve them. Returns only when
+// the socket itself fails; the queue is never destroyed (serving threads may still finish while
+// the process exits).
 void Listen(int listener) {
+  using Clock = std::chrono::steady_clock;
   struct Queue {
     std::mutex lock;
     std::condition_variable ready;
@@ -413,8 +437,12 @@ void Listen(int listener) {
     }
   };
 
-  std::vector<Pending> pending;
+  std::vector<Pending> pending;  // oldest first
   std::vector<pollfd> polls;
+  const auto drop = [&](std::size_t i) {
+    close(pending[i].fd);
+    pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i));
+  };
   // Reads what arrived on the held connections that poll marked; serves the whole requests and
   // drops the connections that are gone.
   const auto read_marked = [&] {
@@ -425,65 +453,111 @@ void Listen(int listener) {
       if (a == Arrival::kMore) continue;
       if (a == Arrival::kWhole) {
         serve_later(p.fd, p.req);
+        pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i));
       } else {
-        close(p.fd);
+        drop(i);
       }
-      pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i));
     }
   };
-  const auto poll_held = [&](int timeout_ms) {
-    polls.assign(1, pollfd{listener, POLLIN, 0});
+  const auto poll_held = [&](bool accepting, int timeout_ms) {
+    polls.assign(1, pollfd{listener, static_cast<short>(accepting ? POLLIN : 0), 0});
     for (const Pending& p : pending) polls.push_back(pollfd{p.fd, POLLIN, 0});
     return poll(polls.data(), polls.size(), timeout_ms);
   };
-  // Room for one more held connection: what arrived is read first, then the oldest that sent
-  // nothing goes. False when every held connection is sending a request.
-  const auto make_room = [&] {
-    if (poll_held(0) > 0) read_marked();
-    if (pending.size() < kMaxPending) return true;
-    for (std::size_t i = 0; i < pending.size(); ++i) {
-      if (pending[i].got != 0) continue;
-      close(pending[i].fd);
-      pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i));
-      return true;
-    }
-    return false;
+  const auto read_arrived = [&] {
+    if (poll_held(false, 0) > 0) read_marked();
   };
+  // Room for a newcomer from `peer`: what arrived is read first; then, when the newcomer's process
+  // holds its share or the table is full, one held connection goes (see above).
+  const auto make_room = [&](pid_t peer) {
+    read_arrived();
+    std::vector<std::pair<pid_t, std::size_t>> held;  // per process, in the order of its oldest
+    for (const Pending& p : pending) {
+      auto it = std::find_if(held.begin(), held.end(), [&](const auto& h) { return h.first == p.peer; });
+      if (it == held.end()) held.emplace_back(p.peer, 1);
+      else ++it->second;
+    }
+    const auto own = std::find_if(held.begin(), held.end(), [&](const auto& h) { return h.first == peer; });
+    pid_t loser = peer;
+    if (own == held.end() || own->second < kMaxPerPeer) {
+      if (pending.size() < kMaxPending) return;
+      if (own != held.end()) ++own->second;  // the newcomer counts with its process
+      loser = std::max_element(held.begin(), held.end(), [](const auto& a, const auto& b) {
+                return a.second < b.second;
+              })->first;  // the first of the largest: the one holding its connections longest
+    }
+    std::size_t victim = pending.size();
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+      if (pending[i].peer != loser) continue;
+      if (pending[i].got == 0) {
+        victim = i;
+        break;
+      }
+      if (victim == pending.size()) victim = i;
+    }
+    if (victim < pending.size()) drop(victim);
+  };
+  // After accept ran out of files: whether the oldest held connection could go for the next one.
+  const auto ease_shortage = [&] {
+    read_arrived();
+    if (pending.empty() || Clock::now() - pending.front().accepted < std::chrono::milliseconds(kPressedWaitMs))
+      return false;
+    drop(0);
+    return true;
+  };
+  Clock::time_point resume{};  // when accepting goes on after a shortage
   for (;;) {
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = Clock::now();
+    const bool full = pending.size() >= kMaxPending;
     int timeout_ms = -1;
+    const auto wake_at = [&](Clock::time_point when) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(when - now).count() + 1;
+      if (timeout_ms < 0 || left < timeout_ms) timeout_ms = static_cast<int>(left);
+    };
     for (std::size_t i = 0; i < pending.size();) {
-      if (pending[i].deadline <= now) {
-        close(pending[i].fd);
-        pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i));
+      const int wait_ms = full && pending[i].got > 0 ? kPressedWaitMs : kRequestWaitMs;
+      const auto deadline = pending[i].accepted + std::chrono::milliseconds(wait_ms);
+      if (deadline <= now) {
+        drop(i);
         continue;
       }
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(pending[i].deadline - now).count() + 1;
-      if (timeout_ms < 0 || left < timeout_ms) timeout_ms = static_cast<int>(left);
+      wake_at(deadline);
       ++i;
     }
-    const int ready = poll_held(timeout_ms);
-    if (ready < 0 && errno != EINTR) return;
+    const bool accepting = now >= resume;
+    if (!accepting) wake_at(resume);
+    const int ready = poll_held(accepting, timeout_ms);
+    if (ready < 0 && errno != EINTR) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(kBackOffMs));  // out of kernel memory
+      continue;
+    }
     if (ready <= 0) continue;
     read_marked();  // requests first
-    if (polls[0].revents == 0) continue;
+    if (!accepting || polls[0].revents == 0) continue;
     for (int accepted = 0; accepted < kAcceptBatch; ++accepted) {
       const int c = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
       if (c < 0) {
-        if (errno == EINTR || errno == ECONNABORTED) continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK) break;
-        return;
+        const int error = errno;
+        if (error == EINTR || error == ECONNABORTED || error == EPROTO) continue;
+        if (error == EAGAIN || error == EWOULDBLOCK) break;
+        if ((error == EMFILE || error == ENFILE) && ease_shortage()) continue;
+        if (error != EMFILE && error != ENFILE && error != ENOBUFS && error != ENOMEM) return;
+        resume = Clock::now() + std::chrono::milliseconds(kBackOffMs);
+        break;
       }
       Pending p;
       p.fd = c;
-      p.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRequestWaitMs);
+      p.peer = 0;
+      p.accepted = Clock::now();
       // A requester writes its request right after connecting: it is mostly here already.
       const Arrival a = ReadArrived(p);
       if (a == Arrival::kWhole) {
         serve_later(p.fd, p.req);
-      } else if (a == Arrival::kGone || (pending.size() >= kMaxPending && !make_room())) {
+      } else if (a == Arrival::kGone) {
         close(c);
       } else {
+        p.peer = PeerOf(c);
+        make_room(p.peer);
         pending.push_back(p);
       }
     }

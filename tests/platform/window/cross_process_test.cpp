@@ -1,6 +1,7 @@
 // Windows across processes: a real second process finds, posts to and answers this one.
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <memory>
@@ -23,6 +25,7 @@
 
 #include "platform/base/wire.h"
 #include "platform/kernel/device_folder.h"
+#include "platform/testing/device_process.h"
 #include "platform/testing/folder_states.h"
 #include "tests/platform/window/window_fixture.h"
 
@@ -131,6 +134,18 @@ class HostWindows {
   std::vector<HWND> windows_;
 };
 
+// Answers what other processes send this thread until `done` holds or `limit` has passed;
+// whether `done` held.
+bool AnswerUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const auto start = std::chrono::steady_clock::now();
+  while (!done() && std::chrono::steady_clock::now() - start < limit) {
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return done();
+}
+
 // Each peer's next line, read while this thread answers what the peers send it; the peers that have
 // not reported within `limit` are killed (their lines end then).
 std::vector<std::string> LinesWhileAnswering(std::vector<std::unique_ptr<Peer>>& peers, std::chrono::milliseconds limit) {
@@ -143,13 +158,7 @@ std::vector<std::string> LinesWhileAnswering(std::vector<std::unique_ptr<Peer>>&
       ++reported;
     });
   }
-  const auto start = std::chrono::steady_clock::now();
-  while (reported < static_cast<int>(peers.size()) && std::chrono::steady_clock::now() - start < limit) {
-    MSG m;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  if (reported < static_cast<int>(peers.size())) {
+  if (!AnswerUntil([&] { return reported == static_cast<int>(peers.size()); }, limit)) {
     for (auto& p : peers) p->Kill();
   }
   for (auto& t : readers) t.join();
@@ -310,12 +319,12 @@ TEST_F(CrossProcessTest, SixtyFourSendersFromEightProcessesAllGetTheirAnswers) {
 
 namespace {
 
-// A socket connected to this process's window listener, or -1.
-int ConnectToListener() {
+// A socket connected to the window listener of process `pid` (this one's by default), or -1.
+int ConnectToListener(long pid = getpid()) {
   sockaddr_un a{};
   a.sun_family = AF_UNIX;
   std::size_t hash = std::hash<std::string>()(std::filesystem::absolute(ce::DeviceRuntimeFolder()).string());
-  int n = std::snprintf(a.sun_path + 1, sizeof a.sun_path - 1, "ce-windows-%zx-%ld", hash, static_cast<long>(getpid()));
+  int n = std::snprintf(a.sun_path + 1, sizeof a.sun_path - 1, "ce-windows-%zx-%ld", hash, pid);
   int fd = socket(AF_UNIX, SOCK_STREAM, 0);
   if (connect(fd, reinterpret_cast<sockaddr*>(&a), static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + n)) != 0) {
     close(fd);
@@ -653,4 +662,190 @@ TEST_F(CrossProcessTest, PostsToAStoppedProcessNeitherWaitNorGetLost) {
     EXPECT_EQ(back[i].lParam, -i);
   }
   EXPECT_EQ(SendMessageW(theirs, WM_USER + 7, 21, 0), 42);
+}
+
+using WindowListenerTest = WindowTest;
+
+namespace {
+
+// A reply of a window listener read from `fd`: its 12 bytes, or fewer when the connection ended
+// or its receive time-out passed.
+std::vector<std::uint8_t> ReadReply(int fd) {
+  std::vector<std::uint8_t> reply(12);
+  std::size_t got = 0;
+  while (got < reply.size()) {
+    const ssize_t n = read(fd, reply.data() + got, reply.size() - got);
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  reply.resize(got);
+  return reply;
+}
+
+// The result a listener's reply carries, or -1 when it is not a whole reply of a request done.
+long long ResultOf(const std::vector<std::uint8_t>& reply) {
+  if (reply.size() != 12) return -1;
+  ce::wire::Reader r(reply.data(), reply.size());
+  return r.U32() == 0 ? static_cast<long long>(r.U64()) : -1;
+}
+
+// Whether process `pid` holds every file number below `limit` (it can open no further file).
+bool HoldsEveryFileBelow(pid_t pid, long limit) {
+  long below = 0;
+  std::error_code ec;
+  const std::filesystem::path folder = "/proc/" + std::to_string(pid) + "/fd";
+  for (auto it = std::filesystem::directory_iterator(folder, ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec))
+    if (std::atol(it->path().filename().c_str()) < limit) ++below;
+  return below >= limit;
+}
+
+// The sockets a test opened, closed at its end however it ends.
+struct Sockets {
+  std::vector<int> fds;
+  ~Sockets() {
+    for (int fd : fds)
+      if (fd >= 0) close(fd);
+  }
+};
+
+}  // namespace
+
+// A program out of files (its limit lowered to a little above what it holds once its window is
+// open) gets 1,100 sends at once while its window thread is busy: its listener rests while the
+// served requests hold every file and goes on when they give them back. Every send is answered,
+// then devicectl's, and the program ends on its close.
+TEST_F(WindowListenerTest, AProgramOutOfFilesGoesOnServing) {
+  constexpr int kRequests = 1100;
+  constexpr std::uint32_t kMagic = 0x47534D57, kSend = 2;
+  // This process holds every request's connection at once.
+  rlimit files{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &files), 0);
+  struct Restore {
+    rlimit limit;
+    ~Restore() { setrlimit(RLIMIT_NOFILE, &limit); }
+  } restore{files};
+  if (files.rlim_cur < kRequests + 256) {
+    if (files.rlim_max < kRequests + 256) GTEST_SKIP() << "needs " << kRequests + 256 << " open files, may have " << files.rlim_max;
+    files.rlim_cur = kRequests + 256;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &files), 0);
+  }
+
+  Peer program(device_folder(), {"nearlimit"});
+  const std::string ready = program.Line();
+  unsigned long long handle = 0;
+  long limit = 0;
+  ASSERT_EQ(std::sscanf(ready.c_str(), "ready %llx %ld", &handle, &limit), 2) << ready;
+  const HWND theirs = reinterpret_cast<HWND>(static_cast<ULONG_PTR>(handle));
+  const timeval patience{60, 0};  // a reply that never comes fails the test instead of hanging it
+  Sockets sockets;
+  // Its window thread waits in WM_USER+22 until released: the sends pile up behind it, each
+  // holding its connection.
+  const int blocker = ConnectToListener(program.pid());
+  ASSERT_GE(blocker, 0);
+  sockets.fds.push_back(blocker);
+  setsockopt(blocker, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+  const std::vector<std::uint8_t> block = Packet(kMagic, kSend, theirs, WM_USER + 22, 0, 0);
+  ASSERT_EQ(write(blocker, block.data(), block.size()), static_cast<ssize_t>(block.size()));
+  ASSERT_EQ(program.Line(), "blocked\n");
+
+  std::vector<int> requests(kRequests, -1);
+  // The program is released and the sending thread joined however the test ends.
+  struct Storm {
+    std::filesystem::path release;
+    std::thread sender;
+    void Release() {
+      std::ofstream(release) << "go\n";
+      if (sender.joinable()) sender.join();
+    }
+    ~Storm() { Release(); }
+  } storm{device_folder() / "release", std::thread([&] {
+            for (int k = 0; k < kRequests; ++k) {
+              const int fd = ConnectToListener(program.pid());
+              requests[static_cast<std::size_t>(k)] = fd;
+              if (fd < 0) continue;
+              setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+              const std::vector<std::uint8_t> send = Packet(kMagic, kSend, theirs, WM_USER + 7, static_cast<WPARAM>(k), 0);
+              (void)!write(fd, send.data(), send.size());
+            }
+          })};
+  // Out of files: every file number below its limit is taken.
+  const bool exhausted = ce::testing::WaitUntil([&] { return HoldsEveryFileBelow(program.pid(), limit); }, 60000);
+  storm.Release();
+  sockets.fds.insert(sockets.fds.end(), requests.begin(), requests.end());
+  ASSERT_TRUE(exhausted) << "the program never ran out of files (limit " << limit << ")";
+
+  EXPECT_EQ(ResultOf(ReadReply(blocker)), 1);
+  int answered = 0;
+  for (int k = 0; k < kRequests; ++k)
+    if (requests[static_cast<std::size_t>(k)] >= 0 && ResultOf(ReadReply(requests[static_cast<std::size_t>(k)])) == 2 * k)
+      ++answered;
+  ASSERT_EQ(answered, kRequests);
+  // It still answers, and ends when it is closed.
+  const ce::testing::ToolRun send =
+      ce::testing::RunDeviceTool(DEVICECTL_PATH, device_folder(), {"send", "PeerWindow", std::to_string(WM_USER + 7), "21"});
+  EXPECT_EQ(send.code, 0);
+  EXPECT_EQ(send.out, "42\n");
+  ASSERT_EQ(ce::testing::RunDeviceTool(DEVICECTL_PATH, device_folder(), {"post", "PeerWindow", std::to_string(WM_CLOSE)}).code, 0);
+  EXPECT_EQ(program.Wait(), 3);
+}
+
+namespace {
+
+// `processes` processes keep `each` connections to this process's window listener half-sent (one
+// byte of a request each, made anew every 4 s) while two others send one after another for 6 s and
+// devicectl sends 60 times: at least 99.9 % of the sends and every devicectl send are answered.
+void ExpectHalfSentConnectionsLockNoOneOut(const std::filesystem::path& device, int processes, int each) {
+  const HostWindows host(HostProc);
+  ASSERT_TRUE(host.made());
+  std::vector<std::unique_ptr<Peer>> holders;
+  for (int i = 0; i < processes; ++i)
+    holders.push_back(std::make_unique<Peer>(
+        device, std::vector<std::string>{"halfsent", std::to_string(getpid()), std::to_string(each)}));
+  for (auto& h : holders) ASSERT_EQ(h->Line(), "holding " + std::to_string(each) + "\n");
+
+  std::vector<std::unique_ptr<Peer>> senders;
+  for (int i = 0; i < 2; ++i)
+    senders.push_back(std::make_unique<Peer>(device, std::vector<std::string>{"sends", "8", "6000"}));
+  constexpr int kTools = 60, kToolThreads = 6;
+  std::atomic<int> tools_answered{0}, tools_done{0};
+  std::vector<std::thread> tools;
+  for (int t = 0; t < kToolThreads; ++t) {
+    tools.emplace_back([&, t] {
+      for (int i = t; i < kTools; i += kToolThreads) {
+        const ce::testing::ToolRun run = ce::testing::RunDeviceTool(
+            DEVICECTL_PATH, device, {"send", "TestHost", std::to_string(WM_USER + 9), std::to_string(i)});
+        if (run.code == 0 && run.out == std::to_string(i * 10) + "\n") ++tools_answered;
+      }
+      ++tools_done;
+    });
+  }
+  const std::vector<std::string> lines = LinesWhileAnswering(senders, std::chrono::seconds(240));
+  EXPECT_TRUE(AnswerUntil([&] { return tools_done == kToolThreads; }, std::chrono::seconds(240)));
+  for (auto& t : tools) t.join();
+  long answered = 0, sent = 0;
+  for (const std::string& line : lines) {
+    long a = 0, b = 0;
+    EXPECT_EQ(std::sscanf(line.c_str(), "answered %ld of %ld", &a, &b), 2) << line;
+    answered += a;
+    sent += b;
+  }
+  std::cout << processes << " x " << each << " half-sent: " << answered << " of " << sent << " sends and "
+            << tools_answered << " of " << kTools << " devicectl sends answered\n";
+  EXPECT_GT(sent, 1000);
+  EXPECT_GE(answered * 1000, sent * 999) << answered << " of " << sent;
+  EXPECT_EQ(tools_answered, kTools);
+}
+
+}  // namespace
+
+// One process holds more half-sent connections than the listener keeps: it is held to its share.
+TEST_F(WindowListenerTest, OneProcessHoldingHalfSentConnectionsLocksNoOneOut) {
+  ExpectHalfSentConnectionsLockNoOneOut(device_folder(), 1, 300);
+}
+
+// Six processes, each within its share, fill the listener's table together: a newcomer takes the
+// place of one of theirs, and their half-sent requests are given a short time.
+TEST_F(WindowListenerTest, SeveralProcessesHoldingHalfSentConnectionsLockNoOneOut) {
+  ExpectHalfSentConnectionsLockNoOneOut(device_folder(), 6, 50);
 }

@@ -5,6 +5,8 @@
 //   WM_USER+8 (a, _) sent: sends WM_USER+9 (a, 0) to "TestHost" and answers its result + 1;
 //   WM_USER+10 sent: answers 1 when its window is the active one; WM_USER+11 sent: hides it;
 //   WM_USER+21 (ms, _) sent: answers 1 after `ms` milliseconds;
+//   WM_USER+22 sent: prints "blocked", then answers 1 once the file "release" is in the device
+//   folder (its window thread waits till then);
 //   WM_CLOSE: ends.
 // Its window is drawn red so that a screenshot shows it. The device folder comes from
 // $CE_DEVICE_DIR. When its window cannot be made it prints "no window (error <code>)" and exits 2.
@@ -23,6 +25,13 @@
 //
 // `window_peer sends <n> <ms>` opens no window: <n> threads each send WM_USER+9 (k) to "TestHost"
 // one after another for <ms> milliseconds and expect k * 10; it prints "answered <a> of <sends>".
+//
+// `window_peer nearlimit` is the same with its open-file limit lowered to 32 above the files it
+// holds once its window is open; it prints "ready <handle> <limit>".
+//
+// `window_peer halfsent <pid> <n>` opens no window: it makes <n> connections to the window
+// listener of process <pid> that each send one byte of a request, prints "holding <n>", and makes
+// them anew every 4 s until it is killed.
 //
 // `window_peer flood <pid> <ms>` connects to the window listener of process <pid> and closes the
 // connection at once, again and again for <ms> milliseconds; it prints "connections <count>".
@@ -62,6 +71,14 @@ LRESULT Proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_USER + 11: ShowWindow(hwnd, SW_HIDE); return 0;
     case WM_USER + 12: return IsWindowVisible(hwnd) ? 1 : 0;
     case WM_USER + 21: std::this_thread::sleep_for(std::chrono::milliseconds(wparam)); return 1;
+    case WM_USER + 22: {
+      std::printf("blocked\n");
+      std::fflush(stdout);
+      const char* folder = std::getenv("CE_DEVICE_DIR");
+      const std::string release = std::string(folder ? folder : ".") + "/release";
+      while (access(release.c_str(), F_OK) != 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      return 1;
+    }
     case WM_DESTROY: PostQuitMessage(3); return 0;
     default: return DefWindowProcW(hwnd, msg, wparam, lparam);
   }
@@ -132,23 +149,64 @@ int Sends(int count, int ms) {
   return 0;
 }
 
-int Flood(long pid, int ms) {
+// The address of the window listener of process `pid` on this device.
+sockaddr_un ListenerOf(long pid, socklen_t& length) {
   sockaddr_un a{};
   a.sun_family = AF_UNIX;
   const std::size_t hash = std::hash<std::string>()(std::filesystem::absolute(ce::DeviceRuntimeFolder()).string());
   const int n = std::snprintf(a.sun_path + 1, sizeof a.sun_path - 1, "ce-windows-%zx-%ld", hash, pid);
-  const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + n);
+  length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + n);
+  return a;
+}
+
+int Flood(long pid, int ms) {
+  socklen_t length;
+  const sockaddr_un a = ListenerOf(pid, length);
   long connections = 0;
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (std::chrono::steady_clock::now() < end) {
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) continue;
-    if (connect(fd, reinterpret_cast<sockaddr*>(&a), length) == 0) ++connections;
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&a), length) == 0) ++connections;
     close(fd);
   }
   std::printf("connections %ld\n", connections);
   std::fflush(stdout);
   return 0;
+}
+
+int HalfSent(long pid, int count) {
+  socklen_t length;
+  const sockaddr_un a = ListenerOf(pid, length);
+  std::vector<int> held;
+  for (bool first = true;; first = false) {
+    for (int fd : held) close(fd);
+    held.clear();
+    for (int i = 0; i < count; ++i) {
+      const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      if (fd < 0) return 1;
+      if (connect(fd, reinterpret_cast<const sockaddr*>(&a), length) == 0) (void)!send(fd, "W", 1, MSG_NOSIGNAL);
+      held.push_back(fd);
+    }
+    if (first) {
+      std::printf("holding %d\n", count);
+      std::fflush(stdout);
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+  }
+}
+
+// Lowers this process's open-file limit to `spare` above the files it holds; the new limit.
+long NearFileLimit(int spare) {
+  long open = -1;  // the listing's own file is not counted
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator("/proc/self/fd", ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec))
+    ++open;
+  rlimit files{};
+  if (ec || getrlimit(RLIMIT_NOFILE, &files) != 0) return -1;
+  files.rlim_cur = static_cast<rlim_t>(open + spare);
+  return setrlimit(RLIMIT_NOFILE, &files) == 0 ? static_cast<long>(files.rlim_cur) : -1;
 }
 
 int Limited() {
@@ -176,6 +234,8 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "sends") == 0) return Sends(std::atoi(argv[2]), std::atoi(argv[3]));
   if (argc == 4 && std::strcmp(argv[1], "flood") == 0) return Flood(std::atol(argv[2]), std::atoi(argv[3]));
   if (argc == 2 && std::strcmp(argv[1], "limited") == 0) return Limited();
+  if (argc == 4 && std::strcmp(argv[1], "halfsent") == 0) return HalfSent(std::atol(argv[2]), std::atoi(argv[3]));
+  const bool near_limit = argc == 2 && std::strcmp(argv[1], "nearlimit") == 0;
   WNDCLASSW wc{};
   wc.lpfnWndProc = Proc;
   wc.lpszClassName = u"PeerWindow";
@@ -186,7 +246,13 @@ int main(int argc, char** argv) {
     std::printf("no window (error %u)\n", static_cast<unsigned>(GetLastError()));
     return 2;
   }
-  std::printf("ready %llx\n", static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(hwnd)));
+  if (near_limit) {
+    const long limit = NearFileLimit(32);
+    if (limit < 0) return 1;
+    std::printf("ready %llx %ld\n", static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(hwnd)), limit);
+  } else {
+    std::printf("ready %llx\n", static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(hwnd)));
+  }
   std::fflush(stdout);
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
