@@ -100,7 +100,10 @@ TEST_F(LocationButtonTest, TheButtonWritesTheNewPlaceWithItsOwnPeriod) {
   CScheduleEngine::GetInstance()->ChangeInDB();
   CConfig* config = CConfig::GetInstance();
   Tool({"cell", "3003", "77"});
-  ASSERT_TRUE(Drive([&] { return CScheduleEngine::GetInstance()->GetCurrentPeriod().GetName() == u"Evening"; }));
+  // Evening is current once the engine took the move; its start, which writes Home and Evening,
+  // runs after that as a command of its own: the engine is idle once it ran.
+  CScheduleEngine* engine = CScheduleEngine::GetInstance();
+  ASSERT_TRUE(Drive([&] { return engine->GetCurrentPeriod().GetName() == u"Evening" && !engine->IsBusy(); }));
   // The engine stops taking moves up (the profile change mode): its location stays Home's cell.
   SetSetting(u"profile_change_mode", 1);
   Tool({"cell", "4711", "77"});
