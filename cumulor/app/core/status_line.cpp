@@ -91,7 +91,9 @@ void ClearStatusText(AppContext& app, bool force) {
   }
   if (!app.statusHeld) {
     app.statusText[0] = 0;
-    MapSetPopupTarget(app.map, MapPopup{});
+    // Only the status line's own record goes: a point popup the pen opened (an airspace's, with
+    // its button) stays until the pen closes it, whatever fixes arrive meanwhile.
+    if (app.map.popup.kind == kPopupStatusLine) MapSetPopupTarget(app.map, MapPopup{});
   }
 }
 

@@ -15,7 +15,7 @@ void ShowStatusText(AppContext& app, const WCHAR* text);        // held, drawn a
 void ShowStatusTextPlain(AppContext& app, const WCHAR* text);   // drawn at once, hold unchanged
 void ShowStatusTextSticky(AppContext& app, const WCHAR* text);  // held through unforced clears
 // A forced clear ends held and sticky messages; an unforced one only a held message that is not
-// sticky.
+// sticky. A point popup the pen opened is left as it is.
 void ClearStatusText(AppContext& app, bool force);
 // The id of the string-table text shown last (0 none).
 UINT LastStatusId();

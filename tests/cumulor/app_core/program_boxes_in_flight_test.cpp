@@ -27,7 +27,6 @@ constexpr int kIdBoxTabs = 1443;
 constexpr int kIdFirstBoxCheck = 1101;
 constexpr int kIdBoxListOk = 1355;
 constexpr WPARAM kCmdBoxList = 40105;
-constexpr WPARAM kCmdLogger = 40053;
 
 std::string Text(const RECT& r) {
   return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," +
@@ -116,28 +115,17 @@ class BoxesInFlight : public cumulor_test::ProgramTest {
   // The flight goes on by `fixes` fixes, the boxes looked at after each.
   void FlyOn(int fixes, bool marks) {
     for (int i = 0; i < fixes; ++i) {
-      const std::int32_t before = Stored();
-      ASSERT_TRUE(PumpUntil([&] {
-        if (Stored() > before) return true;
-        AdvanceClock(250);
-        return false;
-      })) << "no fix after " << before;
-      Pump();
+      NextFix();
+      if (HasFatalFailure()) return;
       const std::string faults = Faults(marks);
       EXPECT_EQ(faults, "") << "fix " << Stored();
     }
   }
 
   void Run(ce::display::ScreenSize size) {
-    ASSERT_TRUE(ce::display::SetScreenSize(size));
-    StartProgram();
-    ASSERT_TRUE(PumpUntil([&] { return app->firstFixAwaited == 0 && app->navBoxes.ready; }));
+    StartFlight(size);
+    if (HasFatalFailure()) return;
     auto& user = ce::scripted::User::Get();
-    user.AnswerDialog({Click(kIdLoggerPlayback)});
-    user.AnswerOpenFile(kDemoFlight);
-    SendMessageW(app->mainWindow, WM_COMMAND, kCmdLogger, 0);
-    Pump();
-    ASSERT_EQ(app->gps.replayActive, 1);
     FlyOn(5, true);
     const std::string prefix = "boxes_in_flight_" + std::to_string(size.width) + "x" + std::to_string(size.height) + "_";
     EXPECT_TRUE(ce::display::SaveScreenshot(prefix + "0.png"));

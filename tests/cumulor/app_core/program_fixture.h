@@ -16,6 +16,8 @@
 #include "cumulor/app/core/app_entry.h"
 #include "cumulor/data/files/data_files.h"
 #include "cumulor/data/points/point_db.h"
+#include "cumulor/nav/dialogs/replay_dialogs.h"
+#include "cumulor/nav/gps/gps_input.h"
 #include "cumulor/nav/gps/gps_port.h"
 #include "cumulor/setup/CumulorInstall.h"
 #include "platform/controls/controls.h"
@@ -27,6 +29,7 @@ namespace cumulor_test {
 
 class ProgramTest : public AppTest {
  protected:
+  static constexpr WPARAM kCmdLogger = 40053;
   void SetUp() override {
     AppTest::SetUp();
     ASSERT_TRUE(cumulor::InstallDataFiles());
@@ -42,6 +45,38 @@ class ProgramTest : public AppTest {
   // The fixes the GPS threads have stored so far.
   std::int32_t Stored() { return cumulor::GetFixBuffer(app->gps, nullptr, 0); }
 
+  // The time of day of the newest stored fix (-1 before the first).
+  std::int64_t NewestFixTime() {
+    cumulor::GpsFix newest;
+    return cumulor::GetFixBuffer(app->gps, &newest, 1) == 1 ? static_cast<std::int64_t>(newest.timeOfDay) : -1;
+  }
+
+  // Starts the program at `size`, waits for its first fix and plays a flight in through its own
+  // replay (the logger's "Playback"), each fix at its time on the test's clock: the demonstration
+  // task flight unless another IGC file is named.
+  void StartFlight(ce::display::ScreenSize size, const WCHAR* flight = cumulor::kDemoFlight) {
+    ASSERT_TRUE(ce::display::SetScreenSize(size));
+    StartProgram();
+    ASSERT_TRUE(PumpUntil([&] { return app->firstFixAwaited == 0 && app->navBoxes.ready; }));
+    auto& user = ce::scripted::User::Get();
+    user.AnswerDialog({ce::scripted::steps::Click(cumulor::kIdLoggerPlayback)});
+    user.AnswerOpenFile(flight);
+    SendMessageW(app->mainWindow, WM_COMMAND, kCmdLogger, 0);
+    Pump();
+    ASSERT_EQ(app->gps.replayActive, 1);
+  }
+  // The flight goes on by one fix: the test's clock runs until the GPS threads store the next (the
+  // history's count stops growing once it is full; the newest fix's time still moves on).
+  void NextFix() {
+    const std::int32_t before = Stored();
+    const std::int64_t time = NewestFixTime();
+    ASSERT_TRUE(PumpUntil([&] {
+      if (Stored() > before || NewestFixTime() != time) return true;
+      AdvanceClock(250);
+      return false;
+    })) << "no fix after " << before << " at " << time;
+    Pump();
+  }
   // Creates the main window and runs the start-up until its last command has run.
   void StartProgram() {
     app->simulator = 1;
