@@ -279,6 +279,11 @@ void WorkerThread::Stop() {
 
 bool WorkerThread::PauseUnlessStopping(DWORD ms) { return WaitForSingleObject(m_stopEvent, ms) == WAIT_TIMEOUT; }
 
+bool WorkerThread::WaitUnlessStopping(HANDLE event, DWORD ms) {
+  HANDLE wake[2] = {event, m_stopEvent};
+  return WaitForMultipleObjects(2, wake, FALSE, ms) == WAIT_OBJECT_0;
+}
+
 bool WorkerThread::AwaitCommandThreads(DWORD limit_ms) { return m_commandThreads->AwaitNone(limit_ms); }
 
 DWORD WorkerThread::GetWorkerThreadId() const { return static_cast<DWORD>(Read(const_cast<volatile LONG*>(&m_threadId))); }

@@ -61,6 +61,9 @@ class WorkerThread {
   // A pause inside one of this worker's commands that its Stop cuts short: waits `ms`, or until
   // Stop asks the worker to end. False when cut short (the program is closing).
   bool PauseUnlessStopping(DWORD ms);
+  // Inside one of this worker's commands: waits, at most `ms`, for `event`. True when it came;
+  // false on the time-out or when Stop asks the worker to end.
+  bool WaitUnlessStopping(HANDLE event, DWORD ms);
 
   // Waits, at most `limit_ms`, until the command threads abandoned on their time-out have ended
   // (after Stop, the only code of the worker's that may still run). True when none runs.

@@ -26,6 +26,19 @@
 
 namespace velomar_test {
 
+// `pin` enciphered as the settings hold the SIM's PIN.
+inline std::vector<BYTE> EncipheredPin(const std::u16string& pin) {
+  std::vector<BYTE> buffer(1008, 0);
+  for (std::size_t i = 0; i < pin.size(); ++i) {
+    buffer[2 * i] = static_cast<BYTE>(pin[i] & 0xFF);
+    buffer[2 * i + 1] = static_cast<BYTE>(pin[i] >> 8);
+  }
+  DWORD length = static_cast<DWORD>(pin.size() * 2);
+  EXPECT_EQ(Encriptar(buffer.data(), &length), 1);
+  buffer.resize(length);
+  return buffer;
+}
+
 class ProcessTest : public VelomarTest {
  protected:
   void SetUp() override {

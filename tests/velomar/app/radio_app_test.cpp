@@ -74,19 +74,6 @@ std::vector<PrintedEffect> ParseEffects(const std::string& text) {
   return out;
 }
 
-// `bytes` enciphered as the settings hold a PIN.
-std::vector<BYTE> EncipheredPin(const std::u16string& pin) {
-  std::vector<BYTE> buffer(1008, 0);
-  for (std::size_t i = 0; i < pin.size(); ++i) {
-    buffer[2 * i] = static_cast<BYTE>(pin[i] & 0xFF);
-    buffer[2 * i + 1] = static_cast<BYTE>(pin[i] >> 8);
-  }
-  DWORD length = static_cast<DWORD>(pin.size() * 2);
-  EXPECT_EQ(Encriptar(buffer.data(), &length), 1);
-  buffer.resize(length);
-  return buffer;
-}
-
 class RadioAppTest : public velomar_test::ProcessTest {
  protected:
   void SetUp() override {
@@ -232,7 +219,8 @@ TEST_F(RadioAppTest, ABatteryChangeOfTheToolIsLoggedAnnouncedAndWrittenToTheBatt
 }
 
 TEST_F(RadioAppTest, RadioOffAndOnUnlocksWithTheStoredPinAndAWrongOneIsTriedOnce) {
-  CConfig::GetInstance()->SetBinary(u"pin", EncipheredPin(u"1234").data(), static_cast<DWORD>(EncipheredPin(u"1234").size()));
+  const std::vector<BYTE> pin = velomar_test::EncipheredPin(u"1234");
+  CConfig::GetInstance()->SetBinary(u"pin", pin.data(), static_cast<DWORD>(pin.size()));
   Tool({"set", "sim.pin", "1234"});
   Start();
   CMobilePhoneMgr& phone = m_app->GetPhoneMgr();
@@ -291,7 +279,8 @@ TEST_F(RadioAppTest, RadioOffAndOnUnlocksWithTheStoredPinAndAWrongOneIsTriedOnce
 }
 
 TEST_F(RadioAppTest, BandTwoOnAKaiserResetsTheRadioInOrderAndAFirstRefusalBlocksNothing) {
-  CConfig::GetInstance()->SetBinary(u"pin", EncipheredPin(u"1234").data(), static_cast<DWORD>(EncipheredPin(u"1234").size()));
+  const std::vector<BYTE> pin = velomar_test::EncipheredPin(u"1234");
+  CConfig::GetInstance()->SetBinary(u"pin", pin.data(), static_cast<DWORD>(pin.size()));
   Tool({"set", "sim.pin", "1234"});
   Tool({"set", "device.oem", "Kaiser"});
   Tool({"band", "auto"});

@@ -127,6 +127,51 @@ TEST_F(PhoneTest, RadioOffAndOnUnlocksTheSimClosesItsPromptAndRegisters) {
   StopWhileDriving([&] { phone.Stop(); });
 }
 
+// A wish is weighed against the radio itself, not against a status that may still be waiting for
+// the device's notification: a radio switched off behind the manager's back (nothing told yet) is
+// switched on again, an "on" right behind an "off" whose reply has not come is carried out once
+// the "off" ended, and a wish the radio already meets asks the line for nothing.
+TEST_F(PhoneTest, AWishIsWeighedAgainstTheRadioNotAgainstAStatusThatMayLag) {
+  const struct {
+    const char* what;
+    bool off_unseen;         // the radio goes off without the manager being told
+    std::vector<int> wishes;  // 0 on, 1 off, asked one right after the other
+    std::vector<std::string> steps;
+    int power;
+  } cases[] = {
+      {"off unseen, then on", true, {0}, {"full"}, 1},
+      {"off and at once on", false, {1, 0}, {"minimum", "full"}, 1},
+      {"off twice", false, {1, 1}, {"minimum"}, 0},
+      {"on while on", false, {0}, {}, 1},
+  };
+  ce::device::SetInt("sim.state", SIM_LOCKEDSTATE_READY);
+  // The device answers a little later, so that the second wish comes while the first runs.
+  ASSERT_TRUE(ce::device::ScriptDelay("line.equipment", 300));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ce::device::SetInt("radio.power", 1);
+    CMobilePhoneMgr phone;
+    phone.Initialize();
+    phone.RefreshStatus(1);
+    ASSERT_EQ(phone.GetStatus(), 0);
+    ce::device::ClearEffects();
+    if (c.off_unseen) ce::device::SetInt("radio.power", 0);
+    for (int wish : c.wishes) phone.SetStatus(wish, 0, 0, 0);
+    const auto power_steps = [] {
+      std::vector<std::string> steps;
+      for (const std::string& step : RadioSteps())
+        if (step == "minimum" || step == "full") steps.push_back(step);
+      return steps;
+    };
+    EXPECT_TRUE(DriveUntil([&] { return power_steps().size() >= c.steps.size() && phone.IsOperationRunning() == 0; }));
+    DriveUntil([] { return false; }, 200);  // 10 s more of the clock: nothing further is asked
+    EXPECT_EQ(power_steps(), c.steps);
+    EXPECT_EQ(ce::device::GetInt("radio.power"), c.power);
+    if (HWND prompt = FindWindowW(u"SIMSecurityUI", nullptr)) SendMessageW(prompt, WM_CLOSE, 0, 0);
+    StopWhileDriving([&] { phone.Stop(); });
+  }
+}
+
 TEST_F(PhoneTest, ARefusedPinIsNotOfferedAgain) {
   StorePin(u"pin", Enciphered(Utf16(u"9999")));
   ce::device::SetInt("sim.state", SIM_LOCKEDSTATE_READY);

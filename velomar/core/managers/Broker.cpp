@@ -20,6 +20,8 @@ CBroker* g_instance = nullptr;
 
 constexpr DWORD kMessageBytes = 4112;
 constexpr DWORD kReadBytes = 1000;
+constexpr DWORD kReadWaitMs = 5000;
+constexpr DWORD kFailurePauseMs = 1000;
 
 }  // namespace
 
@@ -118,12 +120,18 @@ void CBroker::Read() {
   std::vector<BYTE> buffer(kMessageBytes, 0);
   while (m_running.load()) {
     DWORD read = 0, flags = 0;
-    if (ReadMsgQueue(m_queue, buffer.data(), kReadBytes, &read, 5000, &flags) && read >= 4) {
+    if (ReadMsgQueue(m_queue, buffer.data(), kReadBytes, &read, kReadWaitMs, &flags)) {
+      if (read < 4) continue;
       DWORD handle = 0;
       std::memcpy(&handle, buffer.data(), 4);
       NotifyListeners(handle);
-    } else if (WaitForSingleObject(m_stop, 1000) != WAIT_TIMEOUT) {
-      break;
+      continue;
     }
+    // A quiet spell (or a message too large, which the queue dropped) reads again at once: a
+    // change that comes next reaches the managers when it comes. Only a queue that fails
+    // outright is given a pause, so that a broken one is not read in a busy loop.
+    const DWORD error = GetLastError();
+    if (error == ERROR_TIMEOUT || error == ERROR_INSUFFICIENT_BUFFER) continue;
+    if (WaitForSingleObject(m_stop, kFailurePauseMs) != WAIT_TIMEOUT) break;
   }
 }

@@ -36,6 +36,9 @@ constexpr DWORD kCipherBuffer = 1008;
 constexpr DWORD kStoredPinBytes = 100;
 constexpr int kTestRounds = 4000;
 constexpr int kAlertVibrationMs = 1000;
+// How long a change waits for the one under way: far above the radio's own steps (off, on, the
+// SIM, the registration), which the device answers within seconds.
+constexpr DWORD kOperationWaitMs = 30000;
 
 // The plain PIN of a stored value, when it deciphers to an even byte count of at most 9
 // characters; `usable` tells whether it did.
@@ -59,7 +62,7 @@ std::u16string ReadStoredPin(const WCHAR* setting, bool& usable) {
 
 }  // namespace
 
-CMobilePhoneMgr::CMobilePhoneMgr() : CMgr(MGR_PHONE) {
+CMobilePhoneMgr::CMobilePhoneMgr() : CMgr(MGR_PHONE), m_operationEnded(CreateEventW(nullptr, TRUE, TRUE, nullptr)) {
   m_deviceModel = CTranslator::GetInstance()->GetText(u"UNKNOWN");
   bool usable = true;
   m_pin = ReadStoredPin(u"pin", usable);
@@ -84,6 +87,7 @@ CMobilePhoneMgr::~CMobilePhoneMgr() {
   }
   Stop();
   if (m_sim) SimDeinitialize(m_sim);
+  if (m_operationEnded) CloseHandle(m_operationEnded);
 }
 
 CMobilePhoneMgr* CMobilePhoneMgr::GetInstance() { return g_instance.load(); }
@@ -185,31 +189,45 @@ void CMobilePhoneMgr::RefreshStatusChild(int /*force*/) {
 void CMobilePhoneMgr::SetStatusChild(int status, int /*minutes*/) {
   Trace(0, u"CMobilePhoneMgr::SetStatusChild(%d)", status);
   SetStatusChangeResult(0);
-  if (status != GetStatus()) {
-    if (m_operationRunning.load() == 0) {
-      m_operationRunning = 1;
-      SYSTEMTIME now{};
-      GetLocalTime(&now);
-      m_operationStartSecond = now.wSecond;
-      if (status != 0) {
-        if (CBandMgr* band = CBandMgr::GetInstance()) band->SetUserRequest(0);
-        ClearTimeLimitNotification(-1);
-        SetRadioPower(0);
-      } else {
-        SetRadioPower(1);
-      }
-      return;  // the line's replies complete it
+  // A power change still under way (the one asked just before, whose reply has not come) decides
+  // where the radio goes: it is waited for, so that a wish right behind it is weighed against the
+  // radio it leaves, not dropped. Only a change that never ends drops the wish.
+  if (m_operationRunning.load() != 0 && !WaitUnlessStopping(m_operationEnded, kOperationWaitMs)) {
+    if (m_operationRunning.load() != 0) {
+      CTranslator* texts = CTranslator::GetInstance();
+      CEventLog::AddEvent(MGR_PHONE, EVENT_DEBUG, texts->GetText(u"EVENT_LOG_MGR_PHONE_OP_RUNNING_RESUME").c_str(),
+                          texts->GetText(u"EVENT_LOG_MGR_PHONE_OP_RUNNING_DESCRIPTION").c_str());
     }
-    CTranslator* texts = CTranslator::GetInstance();
-    CEventLog::AddEvent(MGR_PHONE, EVENT_DEBUG, texts->GetText(u"EVENT_LOG_MGR_PHONE_OP_RUNNING_RESUME").c_str(),
-                        texts->GetText(u"EVENT_LOG_MGR_PHONE_OP_RUNNING_DESCRIPTION").c_str());
+    m_userSwitch = false;
+    SetEvent(GetStatusChangeEvent());
+    return;
   }
+  // The radio's own state decides, not the status kept: that one follows the device's
+  // notification, which may still be on its way when one change follows another.
+  const int radio = GetGSMStatus();
+  if (radio < 0 || (status != 0) != (radio != 0)) {
+    m_operationRunning = 1;
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    m_operationStartSecond = now.wSecond;
+    if (status != 0) {
+      if (CBandMgr* band = CBandMgr::GetInstance()) band->SetUserRequest(0);
+      ClearTimeLimitNotification(-1);
+      SetRadioPower(0);
+    } else {
+      SetRadioPower(1);
+    }
+    return;  // the line's replies complete it
+  }
+  m_userSwitch = false;  // nothing to switch: no switch is under way
   SetEvent(GetStatusChangeEvent());
   SetStatusChangeResult(0);
 }
 
 void CMobilePhoneMgr::Toggle(int minutes) {
-  if (GetStatus() == 0)
+  // What the radio is now, when it can be read (the status kept may be a notification behind).
+  const int radio = GetGSMStatus();
+  if ((radio < 0 ? GetStatus() : radio) == 0)
     SetStatus(1, minutes, 0, 0);
   else
     SetStatus(0, minutes, 0, 0);
@@ -235,6 +253,7 @@ void CMobilePhoneMgr::Complete() {
   m_operationRunning = 0;
   m_userSwitch = false;
   SetStatusChangeResult(2);
+  SetEvent(m_operationEnded);
   SetEvent(GetStatusChangeEvent());
 }
 
@@ -242,6 +261,7 @@ void CMobilePhoneMgr::SetRadioPower(int on) {
   Trace(0, u"CMobilePhoneMgr::SetRadioPower(%d)", on);
   m_requestedPower = on;
   m_operationRunning = 1;
+  ResetEvent(m_operationEnded);
   const HLINE line = Line();
   if (on == 0) {
     if (m_requests.Issue(m_requests.minimum, [&] { return lineSetEquipmentState(line, LINEEQUIPSTATE_MINIMUM); }) < 0)

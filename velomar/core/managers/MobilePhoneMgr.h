@@ -49,7 +49,7 @@ class CMobilePhoneMgr : public CMgr, public IBrokerListener {
   // IBrokerListener: the phone status (refresh) or the battery (external power).
   void OnStateChanged(DWORD notification) override;
 
-  // Radio off (for `minutes` when above 0) when it is on, else on.
+  // Radio off (for `minutes` when above 0) when it is on, else on: as the radio is now.
   void Toggle(int minutes);
   // Starts the asynchronous power change.
   void SetRadioPower(int on);
@@ -113,6 +113,8 @@ class CMobilePhoneMgr : public CMgr, public IBrokerListener {
   std::mutex m_textLock;  // the model and the PINs
   std::u16string m_deviceModel;
   std::atomic<int> m_operationRunning{0};
+  // Set while no power change runs (manual reset): a change waits on it for the one under way.
+  HANDLE m_operationEnded = nullptr;
   std::atomic<int> m_operationStartSecond{0};
   std::atomic<int> m_externalPower{0};
   std::u16string m_pin;
