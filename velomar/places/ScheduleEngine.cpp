@@ -270,6 +270,11 @@ void CScheduleEngine::SetCurrentPeriodKey(int key) {
   m_currentPeriod.SetKey(key);
 }
 
+void CScheduleEngine::EndTransition(ULONG_PTR transition) {
+  std::lock_guard<std::mutex> lock(m_stateLock);
+  if (PackTransition(m_currentPeriod.GetKey(), m_currentEntry) == transition) m_currentPeriod.SetKey(-1);
+}
+
 ULONG_PTR CScheduleEngine::CurrentTransition() {
   std::lock_guard<std::mutex> lock(m_stateLock);
   return PackTransition(m_currentPeriod.GetKey(), m_currentEntry);
@@ -509,7 +514,12 @@ void CScheduleEngine::StatusChangedAsync(int status, int mgr_id, int event) {
   const int current = TransitionKey(transition);
   if (has_frame && found.GetKey() == current) return;
   if (!(new_known || old_known || value == 0)) return;
-  if (current != -1 && status != 0) PostCommand(1, INFINITE, transition);
+  if (current != -1 && status != 0) {
+    PostCommand(1, INFINITE, transition);
+    // The period is out of force from this decision on, not only once its end has run: a change
+    // queued behind this one that finds the phone back in it starts it again (after that end).
+    EndTransition(transition);
+  }
   ClearPeriodNotification();
   int place_key = 0;
   if (new_known) {

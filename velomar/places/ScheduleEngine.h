@@ -4,7 +4,8 @@
 // command 0 runs the start actions and 1 the end actions of the period whose key it carries, 2 a
 // location change handed over by a listener call. Starts and ends run in the order they were
 // queued; a start overtaken by a later change (its period no longer current) is dropped, and so
-// is the end of a period whose start was dropped. Once a period's end ran it is no longer current.
+// is the end of a period whose start was dropped. A period is no longer current once a move has
+// queued its end (a move back queues its start again), or once its end ran.
 // A new engine first clears the boundary notifications an earlier instance left armed.
 //
 // It listens to the radio interface manager (manager 6: only event 1, a new position, and event 10
@@ -119,6 +120,8 @@ class CScheduleEngine : public IStatusListener, public ITimerNotificationListene
   // same period may come into force again, later in a burst of moves, and a start or end queued
   // for an earlier entry must not pass for the one now.
   ULONG_PTR CurrentTransition();
+  // No period is in force any more, when `transition` is still the one in force.
+  void EndTransition(ULONG_PTR transition);
   // The key of the first period of the place whose frame holds hour:minute, or -1.
   int FindPeriodAt(int hour, int minute, int place_key, bool inclusive_start);
   // The next period of a place to start (today or, failing that, tomorrow's first).

@@ -3,6 +3,8 @@
 // notification; the day masks; a locked place and its expiry.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "tests/velomar/places/schedule_fixture.h"
 #include "platform/time/time.h"
 #include "velomar/core/ProgramNotifications.h"
@@ -77,6 +79,42 @@ TEST_F(ScheduleTest, ABurstOfMovesEndsThePeriodLeftFirstAndStartsOnlyTheLastOne)
   EXPECT_EQ(m_engine->GetCurrentPeriod().GetKey(), periods[4]);
   DriveClockUntil([&] { return EngineEvents().size() >= 3; });
   EXPECT_EQ(EngineEvents(), (Entries{"P1: All starts", "P1: All ends", "P4: All starts"}));
+}
+
+// Twenty bursts of eight moves between work, in its office hours, and home, where no period holds
+// now, 0 to 80 ms of the clock apart and ending at work. However the engine takes them (it reads
+// the radio when it gets to each one), once it is idle the office is in force with its start run
+// last and its end armed: a move home queues the office's end, and a move back queued behind it
+// starts the office again.
+TEST_F(ScheduleTest, BurstsOfMovesEndingInAPlaceInItsHoursLeaveItsPeriodInForce) {
+  const int work = AddPlace(u"Work", 202);
+  const int office = AddPeriod(work, u"Office", 9, 0, 17, 0);
+  AddAction(office, MGR_WIFI, 0, 1);  // its start
+  AddAction(office, MGR_WIFI, 1, 0);  // its end
+  AddPlace(u"Home", 101);
+  MoveTo(202);
+  ASSERT_EQ(Await(1), Entries{Entry(MGR_WIFI, 1, 0, 0, 0)});
+  std::mt19937 random(76);
+  int in_force = 1;  // starts less ends
+  for (int burst = 0; burst < 20; ++burst) {
+    SCOPED_TRACE(burst);
+    for (int move = 0; move < 8; ++move) {
+      MoveTo(move % 2 == 0 ? 101 : 202);
+      DriveClockUntil([] { return false; }, random() % 81, 1);
+    }
+    ASSERT_TRUE(DriveClockUntil([&] { return !m_engine->IsBusy(); }));
+    const Entries ran = m_journal.Take();
+    for (const std::string& entry : ran) {
+      in_force += entry == Entry(MGR_WIFI, 1, 0, 0, 0) ? 1 : -1;
+      EXPECT_TRUE(in_force == 0 || in_force == 1) << "a start or an end out of turn";
+    }
+    EXPECT_EQ(in_force, 1) << "the office's end ran last";
+    EXPECT_EQ(m_engine->GetCurrentPeriod().GetKey(), office);
+    const auto pending = PendingNotifications();
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0].arguments, "timer_notification_07_00");
+    EXPECT_EQ(pending[0].start.wHour, 17);
+  }
 }
 
 TEST_F(ScheduleTest, ManagersAreSetInOrderWithForwardingAndPhoneAfterTheOthersAndPowerLast) {
