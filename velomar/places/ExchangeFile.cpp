@@ -13,10 +13,12 @@
 //
 // All values are attributes, numbers as decimal text. The import builds a new volume from the
 // file (ReplaceFromExchange): a place with id 0 rewrites the default place, any other id becomes
-// a new place with a new key, and a place element without "id" is skipped with everything in it. A row that cannot be stored as it stands
-// is skipped and counted: a cell or LAC whose id is not a whole number from 0 up, a schedule
-// (with its actions) whose hours are not 0 to 23 or whose minutes are not 0 to 59, and an action
-// with a number that is not a whole number (32-bit, or 0 to 65535 for its dates and times). A
+// a new place with a new key. A row that cannot be stored as it stands is skipped and counted: a
+// place (with everything in it) that has no "id", an id that is not a whole 32-bit number, or no
+// name; a cell or LAC whose id is not a whole number from 0 up, or that an earlier place of the
+// file already has (the first place keeps it); a schedule (with its actions) with no name, hours
+// not 0 to 23 or minutes not 0 to 59; and an action with a number that is not a whole number
+// (32-bit, or 0 to 65535 for its dates and times). A
 // schedule goes in under the rules of the period dialogs: one that overlaps another period of its
 // place (or a whole day beside others) is left out with its actions and counted apart, and one
 // that lies wholly inside another splits that one.
@@ -25,6 +27,7 @@
 #include <exception>
 #include <utility>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -277,6 +280,9 @@ struct ImportRun {
   int overlapping = 0;
   int placesDone = 0;
   int placesTotal = 0;
+  // The cell ids and LACs stored so far.
+  std::set<int> cells{};
+  std::set<int> lacs{};
 };
 
 // True when the attribute is absent or a whole number from `low` to `high`.
@@ -334,15 +340,17 @@ void ImportAction(ImportRun& run, IXMLDOMElement* element, int period_key) {
 // `place_periods`: the periods of the place stored so far.
 void ImportSchedule(ImportRun& run, IXMLDOMElement* element, int place_key, std::vector<CStrPeriod>& place_periods) {
   CDB& db = run.db;
-  if (!AbsentOrWithin(element, u"begin_hour", 0, 23) || !AbsentOrWithin(element, u"begin_minute", 0, 59) ||
-      !AbsentOrWithin(element, u"end_hour", 0, 23) || !AbsentOrWithin(element, u"end_minute", 0, 59)) {
+  std::u16string name;
+  ReadText(element, u"name", name);
+  // A period with no name is one the period dialog would not store either.
+  if (name.empty() || !AbsentOrWithin(element, u"begin_hour", 0, 23) ||
+      !AbsentOrWithin(element, u"begin_minute", 0, 59) || !AbsentOrWithin(element, u"end_hour", 0, 23) ||
+      !AbsentOrWithin(element, u"end_minute", 0, 59)) {
     ++run.skipped;  // its actions go with it
     return;
   }
   CStrPeriod period;
   period.SetIdPlace(place_key);
-  std::u16string name;
-  ReadText(element, u"name", name);
   period.SetName(name);
   SYSTEMTIME begin = period.GetBegin();
   SYSTEMTIME end = period.GetEnd();
@@ -368,6 +376,13 @@ void ImportLocation(ImportRun& run, CTableLocation* table, IXMLDOMElement* eleme
     ++run.skipped;
     return;
   }
+  // A cell (or LAC) names one place: a repeat, under another place or the same, is left out and
+  // the first place keeps it. (The volume is new: what it holds of the table came from this file.)
+  std::set<int>& stored = table == run.db.GetCellsTable() ? run.cells : run.lacs;
+  if (!stored.insert(static_cast<int>(*value)).second) {
+    ++run.skipped;
+    return;
+  }
   std::unique_ptr<CStrBase> record = table->NewRecord();
   auto* location = dynamic_cast<CStrLocation*>(record.get());
   if (!location) return;
@@ -387,8 +402,15 @@ void ImportPlace(ImportRun& run, IXMLDOMElement* element) {
   ReadText(element, u"image", text = place.GetImage());
   place.SetImage(text);
   const std::optional<std::u16string> id = Attribute(element, u"id");
-  if (!id) return;  // a place that is not stored owns nothing: its children are skipped too
-  if (ParseLong(*id) == 0) {
+  const std::optional<long long> number = id ? WholeNumber(*id, INT_MIN, INT_MAX) : std::nullopt;
+  // A place that is not stored owns nothing: its children are skipped too. An id that is no number
+  // must not read as 0, which would rewrite the default place; a place with no name is one the
+  // place dialog would not store either.
+  if (!number || place.GetName().empty()) {
+    ++run.skipped;
+    return;
+  }
+  if (*number == 0) {
     place.SetIdPlace(0);
     db.GetPlacesTable()->Update(place);
   } else {

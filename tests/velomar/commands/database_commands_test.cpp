@@ -340,7 +340,7 @@ TEST_F(DatabaseCommandsTest, AnImportShowsItsProgressAndSaysHowManyRowsItSkipped
   EXPECT_TRUE(imported);
   EXPECT_EQ(FindWindowW(velomar::ui::kImportProgressClass, nullptr), nullptr);
   EXPECT_EQ(Boxes(), (std::vector<std::string>{kQuestion, "Data imported from \\Velomar.xml\n"
-                                                          "3 rows with a value out of range were skipped."}));
+                                                          "3 rows with a missing, repeated or out-of-range value were skipped."}));
   EXPECT_EQ(cells().CountRecords(), 301);
   EXPECT_EQ(periods().CountRecords(), 300);
   // Several steps seen, each "Importing places: <done> of 301", done never going back.

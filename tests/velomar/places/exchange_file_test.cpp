@@ -249,11 +249,11 @@ TEST_F(ExchangeFileTest, WhatAnImportTakesFromAnOddFile) {
       "  text between places\n"
       "</Other>\n");
   EXPECT_TRUE(Import());
-  // Rows that cannot be stored as they stand are skipped and counted: three cells, two LACs, four
-  // schedules (the second with its action) and two actions with a number that does not read ("abc"
-  // would be 0, a valid status).
-  EXPECT_EQ(Boxes(), (std::vector<std::u16string>{
-                         Question(), u"Data imported from \\Velomar.xml\n11 rows with a value out of range were skipped."}));
+  // Rows that cannot be stored as they stand are skipped and counted: the place without id (with
+  // everything in it), three cells, two LACs, four schedules (the second with its action) and two
+  // actions with a number that does not read ("abc" would be 0, a valid status).
+  EXPECT_EQ(Boxes(), (std::vector<std::u16string>{Question(), u"Data imported from \\Velomar.xml\n12 rows with a "
+                                                              u"missing, repeated or out-of-range value were skipped."}));
   std::vector<CStrPlace> all;
   places().GetAllRecords(all);
   ASSERT_EQ(all.size(), 2u);
@@ -291,26 +291,45 @@ TEST_F(ExchangeFileTest, WhatAnImportTakesFromAnOddFile) {
   EXPECT_TRUE(db().CheckIntegrity(total));
 }
 
-// A file that fails halfway (the second place repeats the first one's cell) changes nothing: the
-// places stay as they were, and the box says that the new volume could not be written.
-TEST_F(ExchangeFileTest, AFailureHalfwayLeavesThePlacesAsTheyWere) {
-  AddPlace(u"Kept");
+// One bad row leaves out only itself (a place, with everything in it): a place whose id is no
+// number (read as 0 it would rewrite the default place), a place with no id or no name, a cell or
+// LAC that an earlier place of the file has (the first place keeps it), and a period with no name
+// are skipped and counted; the rest of the file is stored and the default place stays as it was.
+TEST_F(ExchangeFileTest, BadRowsAreSkippedAndCountedAndTheRestIsStored) {
+  AddPlace(u"Kept");  // the import replaces the places
   WriteExchangeFile(
-      "<Velomar><place name=\"A\" id=\"3\"><cell id=\"7\"/></place>"
-      "<place name=\"B\" id=\"4\"><cell id=\"7\"/><lac id=\"8\"/></place>"
-      "<place name=\"C\" id=\"5\"/></Velomar>");
-  EXPECT_FALSE(Import());
-  const std::vector<std::u16string> boxes = Boxes();
-  ASSERT_EQ(boxes.size(), 2u);
-  const std::u16string writing = u"Error box: The file \\Program Files\\Velomar\\quarn.db could not be written.";
-  EXPECT_EQ(boxes[1].substr(0, writing.size()), writing) << ce::text::ToUtf8(boxes[1]);
-  std::vector<CStrPlace> all;
-  places().GetAllRecords(all);
-  std::vector<std::u16string> names;
-  for (const auto& place : all) names.push_back(place.GetName());
-  EXPECT_EQ(names, (std::vector<std::u16string>{u"Kept", u"Unknown"}));
-  EXPECT_EQ(cells().CountRecords(), 0);
-  EXPECT_EQ(lacs().CountRecords(), 0);
+      "<Velomar>"
+      "<place name=\"A\" id=\"3\"><cell id=\"7\"/><lac id=\"8\"/><cell id=\"7\"/>"
+      "<schedule name=\"\" begin_hour=\"8\" end_hour=\"9\"><action id=\"1\"/></schedule>"
+      "<schedule name=\"Day\" begin_hour=\"9\" end_hour=\"17\"><action id=\"0\" arg_int_1=\"1\"/></schedule>"
+      "<schedule begin_hour=\"18\" end_hour=\"19\"/></place>"
+      "<place name=\"B\" id=\"4\"><cell id=\"7\"/><lac id=\"8\"/><cell id=\"9\"/></place>"
+      "<place name=\"Two\" id=\"two\" description=\"every unknown cell\"><cell id=\"10\"/>"
+      "<schedule name=\"All\"/></place>"
+      "<place name=\"No id\"><cell id=\"11\"/></place>"
+      "<place name=\"\" id=\"6\"><cell id=\"12\"/></place>"
+      "<place id=\"0\" description=\"no name\"><cell id=\"13\"/></place>"
+      "</Velomar>");
+  EXPECT_TRUE(Import());
+  // The second cell 7 of A, A's two periods without a name, B's cell 7 and LAC 8, and the places
+  // "Two", "No id", the one with an empty name and the unnamed default place.
+  EXPECT_EQ(Boxes(), (std::vector<std::u16string>{Question(), u"Data imported from \\Velomar.xml\n9 rows with a "
+                                                              u"missing, repeated or out-of-range value were skipped."}));
+  std::string snapshot = Snapshot();
+  const std::size_t action = snapshot.find("    action 0 0 1 0 -1 [||]");  // its dates are the import's
+  ASSERT_NE(action, std::string::npos) << snapshot;
+  snapshot.erase(action, snapshot.find('\n', action) + 1 - action);
+  CTranslator* texts = CTranslator::GetInstance();
+  EXPECT_EQ(snapshot, "place A||\n"
+                      "  cell 7\n"
+                      "  lac 8\n"
+                      "  period Day 9:0-17:0\n"
+                      "place B||\n"
+                      "  cell 9\n"
+                      "place " + ce::text::ToUtf8(texts->GetText(u"UNKNOWN")) + "|" +
+                          ce::text::ToUtf8(texts->GetText(u"DEFAULT PLACE")) + "|place_unknown.png default\n");
+  int total = 0;
+  EXPECT_TRUE(db().CheckIntegrity(total));
 }
 
 }  // namespace
