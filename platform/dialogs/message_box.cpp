@@ -6,6 +6,7 @@
 #include "platform/dialogs/message_box.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/last_error.h"
+#include "platform/kernel/threads.h"
 #include "platform/text/utf.h"
 
 namespace ce::dialogs {
@@ -16,16 +17,38 @@ struct Button {
   const char16_t* text;
 };
 
+// A button's text in the calling thread's user interface language (English when the device has
+// no texts in it).
+const char16_t* ButtonText(int id) {
+  struct Texts {
+    int id;
+    const char16_t* english;
+    const char16_t* spanish;
+  };
+  static constexpr Texts kTexts[] = {
+      {IDOK, u"OK", u"Aceptar"},      {IDCANCEL, u"Cancel", u"Cancelar"}, {IDABORT, u"Abort", u"Anular"},
+      {IDRETRY, u"Retry", u"Reintentar"}, {IDIGNORE, u"Ignore", u"Omitir"}, {IDYES, u"Yes", u"S\u00ed"},
+      {IDNO, u"No", u"No"},
+  };
+  const bool spanish = PRIMARYLANGID(GetThreadUILanguage()) == LANG_SPANISH;
+  for (const Texts& t : kTexts)
+    if (t.id == id) return spanish ? t.spanish : t.english;
+  return u"";
+}
+
 std::vector<Button> ButtonsOf(UINT type) {
+  std::vector<int> ids;
   switch (type) {
-    case MB_OK: return {{IDOK, u"OK"}};
-    case MB_OKCANCEL: return {{IDOK, u"OK"}, {IDCANCEL, u"Cancel"}};
-    case MB_ABORTRETRYIGNORE: return {{IDABORT, u"Abort"}, {IDRETRY, u"Retry"}, {IDIGNORE, u"Ignore"}};
-    case MB_YESNOCANCEL: return {{IDYES, u"Yes"}, {IDNO, u"No"}, {IDCANCEL, u"Cancel"}};
-    case MB_YESNO: return {{IDYES, u"Yes"}, {IDNO, u"No"}};
-    case MB_RETRYCANCEL: return {{IDRETRY, u"Retry"}, {IDCANCEL, u"Cancel"}};
+    case MB_OK: ids = {IDOK}; break;
+    case MB_OKCANCEL: ids = {IDOK, IDCANCEL}; break;
+    case MB_ABORTRETRYIGNORE: ids = {IDABORT, IDRETRY, IDIGNORE}; break;
+    case MB_YESNOCANCEL: ids = {IDYES, IDNO, IDCANCEL}; break;
+    case MB_YESNO: ids = {IDYES, IDNO}; break;
+    case MB_RETRYCANCEL: ids = {IDRETRY, IDCANCEL}; break;
   }
-  return {};
+  std::vector<Button> buttons;
+  for (int id : ids) buttons.push_back({id, ButtonText(id)});
+  return buttons;
 }
 
 struct Box {

@@ -343,3 +343,15 @@ void RemoveThreadHook(ThreadHook hook) {
 }
 
 }  // namespace ce::kernel
+
+namespace {
+thread_local LANGID t_uiLanguage = MAKELANGID(LANG_ENGLISH, SUBLANG_DEFAULT);
+}  // namespace
+
+LANGID GetThreadUILanguage() { return t_uiLanguage; }
+
+LANGID SetThreadUILanguage(LANGID language) {
+  if (PRIMARYLANGID(language) == 0) return 0;
+  t_uiLanguage = language;
+  return language;
+}

@@ -47,6 +47,20 @@ BOOL TlsFree(DWORD index);
 LPVOID TlsGetValue(DWORD index);
 BOOL TlsSetValue(DWORD index, LPVOID value);
 
+// The language of the system's own texts the calling thread shows (the buttons of its message
+// boxes): English (0x0409) until the thread sets another. Languages the device has no texts in
+// show English. SetThreadUILanguage answers the language set (0 for 0 or a language with no
+// primary part, which changes nothing).
+using LANGID = WORD;
+#define MAKELANGID(primary, sub) (static_cast<LANGID>((static_cast<WORD>(sub) << 10) | static_cast<WORD>(primary)))
+#define PRIMARYLANGID(language) (static_cast<WORD>(language) & 0x3FF)
+#define LANG_ENGLISH 0x09
+#define LANG_SPANISH 0x0a
+#define SUBLANG_DEFAULT 0x01
+#define SUBLANG_SPANISH_MODERN 0x03
+LANGID GetThreadUILanguage();
+LANGID SetThreadUILanguage(LANGID language);
+
 namespace ce::kernel {
 
 // The device calls each library's per-thread attach and detach for the threads of the process.

@@ -6,7 +6,7 @@
 
 namespace velomar {
 
-// Writes "Velomar cannot start: <reason>" to standard error.
+// Writes "Velomar cannot start: <reason>" to standard error, on one line.
 void TellCannotStart(const std::u16string& reason);
 // Whether a reason was told in this process (a vaguer one found later is then left out).
 bool CannotStartTold();

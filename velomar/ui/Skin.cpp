@@ -8,6 +8,7 @@
 #include "platform/window/window.h"
 #include "platform/xml/msxml.h"
 #include "teskautils/TeskaUtils.h"
+#include "velomar/core/CannotStart.h"
 #include "velomar/core/Config.h"
 #include "velomar/ui/BarConfig.h"
 #include "velomar/ui/DomHelpers.h"
@@ -140,6 +141,7 @@ void CSkin::Load() {
     // A theme that cannot be used need not stop every start: the default theme may take its place.
     bool asked = false;
     if (OfferDefaultTheme(text, path, asked)) return;
+    velomar::TellCannotStart(ce::text::FormatChecked(text, path));
     if (!asked) ErrorBox(nullptr, text.c_str(), path.c_str());
     g_endProgram.load()();
     return;

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/files/files.h"
+#include "platform/kernel/threads.h"
 #include "platform/shell/launch.h"
 #include "platform/xml/msxml.h"
 #include "teskautils/TeskaUtils.h"
@@ -39,6 +40,21 @@ void EndProgram(const std::u16string& reason) {
   velomar::TellCannotStart(reason);
   ErrorBox(nullptr, u"%s", reason.c_str());
   g_endProgram.load()();
+}
+
+// The system's own texts this thread shows (the buttons of its boxes) in the language of the
+// loaded texts, where the device has that language.
+void SpeakLanguageOf(IXMLDOMDocument* document) {
+  static constexpr struct {
+    const char16_t* tag;
+    LANGID language;
+  } kLanguages[] = {{u"en", MAKELANGID(LANG_ENGLISH, SUBLANG_DEFAULT)},
+                    {u"es", MAKELANGID(LANG_SPANISH, SUBLANG_SPANISH_MODERN)}};
+  Ref<IXMLDOMElement> language;
+  *language.out() = SelectElement(document, u"/velomar/languages/language");
+  const std::u16string tag = language.get() ? AttributeOf(language.get(), u"tag") : std::u16string();
+  for (const auto& known : kLanguages)
+    if (tag == known.tag) SetThreadUILanguage(known.language);
 }
 
 // Every "*.xml" file of the folder, in the order the file system gives them.
@@ -166,6 +182,7 @@ void CTranslator::LoadLanguage() {
              which.c_str());
   }
 
+  if (chosen) SpeakLanguageOf(chosen);
   EnterCriticalSection(&m_lock);
   if (m_document) m_document->Release();
   m_document = chosen;

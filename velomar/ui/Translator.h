@@ -12,6 +12,8 @@
 // damaged, and the program ends. A file that cannot be found ends the program. Every end is told
 // in an error box and on standard error. Lookups are
 // cached; an id the file lacks gives "????". The first backslash-n pair of a text is a line break.
+// The thread that loads the texts shows the buttons of the system's boxes in their language, where
+// the device has it (English, Spanish).
 #pragma once
 
 #include <map>

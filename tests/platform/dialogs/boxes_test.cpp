@@ -3,12 +3,14 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "platform/dialogs/commdlg.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/dialogs/tray.h"
 #include "platform/files/files.h"
 #include "platform/kernel/last_error.h"
+#include "platform/kernel/threads.h"
 #include "tests/platform/dialogs/dialog_fixture.h"
 
 using ce::scripted::Kind;
@@ -64,6 +66,32 @@ TEST_F(DialogTest, BoxWithoutFittingAnswerPressesItsDefaultButton) {
     EXPECT_EQ(User::Get().shown().at(0).scripted, fitting) << c.flags;
   }
   EXPECT_EQ(MessageBoxW(nullptr, u"Text", u"Caption", 0x0F), 0);  // no such button set
+}
+
+// A box's buttons speak the language its thread set for the system's texts: another thread, and a
+// language the device has no texts in, keep English; 0 changes nothing.
+TEST_F(DialogTest, BoxButtonsSpeakTheLanguageOfTheirThread) {
+  std::thread spanish([] {
+    EXPECT_EQ(SetThreadUILanguage(MAKELANGID(LANG_SPANISH, SUBLANG_SPANISH_MODERN)), 0x0C0A);
+    EXPECT_EQ(SetThreadUILanguage(0), 0);
+    EXPECT_EQ(GetThreadUILanguage(), 0x0C0A);
+    MessageBoxW(nullptr, u"\u00bfSeguir?", u"", MB_YESNO);
+    MessageBoxW(nullptr, u"Hecho", u"", MB_OKCANCEL);
+  });
+  spanish.join();
+  EXPECT_EQ(GetThreadUILanguage(), 0x0409);
+  MessageBoxW(nullptr, u"Go on?", u"", MB_YESNO);
+  std::thread german([] {
+    SetThreadUILanguage(MAKELANGID(0x07, SUBLANG_DEFAULT));
+    MessageBoxW(nullptr, u"Weiter?", u"", MB_YESNO);
+  });
+  german.join();
+  std::vector<std::vector<std::u16string>> texts;
+  for (const auto& shown : User::Get().shown()) texts.push_back(shown.texts);
+  EXPECT_EQ(texts, (std::vector<std::vector<std::u16string>>{{u"\u00bfSeguir?", u"S\u00ed", u"No"},
+                                                             {u"Hecho", u"Aceptar", u"Cancelar"},
+                                                             {u"Go on?", u"Yes", u"No"},
+                                                             {u"Weiter?", u"Yes", u"No"}}));
 }
 
 TEST_F(DialogTest, FileChooserAnswersScriptedPathOrCancels) {

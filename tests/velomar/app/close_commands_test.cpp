@@ -83,6 +83,22 @@ TEST_F(CloseCommandsTest, ExitAsksAndEndsTheProgramOnlyOnYes) {
   CloseHandle(velomar.hThread);
 }
 
+// In Spanish the question and its buttons are Spanish.
+TEST_F(CloseCommandsTest, TheSpanishQuestionHasSpanishButtons) {
+  SetSetting(u"language", std::u16string(u"es"));
+  PROCESS_INFORMATION velomar = StartWithScript("box IDYES\n");
+  ASSERT_NE(velomar.hProcess, nullptr);
+  ASSERT_TRUE(WaitForMainWindow(true, kStartMs));
+  PostMessageW(FindWindowW(u"MainWindow", nullptr), WM_COMMAND, kExit, 0);
+  EXPECT_EQ(WaitForExit(velomar, 60000), 0);
+  EXPECT_NE(Record().find("shown box \"\" \"\xc2\xbf" "Cerrar Velomar? Los lugares y periodos dejar\xc3\xa1n de seguirse.\" "
+                          "\"S\xc3\xad\" \"No\""),
+            std::string::npos)
+      << Record();
+  CloseHandle(velomar.hProcess);
+  CloseHandle(velomar.hThread);
+}
+
 TEST_F(CloseCommandsTest, TheRestartCommandClosesWithoutAskingAndTheLauncherStartsVelomarAgain) {
   SetSetting(u"allow_windows_close_qxt", 1);  // so that the relaunched program can be closed
   // A box would be answered No, and the program would keep running.

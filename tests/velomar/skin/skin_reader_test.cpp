@@ -149,7 +149,8 @@ TEST_F(SkinReaderTest, ADamagedThemeOffersTheDefaultTheme) {
   EXPECT_EQ(boxes[0].text, u"The skin file could not be read:\n\\Program Files\\Velomar\\themes\\default\\qvga\\skin.xml");
 }
 
-TEST_F(SkinReaderTest, AMissingSkinEndsTheProcessWithAFailureCode) {
+// ... and says why on standard error, where whoever started it reads its end.
+TEST_F(SkinReaderTest, AMissingSkinEndsTheProcessWithAFailureCodeAndSaysWhy) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   velomar::seam::SetSkinEndProgram(nullptr);
   SetSetting(u"theme", std::u16string(u"none"));
@@ -160,7 +161,7 @@ TEST_F(SkinReaderTest, AMissingSkinEndsTheProcessWithAFailureCode) {
         std::fflush(stderr);
         std::_Exit(3);
       },
-      testing::ExitedWithCode(1), "");
+      testing::ExitedWithCode(1), "Velomar cannot start: The skin file was not found: .*themes.none.qvga.skin\\.xml");
 }
 
 TEST_F(SkinReaderTest, ReadersChangeOnlyWhatTheElementGives) {
