@@ -52,6 +52,8 @@ std::atomic<CScheduleEngine*> g_instance{nullptr};
 constexpr ULONGLONG kDay = 864000000000ull;  // in 100-ns units
 constexpr DWORD kCueMs = 3000;
 constexpr int kDelayedMs = 10000;
+// The event of a queued period boundary (no manager fires it).
+constexpr int kEventBoundary = 1007;
 
 std::u16string Cut(std::u16string text, std::size_t limit) {
   if (text.size() > limit) text.resize(limit);
@@ -153,6 +155,10 @@ bool CScheduleEngine::ShuttingDown() {
 void CScheduleEngine::StatusChanged(int status, int mgr_id, int event) {
   if (ShuttingDown()) return;
   if (mgr_id != MGR_RIL || (event != RIL_EVENT_POSITION && event != kEventRefreshed)) return;
+  PostStatusChange(status, mgr_id, event);
+}
+
+void CScheduleEngine::PostStatusChange(int status, int mgr_id, int event) {
   auto* change = new CStatusChange(status, mgr_id, event);
   const auto parameter = reinterpret_cast<ULONG_PTR>(change);
   {
@@ -187,12 +193,9 @@ void CScheduleEngine::OnTimerNotification(int id, int n) {
   if (CConfig::GetInstance()->GetDWORD(u"profile_change_mode") != 0) return;
   if (id == kPeriodNotificationId) {
     if (n == 0) PostCommand(1, INFINITE, CurrentTransition());
-    if (PhoneOff()) {
-      (n != 0 ? m_phoneOffAtStart : m_phoneOffAtEnd) = 1;
-    } else {
-      m_location = kLocationForgotten;
-    }
-    StatusChanged(n != 0 ? 1 : 0, MGR_RIL, RIL_EVENT_POSITION);
+    // Whether the phone is off is asked when the boundary's turn comes on the command thread: a
+    // change of the phone queued before it (an action of the period just ended) has then been told.
+    PostStatusChange(n != 0 ? 1 : 0, MGR_RIL, kEventBoundary);
     return;
   }
   if (m_locked.load() == 0) return;
@@ -435,6 +438,16 @@ void CScheduleEngine::NewCurrentPeriod(const CStrPeriod& period) {
 void CScheduleEngine::StatusChangedAsync(int status, int mgr_id, int event) {
   Trace(0, u"CScheduleEngine::StatusChangedAsync(%d,%d,%d)", status, mgr_id, event);
   CConfig* config = CConfig::GetInstance();
+  if (mgr_id == MGR_RIL && event == kEventBoundary) {
+    // A period boundary: with the phone off the place's period is looked up by the place known,
+    // else the location counts as new.
+    if (PhoneOff()) {
+      (status != 0 ? m_phoneOffAtStart : m_phoneOffAtEnd) = 1;
+    } else {
+      m_location = kLocationForgotten;
+    }
+    event = RIL_EVENT_POSITION;
+  }
   const bool location_event = mgr_id == MGR_RIL && event == RIL_EVENT_POSITION;
   if (location_event && config->GetDWORD(u"profile_change_mode") != 0) return;
   if (location_event && m_locked.load() != 0) return;

@@ -112,6 +112,8 @@ class CScheduleEngine : public IStatusListener, public ITimerNotificationListene
   // that period into force (see Transition).
   void StartPeriod(int trigger, ULONG_PTR transition);
   void RunActions(int trigger, const std::vector<CStrAction>& actions);
+  // Queues command 2 with the change.
+  void PostStatusChange(int status, int mgr_id, int event);
   // P becomes current: its end is armed, the device woken, its start actions queued.
   void NewCurrentPeriod(const CStrPeriod& period);
   int CurrentPeriodKey();
