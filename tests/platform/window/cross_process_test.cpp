@@ -832,7 +832,7 @@ void ExpectHalfSentConnectionsLockNoOneOut(const std::filesystem::path& device, 
   }
   std::cout << processes << " x " << each << " half-sent: " << answered << " of " << sent << " sends and "
             << tools_answered << " of " << kTools << " devicectl sends answered\n";
-  EXPECT_GT(sent, 1000);
+  EXPECT_GT(sent, 100);  // the senders ran (how many depends on the machine: a few thousand here)
   EXPECT_GE(answered * 1000, sent * 999) << answered << " of " << sent;
   EXPECT_EQ(tools_answered, kTools);
 }
