@@ -1,5 +1,6 @@
 #include "cumulor/nav/volkslogger/vl_link.h"
 
+#include <chrono>
 #include <cstring>
 
 #include "cumulor/nav/volkslogger/vl_crc.h"
@@ -213,9 +214,15 @@ HRESULT LoggerWriteMemory(LoggerLink& link, const std::uint8_t* memory) {
     io.Wait(100);
     std::uint16_t crc = 0;
     bool written = true;
+    // A byte a millisecond, as the recorder takes them at 9600 baud, kept against the time the
+    // data began: a wait that ends late (a busy machine) is made up by the bytes after it instead
+    // of adding up over the 16384 bytes.
+    const auto began = std::chrono::steady_clock::now();
     for (std::int32_t i = 0; i < vl::kMemorySize && written; ++i) {
       written = SUCCEEDED(io.WriteByte(memory[i]));
-      io.Wait(1);
+      const auto ahead = std::chrono::duration_cast<std::chrono::milliseconds>(
+          began + std::chrono::milliseconds(i + 1) - std::chrono::steady_clock::now());
+      if (ahead.count() > 0) io.Wait(static_cast<std::uint32_t>(ahead.count()));
       crc = VlCrcUpdate(crc, memory[i]);
       if ((i + 1) % 200 == 0) link.Status(i + 1, vl::kMemorySize, nullptr);
     }
