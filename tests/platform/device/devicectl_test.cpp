@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -23,6 +21,7 @@
 #include "platform/kernel/kernel.h"
 #include "platform/notify/notify.h"
 #include "platform/window/window.h"
+#include "platform/testing/child_process.h"
 #include "platform/testing/device_test.h"
 #include "platform/testing/folder_states.h"
 #include "tests/platform/device/run_tool.h"
@@ -377,15 +376,15 @@ void WriteWindowRecord(const char* cls, long pid) {
 // names a process that is gone (its pid held by an unrelated process now) is no window, and the
 // record goes; a window that is gone from a process that runs is not answered.
 TEST_F(DevicectlTest, ASendNobodyAnswersFailsWithItsReason) {
-  const pid_t unrelated = fork();
-  ASSERT_GE(unrelated, 0);
-  if (unrelated == 0) {
-    for (;;) pause();
+  ToolResult sent;
+  {
+    const ce::testing::ChildProcess unrelated("/bin/sleep", {"sleep", "600"},
+                                              ce::testing::ChildProcess::AtEnd::kTerminate,
+                                              ce::testing::ChildProcess::Output::kInherit);
+    ASSERT_TRUE(unrelated.started());
+    WriteWindowRecord("CtlGhost", unrelated.pid());
+    sent = RunDevicectl(device_folder(), {"send", "CtlGhost", "1029"});
   }
-  WriteWindowRecord("CtlGhost", unrelated);
-  ToolResult sent = RunDevicectl(device_folder(), {"send", "CtlGhost", "1029"});
-  kill(unrelated, SIGKILL);
-  waitpid(unrelated, nullptr, 0);
   EXPECT_EQ(sent.exit_code, 1);
   EXPECT_EQ(sent.out, "");
   EXPECT_NE(sent.err.find("no window of class 'CtlGhost'"), std::string::npos) << sent.err;

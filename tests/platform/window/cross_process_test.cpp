@@ -25,6 +25,7 @@
 
 #include "platform/base/wire.h"
 #include "platform/kernel/device_folder.h"
+#include "platform/testing/child_process.h"
 #include "platform/testing/device_process.h"
 #include "platform/testing/folder_states.h"
 #include "tests/platform/window/window_fixture.h"
@@ -538,26 +539,6 @@ void WriteRecordText(const std::filesystem::path& file, const RecordText& r) {
   out << '\n' << r.rest;
 }
 
-// A process of no window that waits until it is killed.
-class Sleeper {
- public:
-  Sleeper() : pid_(fork()) {
-    if (pid_ == 0) {
-      for (;;) pause();
-    }
-  }
-  ~Sleeper() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  pid_t pid() const { return pid_; }
-
- private:
-  pid_t pid_;
-};
-
 }  // namespace
 
 // After a crash, a power cut or a host restart the window records stay while pids are handed out
@@ -578,8 +559,9 @@ TEST_F(CrossProcessTest, ARecordIsAliveOnlyWhileItsOwnProcessRuns) {
   ASSERT_NE(alive, nullptr);
   const RecordText live_record = ReadRecordText(RecordOf(alive));
   ASSERT_EQ(live_record.head.size(), 6u);
-  const Sleeper unrelated;
-  ASSERT_GT(unrelated.pid(), 0);
+  const ce::testing::ChildProcess unrelated("/bin/sleep", {"sleep", "600"}, ce::testing::ChildProcess::AtEnd::kTerminate,
+                                           ce::testing::ChildProcess::Output::kInherit);
+  ASSERT_TRUE(unrelated.started());
   const std::string unrelated_pid = std::to_string(unrelated.pid());
 
   struct Case {

@@ -4,10 +4,7 @@
 // shows its window and answers, and the records it left are gone.
 #include <gtest/gtest.h>
 
-#include <signal.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -23,6 +20,7 @@
 #include "platform/gdi/images.h"
 #include "platform/kernel/device_folder.h"
 #include "platform/kernel/last_error.h"
+#include "platform/testing/child_process.h"
 #include "platform/testing/device_process.h"
 #include "platform/testing/device_test.h"
 #include "platform/text/utf.h"
@@ -32,28 +30,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// A process of no window that waits until it is killed.
-class Sleeper {
- public:
-  Sleeper() : pid_(fork()) {
-    if (pid_ == 0) {
-      for (;;) pause();
-    }
-  }
-  ~Sleeper() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  Sleeper(const Sleeper&) = delete;
-  Sleeper& operator=(const Sleeper&) = delete;
-  pid_t pid() const { return pid_; }
-
- private:
-  pid_t pid_;
-};
 
 // The window records of the current device.
 std::vector<fs::path> WindowRecords() {
@@ -161,8 +137,9 @@ TEST_F(CrashRestart, EachProgramStartsAgainOverTheRecordsItsKilledRunLeft) {
       {"cumulor", [] { return cumulor::InstallDataFiles() && cumulor::SeedSettings() && cumulor::InstallProgram(); },
        cumulor::kProgramPath, u" /sx", u"Cumulor"},
   };
-  const Sleeper unrelated;
-  ASSERT_GT(unrelated.pid(), 0);
+  const ce::testing::ChildProcess unrelated("/bin/sleep", {"sleep", "600"}, ce::testing::ChildProcess::AtEnd::kTerminate,
+                                           ce::testing::ChildProcess::Output::kInherit);
+  ASSERT_TRUE(unrelated.started());
   for (const Program& p : programs) {
     SCOPED_TRACE(p.name);
     const fs::path device = device_folder() / p.name;
