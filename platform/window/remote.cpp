@@ -445,14 +445,42 @@ void Listen(int listener) {
   };
   // Reads what arrived on the held connections that poll marked; serves the whole requests and
   // drops the connections that are gone.
+  // Oldest first, so that the posts of one requester are served in the order they were made.
   const auto read_marked = [&] {
-    for (std::size_t i = pending.size(); i-- > 0;) {  // from the back: removing keeps the indexes before
-      if (polls[i + 1].revents == 0) continue;
+    std::size_t i = 0;  // the held connection of polls[j + 1]
+    for (std::size_t j = 0; j + 1 < polls.size() && i < pending.size(); ++j) {
+      if (polls[j + 1].revents == 0) {
+        ++i;
+        continue;
+      }
       Pending& p = pending[i];
       const Arrival a = ReadArrived(p);
-      if (a == Arrival::kMore) continue;
-      if (a == Arrival::kWhole) {
+      if (a == Arrival::kMore) {
+        ++i;
+      } else if (a == Arrival::kWhole) {
         serve_later(p.fd, p.req);
+        pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i));
+      } else {
+        drop(i);
+      }
+    }
+  };
+  // Before a post that came whole with its connection: the held connections of the same process
+  // are read first, oldest first. A requester writes a request before it connects for the next
+  // one, but the listener may have taken the earlier connection before its bytes came.
+  const auto read_earlier_of = [&](int c) {
+    if (pending.empty()) return;
+    const pid_t peer = PeerOf(c);
+    for (std::size_t i = 0; i < pending.size();) {
+      if (pending[i].peer != peer) {
+        ++i;
+        continue;
+      }
+      const Arrival a = ReadArrived(pending[i]);
+      if (a == Arrival::kMore) {
+        ++i;
+      } else if (a == Arrival::kWhole) {
+        serve_later(pending[i].fd, pending[i].req);
         pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i));
       } else {
         drop(i);
@@ -552,6 +580,8 @@ void Listen(int listener) {
       // A requester writes its request right after connecting: it is mostly here already.
       const Arrival a = ReadArrived(p);
       if (a == Arrival::kWhole) {
+        wire::Reader head(p.req, kRequestSize);
+        if (head.U32() == kMagic && head.U32() == kPost) read_earlier_of(c);
         serve_later(p.fd, p.req);
       } else if (a == Arrival::kGone) {
         close(c);
