@@ -1,21 +1,21 @@
 // Helpers every benchmark of the tree uses.
 //
 // Register a benchmark with BENCH(Function): it runs with repetitions and reports min and median
-// over them. Inside the benchmark, a SideBySide times our code and its peer on the same work,
-// alternately in every iteration, and reports both rates in the benchmark's unit and ours as a
-// ratio of the peer's:
+// over them. Inside the benchmark, a SideBySide times our code and its peer on the same work in
+// every iteration, and reports both rates in the benchmark's unit and ours as a ratio of the
+// peer's:
 //
 //   void BM_Parse(benchmark::State& state) {
 //     bench::SideBySide side(state, "MB/s");
-//     for (auto _ : state) {
-//       side.Ours(megabytes, [&] { ParseOurs(text); });
-//       side.Peer(megabytes, [&] { ParsePeer(text); });
-//     }
+//     for (auto _ : state)
+//       side.Both(megabytes, [&] { ParseOurs(text); }, [&] { ParsePeer(text); });
 //   }
 //   BENCH(BM_Parse);
 //
-// Counters: `<unit>` (ours), `peer_<unit>` and `ratio` (ours / peer; above 1 is faster than the
-// peer). A benchmark without a peer calls only Ours.
+// Both takes turns at which side goes first (ours in the first iteration, the peer in the next),
+// so that neither side always meets the caches, the allocator and the machine as the other left
+// them. Counters: `<unit>` (ours), `peer_<unit>` and `ratio` (ours / peer; above 1 is faster than
+// the peer). A benchmark without a peer calls only Ours.
 //
 // Each side is timed by the CPU time of the calling thread (user and system), which a busy machine
 // disturbs far less than the wall clock; work that waits on other threads or processes (a round
@@ -46,22 +46,40 @@ class SideBySide {
   // Runs `work`, which does `units` of the benchmark's unit, and adds it to our side.
   template <class F>
   void Ours(double units, F&& work) {
-    ours_.seconds += Time(work);
+    ours_.last = Time(work);
+    ours_.seconds += ours_.last;
     ours_.units += units;
   }
-  // The same for the peer.
-  template <class F>
-  void Peer(double units, F&& work) {
-    peer_.seconds += Time(work);
-    peer_.units += units;
+  // Runs our `ours` and the peer's `peer`, each doing `units` of the benchmark's unit, the side
+  // that goes first changing from one call to the next.
+  template <class O, class P>
+  void Both(double units, O&& ours, P&& peer) {
+    if (oursFirst_) {
+      Ours(units, ours);
+      Peer(units, peer);
+    } else {
+      Peer(units, peer);
+      Ours(units, ours);
+    }
+    oursFirst_ = !oursFirst_;
   }
+  // The seconds of the last run of each side.
+  double LastOurs() const { return ours_.last; }
+  double LastPeer() const { return peer_.last; }
 
  private:
   struct Side {
     double seconds = 0;
     double units = 0;
+    double last = 0;
     double Rate() const { return seconds > 0 ? units / seconds : 0; }
   };
+  template <class F>
+  void Peer(double units, F&& work) {
+    peer_.last = Time(work);
+    peer_.seconds += peer_.last;
+    peer_.units += units;
+  }
   double Now() const {
     timespec t{};
     clock_gettime(clock_, &t);
@@ -78,6 +96,7 @@ class SideBySide {
   std::string unit_;
   clockid_t clock_;
   Side ours_, peer_;
+  bool oursFirst_ = true;
 };
 
 // A fresh temporary device folder for the benchmark program, removed at exit.

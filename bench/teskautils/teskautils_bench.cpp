@@ -27,17 +27,19 @@ void BM_CreateThreadAndJoin(benchmark::State& state) {
   bench::TemporaryDeviceFolder();
   bench::SideBySide side(state, "operations/s", bench::kWallClock);
   for (auto _ : state) {
-    side.Ours(10, [&] {
-      for (int i = 0; i < 10; ++i) {
-        HANDLE t = CreateThread(nullptr, 0, Nothing, nullptr, 0, nullptr);
-        if (!t) return state.SkipWithError("CreateThread failed");
-        WaitForSingleObject(t, INFINITE);
-        CloseHandle(t);
-      }
-    });
-    side.Peer(10, [&] {
-      for (int i = 0; i < 10; ++i) std::thread([] {}).join();
-    });
+    side.Both(
+        10,
+        [&] {
+          for (int i = 0; i < 10; ++i) {
+            HANDLE t = CreateThread(nullptr, 0, Nothing, nullptr, 0, nullptr);
+            if (!t) return state.SkipWithError("CreateThread failed");
+            WaitForSingleObject(t, INFINITE);
+            CloseHandle(t);
+          }
+        },
+        [&] {
+          for (int i = 0; i < 10; ++i) std::thread([] {}).join();
+        });
   }
 }
 BENCH(BM_CreateThreadAndJoin);

@@ -68,15 +68,17 @@ void BM_XmlParseAndFree(benchmark::State& state) {
   Document& doc = Doc();
   bench::SideBySide side(state, "MB/s");
   for (auto _ : state) {
-    side.Ours(doc.megabytes, [&] {
-      XmlNode back = XmlNode::ConstructTop();
-      if (XmlParseBytes(doc.text.data(), static_cast<std::int32_t>(doc.text.size()), back) != kXmlParsed)
-        state.SkipWithError("parse failed");
-    });
-    side.Peer(doc.megabytes, [&] {
-      pugi::xml_document peer;
-      if (!peer.load_buffer(doc.text.data(), doc.text.size())) state.SkipWithError("pugixml parse failed");
-    });
+    side.Both(
+        doc.megabytes,
+        [&] {
+          XmlNode back = XmlNode::ConstructTop();
+          if (XmlParseBytes(doc.text.data(), static_cast<std::int32_t>(doc.text.size()), back) != kXmlParsed)
+            state.SkipWithError("parse failed");
+        },
+        [&] {
+          pugi::xml_document peer;
+          if (!peer.load_buffer(doc.text.data(), doc.text.size())) state.SkipWithError("pugixml parse failed");
+        });
   }
 }
 BENCH(BM_XmlParseAndFree);
@@ -88,16 +90,18 @@ void BM_XmlWrite(benchmark::State& state) {
   bench::SideBySide side(state, "MB/s");
   std::string text;
   for (auto _ : state) {
-    side.Ours(doc.megabytes, [&] {
-      text.clear();
-      XmlWriteDocument(doc.top, text);
-    });
-    side.Peer(doc.megabytes, [&] {
-      StringWriter writer;
-      writer.out.reserve(text.capacity());
-      peer.save(writer, "\t", pugi::format_default, pugi::encoding_latin1);
-      benchmark::DoNotOptimize(writer.out.data());
-    });
+    side.Both(
+        doc.megabytes,
+        [&] {
+          text.clear();
+          XmlWriteDocument(doc.top, text);
+        },
+        [&] {
+          StringWriter writer;
+          writer.out.reserve(text.capacity());
+          peer.save(writer, "\t", pugi::format_default, pugi::encoding_latin1);
+          benchmark::DoNotOptimize(writer.out.data());
+        });
   }
 }
 BENCH(BM_XmlWrite);

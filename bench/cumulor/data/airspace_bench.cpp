@@ -140,16 +140,18 @@ void BM_AirspaceLoadUkRepeated(benchmark::State& state) {
   std::size_t shapes = 0;
   bench::SideBySide side(state, "MB/s");
   for (auto _ : state) {
-    side.Ours(megabytes, [&] {
-      AirspaceLoad load;
-      AirspaceLoadBegin(module, load);
-      AirspaceReadText(module, load, text.data(), static_cast<std::int32_t>(text.size()));
-      shapes = Shapes(load);
-    });
-    side.Peer(megabytes, [&] {
-      const TextLines lines = SplitTextLines(text.data(), static_cast<std::int32_t>(text.size()));
-      benchmark::DoNotOptimize(lines.LineCount());
-    });
+    side.Both(
+        megabytes,
+        [&] {
+          AirspaceLoad load;
+          AirspaceLoadBegin(module, load);
+          AirspaceReadText(module, load, text.data(), static_cast<std::int32_t>(text.size()));
+          shapes = Shapes(load);
+        },
+        [&] {
+          const TextLines lines = SplitTextLines(text.data(), static_cast<std::int32_t>(text.size()));
+          benchmark::DoNotOptimize(lines.LineCount());
+        });
   }
   state.counters["shapes"] = static_cast<double>(shapes);
   AirspaceTerm(module);

@@ -75,16 +75,18 @@ void BM_NmeaDispatch(benchmark::State& state) {
   GpsPort& gps = app->gps;
   bench::SideBySide side(state, "sentences/s");
   for (auto _ : state) {
-    side.Ours(static_cast<double>(log.size()), [&] {
-      for (const std::string& s : log) {
-        // Framing as ReadSentence leaves it: the line feed becomes the end of the line.
-        const std::size_t n = s.size() < static_cast<std::size_t>(kSentenceMax) ? s.size() : kSentenceMax - 1;
-        std::memcpy(gps.line, s.data(), n);
-        gps.line[n > 0 && gps.line[n - 1] == '\n' ? n - 1 : n] = '\0';
-        DispatchSentence(gps);
-      }
-    });
-    side.Peer(static_cast<double>(log.size()), [&] { benchmark::DoNotOptimize(ChecksumScan(log)); });
+    side.Both(
+        static_cast<double>(log.size()),
+        [&] {
+          for (const std::string& s : log) {
+            // Framing as ReadSentence leaves it: the line feed becomes the end of the line.
+            const std::size_t n = s.size() < static_cast<std::size_t>(kSentenceMax) ? s.size() : kSentenceMax - 1;
+            std::memcpy(gps.line, s.data(), n);
+            gps.line[n > 0 && gps.line[n - 1] == '\n' ? n - 1 : n] = '\0';
+            DispatchSentence(gps);
+          }
+        },
+        [&] { benchmark::DoNotOptimize(ChecksumScan(log)); });
     state.PauseTiming();
     TrailClear();
     state.ResumeTiming();

@@ -12,10 +12,9 @@
 // frame that takes the map's kept picture records a blit of the screen, which the peer replays as a
 // paint of a picture of the screen's size. A patterned fill (the airspaces' 8 x 8 check) is laid
 // from the same tile on both sides: the check repeated side by side to 512 pixels, as ours widens
-// an opaque pattern brush's tile. The two sides take turns at going first, so that neither always
-// finds the caches as the other left them. Counters: frames/s (mean) and the slowest 1 % of
-// frames, ours and the peer's; the airspace shapes loaded. Without the airspace file of the test
-// data the benchmarks report an error.
+// an opaque pattern brush's tile. The two sides take turns at going first (SideBySide::Both).
+// Counters: frames/s (mean) and the slowest 1 % of frames, ours and the peer's; the airspace shapes
+// loaded. Without the airspace file of the test data the benchmarks report an error.
 //
 // Also the time from a fix arriving on the serial port to the new screen painted: the fixes of the
 // same flight as NMEA (GGA, PGRMZ, RMC a second), written into a pseudo-terminal that "COM1:" of
@@ -544,12 +543,6 @@ double Slowest1PercentFps(std::vector<double> seconds) {
   return p99 > 0 ? 1.0 / p99 : 0;
 }
 
-double ThreadSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
-}
-
 // Argument: the zoom table's index (2: 5 km, 4: 20 km, 6: 100 km across the scale bar).
 void BM_MapFrame(benchmark::State& state) {
   Scene& scene = TheScene();
@@ -587,27 +580,11 @@ void BM_MapFrame(benchmark::State& state) {
   bench::SideBySide side(state, "frames/s");
   std::vector<double> ours, theirs;
   std::int32_t k = 0;
-  bool oursFirst = true;
   for (auto _ : state) {
     const GpsStatus status = StatusOf(scene.fixes[kTrailFixes + k]);
-    auto runOurs = [&] {
-      const double start = ThreadSeconds();
-      side.Ours(1, [&] { NewFix(app, status); });
-      ours.push_back(ThreadSeconds() - start);
-    };
-    auto runPeer = [&] {
-      const double start = ThreadSeconds();
-      side.Peer(1, [&] { peer.Draw(frames[static_cast<std::size_t>(k)]); });
-      theirs.push_back(ThreadSeconds() - start);
-    };
-    if (oursFirst) {
-      runOurs();
-      runPeer();
-    } else {
-      runPeer();
-      runOurs();
-    }
-    oursFirst = !oursFirst;
+    side.Both(1, [&] { NewFix(app, status); }, [&] { peer.Draw(frames[static_cast<std::size_t>(k)]); });
+    ours.push_back(side.LastOurs());
+    theirs.push_back(side.LastPeer());
     state.PauseTiming();
     Drain();
     state.ResumeTiming();

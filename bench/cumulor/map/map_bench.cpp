@@ -100,33 +100,35 @@ void BM_MapAirspacePolygons(benchmark::State& state) {
 
   bench::SideBySide side(state, "polygons/s");
   for (auto _ : state) {
-    side.Ours(static_cast<double>(shapes.size()), [&] {
-      for (AirspaceShape& s : shapes) MapDrawLabelledPolygon(*view, dc, 6, s, false, true, false);
-    });
-    side.Peer(static_cast<double>(shapes.size()), [&] {
-      for (const std::vector<POINT>& pts : projected) {
-        // A shape wholly off the screen (beyond the thick pen's reach) is skipped, as ours skips it.
-        LONG left = pts[0].x, right = pts[0].x, top = pts[0].y, bottom = pts[0].y;
-        for (const POINT& p : pts) {
-          left = std::min(left, p.x);
-          right = std::max(right, p.x);
-          top = std::min(top, p.y);
-          bottom = std::max(bottom, p.y);
-        }
-        if (right < -8 || bottom < -8 || left >= kW + 8 || top >= kH + 8) continue;
-        cairo_move_to(cr, pts[0].x, pts[0].y);
-        for (std::size_t k = 1; k < pts.size(); ++k) cairo_line_to(cr, pts[k].x, pts[k].y);
-        cairo_close_path(cr);
-        cairo_set_source_rgb(cr, 0xDF / 255.0, 0xDF / 255.0, 0xDF / 255.0);
-        cairo_fill(cr);
-        cairo_move_to(cr, pts[0].x + 0.5, pts[0].y + 0.5);
-        for (std::size_t k = 1; k < pts.size(); ++k) cairo_line_to(cr, pts[k].x + 0.5, pts[k].y + 0.5);
-        cairo_close_path(cr);
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        cairo_stroke(cr);
-      }
-      cairo_surface_flush(surface);
-    });
+    side.Both(
+        static_cast<double>(shapes.size()),
+        [&] {
+          for (AirspaceShape& s : shapes) MapDrawLabelledPolygon(*view, dc, 6, s, false, true, false);
+        },
+        [&] {
+          for (const std::vector<POINT>& pts : projected) {
+            // A shape wholly off the screen (beyond the thick pen's reach) is skipped, as ours skips it.
+            LONG left = pts[0].x, right = pts[0].x, top = pts[0].y, bottom = pts[0].y;
+            for (const POINT& p : pts) {
+              left = std::min(left, p.x);
+              right = std::max(right, p.x);
+              top = std::min(top, p.y);
+              bottom = std::max(bottom, p.y);
+            }
+            if (right < -8 || bottom < -8 || left >= kW + 8 || top >= kH + 8) continue;
+            cairo_move_to(cr, pts[0].x, pts[0].y);
+            for (std::size_t k = 1; k < pts.size(); ++k) cairo_line_to(cr, pts[k].x, pts[k].y);
+            cairo_close_path(cr);
+            cairo_set_source_rgb(cr, 0xDF / 255.0, 0xDF / 255.0, 0xDF / 255.0);
+            cairo_fill(cr);
+            cairo_move_to(cr, pts[0].x + 0.5, pts[0].y + 0.5);
+            for (std::size_t k = 1; k < pts.size(); ++k) cairo_line_to(cr, pts[k].x + 0.5, pts[k].y + 0.5);
+            cairo_close_path(cr);
+            cairo_set_source_rgb(cr, 0, 0, 0);
+            cairo_stroke(cr);
+          }
+          cairo_surface_flush(surface);
+        });
   }
   cairo_destroy(cr);
   cairo_surface_destroy(surface);

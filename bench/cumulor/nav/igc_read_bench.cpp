@@ -52,12 +52,14 @@ void BM_LoadIgcFixes(benchmark::State& state) {
   auto app = std::make_unique<AppContext>();
   bench::SideBySide side(state, "fixes/s");
   for (auto _ : state) {
-    side.Ours(kFixes, [&] {
-      IgcFileOpen(*app, FlightPath().c_str());
-      LoadIgcFixes(*app);
-      benchmark::DoNotOptimize(app->loadedFlight.count);
-    });
-    side.Peer(kFixes, [&] { benchmark::DoNotOptimize(ReadBytes(FlightPath())); });
+    side.Both(
+        kFixes,
+        [&] {
+          IgcFileOpen(*app, FlightPath().c_str());
+          LoadIgcFixes(*app);
+          benchmark::DoNotOptimize(app->loadedFlight.count);
+        },
+        [&] { benchmark::DoNotOptimize(ReadBytes(FlightPath())); });
   }
   if (app->loadedFlight.FixCount() != kFixes) state.SkipWithError("the flight did not read whole");
   FreeIgcFixes(*app);
@@ -73,8 +75,9 @@ void BM_ReadIgcFlight(benchmark::State& state) {
   FlightInfo info;
   bench::SideBySide side(state, "fixes/s");
   for (auto _ : state) {
-    side.Ours(kFixes, [&] { benchmark::DoNotOptimize(ReadIgcFlight(FlightPath().c_str(), fixes, info)); });
-    side.Peer(kFixes, [&] { benchmark::DoNotOptimize(ReadBytes(FlightPath())); });
+    side.Both(
+        kFixes, [&] { benchmark::DoNotOptimize(ReadIgcFlight(FlightPath().c_str(), fixes, info)); },
+        [&] { benchmark::DoNotOptimize(ReadBytes(FlightPath())); });
   }
   if (fixes.Size() != kFixes) state.SkipWithError("the flight did not read whole");
 }

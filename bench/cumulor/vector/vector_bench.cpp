@@ -167,28 +167,30 @@ void BM_VectorMapFrame(benchmark::State& state) {
   context.contours = data.store.contours;
   bench::SideBySide side(state, "frames/s");
   for (auto _ : state) {
-    side.Ours(1, [&] {
-      MapFillBackground(*view, dc);
-      for (const kv3::MapObject* o : visible.mapObjects)
-        if (o->threshold >= kScale) DrawMapObject(*view, dc, *o, context);
-      DrawVectorLayers(data.store, kScale, *view, dc, 1);
-    });
-    side.Peer(1, [&] {
-      cairo_set_source_rgb(cr, 1, 1, 1);
-      cairo_paint(cr);
-      for (const Path& p : paths) {
-        cairo_move_to(cr, p.points[0].x, p.points[0].y);
-        for (std::size_t k = 1; k < p.points.size(); ++k) cairo_line_to(cr, p.points[k].x, p.points[k].y);
-        if (p.area) {
-          cairo_close_path(cr);
-          cairo_set_source_rgb(cr, 0.6, 1, 1);
-          cairo_fill_preserve(cr);
-        }
-        cairo_set_source_rgb(cr, 0.4, 0.6, 1);
-        cairo_stroke(cr);
-      }
-      cairo_surface_flush(surface);
-    });
+    side.Both(
+        1,
+        [&] {
+          MapFillBackground(*view, dc);
+          for (const kv3::MapObject* o : visible.mapObjects)
+            if (o->threshold >= kScale) DrawMapObject(*view, dc, *o, context);
+          DrawVectorLayers(data.store, kScale, *view, dc, 1);
+        },
+        [&] {
+          cairo_set_source_rgb(cr, 1, 1, 1);
+          cairo_paint(cr);
+          for (const Path& p : paths) {
+            cairo_move_to(cr, p.points[0].x, p.points[0].y);
+            for (std::size_t k = 1; k < p.points.size(); ++k) cairo_line_to(cr, p.points[k].x, p.points[k].y);
+            if (p.area) {
+              cairo_close_path(cr);
+              cairo_set_source_rgb(cr, 0.6, 1, 1);
+              cairo_fill_preserve(cr);
+            }
+            cairo_set_source_rgb(cr, 0.4, 0.6, 1);
+            cairo_stroke(cr);
+          }
+          cairo_surface_flush(surface);
+        });
   }
   state.counters["paths"] = static_cast<double>(paths.size());
   state.counters["path_vertices"] = static_cast<double>(vertices);

@@ -167,16 +167,18 @@ void BM_GdiFrame(benchmark::State& state) {
   bench::SideBySide side(state, "frames/s");
   int n = 0;
   for (auto _ : state) {
-    side.Ours(1, [&] {
-      ours.Clear();
-      ours.Shapes(n);
-      ours.Labels();
-    });
-    side.Peer(1, [&] {
-      peer.Clear();
-      peer.Shapes(n);
-      peer.Labels();
-    });
+    side.Both(
+        1,
+        [&] {
+          ours.Clear();
+          ours.Shapes(n);
+          ours.Labels();
+        },
+        [&] {
+          peer.Clear();
+          peer.Shapes(n);
+          peer.Labels();
+        });
     ++n;
   }
 }
@@ -187,8 +189,8 @@ void BM_GdiLabels(benchmark::State& state) {
   Peer peer(TheScene());
   bench::SideBySide side(state, "frames/s");
   for (auto _ : state) {
-    side.Ours(1, [&] { ours.Labels(); });
-    side.Peer(1, [&] { peer.Labels(); });
+    side.Both(
+        1, [&] { ours.Labels(); }, [&] { peer.Labels(); });
   }
 }
 BENCH(BM_GdiLabels);

@@ -94,21 +94,23 @@ void BM_RegistryRead(benchmark::State& state) {
   bench::SideBySide side(state, "operations/s");
   DWORD sink = 0;
   for (auto _ : state) {
-    side.Ours(kBatch, [&] {
-      for (int i = 0; i < kBatch; ++i) {
-        DWORD v = 0, size = 4;
-        RegQueryValueExW(key, u"debug_info", nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size);
-        sink += v;
-      }
-    });
-    side.Peer(kBatch, [&] {
-      for (int i = 0; i < kBatch; ++i) {
-        sqlite3_bind_int64(read, 1, id);
-        sqlite3_bind_text(read, 2, "debug_info", -1, SQLITE_STATIC);
-        if (sqlite3_step(read) == SQLITE_ROW) sink += *static_cast<const BYTE*>(sqlite3_column_blob(read, 1));
-        sqlite3_reset(read);
-      }
-    });
+    side.Both(
+        kBatch,
+        [&] {
+          for (int i = 0; i < kBatch; ++i) {
+            DWORD v = 0, size = 4;
+            RegQueryValueExW(key, u"debug_info", nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size);
+            sink += v;
+          }
+        },
+        [&] {
+          for (int i = 0; i < kBatch; ++i) {
+            sqlite3_bind_int64(read, 1, id);
+            sqlite3_bind_text(read, 2, "debug_info", -1, SQLITE_STATIC);
+            if (sqlite3_step(read) == SQLITE_ROW) sink += *static_cast<const BYTE*>(sqlite3_column_blob(read, 1));
+            sqlite3_reset(read);
+          }
+        });
   }
   if (sink == 0) state.SkipWithError("nothing read");
   RegCloseKey(key);
@@ -147,24 +149,26 @@ void BM_RegistryWrite(benchmark::State& state) {
   bench::SideBySide side(state, "operations/s");
   DWORD n = 0;
   for (auto _ : state) {
-    side.Ours(kWrites, [&] {
-      for (int i = 0; i < kWrites; ++i, ++n)
-        RegSetValueExW(key, u"last_place", 0, REG_DWORD, reinterpret_cast<BYTE*>(&n), 4);
-    });
-    side.Peer(kWrites, [&] {
-      for (int i = 0; i < kWrites; ++i, ++n) {
-        raw.Exec("BEGIN IMMEDIATE");
-        sqlite3_bind_int64(exists, 1, id);
-        RawSqlite::Run(exists);
-        sqlite3_bind_int64(upsert, 1, id);
-        sqlite3_bind_text(upsert, 2, "last_place", -1, SQLITE_STATIC);
-        sqlite3_bind_text(upsert, 3, "last_place", -1, SQLITE_STATIC);
-        sqlite3_bind_int64(upsert, 4, REG_DWORD);
-        sqlite3_bind_blob(upsert, 5, &n, 4, SQLITE_STATIC);
-        RawSqlite::Run(upsert);
-        raw.Exec("COMMIT");
-      }
-    });
+    side.Both(
+        kWrites,
+        [&] {
+          for (int i = 0; i < kWrites; ++i, ++n)
+            RegSetValueExW(key, u"last_place", 0, REG_DWORD, reinterpret_cast<BYTE*>(&n), 4);
+        },
+        [&] {
+          for (int i = 0; i < kWrites; ++i, ++n) {
+            raw.Exec("BEGIN IMMEDIATE");
+            sqlite3_bind_int64(exists, 1, id);
+            RawSqlite::Run(exists);
+            sqlite3_bind_int64(upsert, 1, id);
+            sqlite3_bind_text(upsert, 2, "last_place", -1, SQLITE_STATIC);
+            sqlite3_bind_text(upsert, 3, "last_place", -1, SQLITE_STATIC);
+            sqlite3_bind_int64(upsert, 4, REG_DWORD);
+            sqlite3_bind_blob(upsert, 5, &n, 4, SQLITE_STATIC);
+            RawSqlite::Run(upsert);
+            raw.Exec("COMMIT");
+          }
+        });
   }
   RegCloseKey(key);
 }
@@ -211,19 +215,22 @@ void BM_RegistryEnumValues(benchmark::State& state) {
   sqlite3_stmt* all = raw.Prepare("SELECT name, type, data FROM vals WHERE key=? ORDER BY id");
   bench::SideBySide side(state, "operations/s");
   for (auto _ : state) {
-    side.Ours(kWide, [&] {
-      DWORD i = 0;
-      for (;; ++i) {
-        WCHAR name[32];
-        DWORD chars = 32, type = 0, data = 0, size = 4;
-        if (RegEnumValueW(key, i, name, &chars, nullptr, &type, reinterpret_cast<BYTE*>(&data), &size) != ERROR_SUCCESS)
-          break;
-      }
-      if (i != kWide) state.SkipWithError("values missing");
-    });
-    side.Peer(kWide, [&] {
-      if (StepKeyRows(all, id, true) != kWide) state.SkipWithError("rows missing");
-    });
+    side.Both(
+        kWide,
+        [&] {
+          DWORD i = 0;
+          for (;; ++i) {
+            WCHAR name[32];
+            DWORD chars = 32, type = 0, data = 0, size = 4;
+            if (RegEnumValueW(key, i, name, &chars, nullptr, &type, reinterpret_cast<BYTE*>(&data), &size) !=
+                ERROR_SUCCESS)
+              break;
+          }
+          if (i != kWide) state.SkipWithError("values missing");
+        },
+        [&] {
+          if (StepKeyRows(all, id, true) != kWide) state.SkipWithError("rows missing");
+        });
   }
   RegCloseKey(key);
 }
@@ -245,18 +252,20 @@ void BM_RegistryEnumKeys(benchmark::State& state) {
   sqlite3_stmt* all = raw.Prepare("SELECT name FROM keys WHERE parent=? ORDER BY id");
   bench::SideBySide side(state, "operations/s");
   for (auto _ : state) {
-    side.Ours(kWide, [&] {
-      DWORD i = 0;
-      for (;; ++i) {
-        WCHAR name[32];
-        DWORD chars = 32;
-        if (RegEnumKeyExW(key, i, name, &chars, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-      }
-      if (i != kWide) state.SkipWithError("keys missing");
-    });
-    side.Peer(kWide, [&] {
-      if (StepKeyRows(all, id, false) != kWide) state.SkipWithError("rows missing");
-    });
+    side.Both(
+        kWide,
+        [&] {
+          DWORD i = 0;
+          for (;; ++i) {
+            WCHAR name[32];
+            DWORD chars = 32;
+            if (RegEnumKeyExW(key, i, name, &chars, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+          }
+          if (i != kWide) state.SkipWithError("keys missing");
+        },
+        [&] {
+          if (StepKeyRows(all, id, false) != kWide) state.SkipWithError("rows missing");
+        });
   }
   RegCloseKey(key);
 }
@@ -304,22 +313,25 @@ void BM_CedbSeekByValue(benchmark::State& state) {
   bench::SideBySide side(state, "operations/s");
   int found = 0, i = 0;
   for (auto _ : state) {
-    side.Ours(kBatch, [&] {
-      for (int k = 0; k < kBatch; ++k, ++i) {
-        CEPROPVAL v{};
-        v.propid = 0x10003;
-        v.val.lVal = ((i * 7919) % kRecords) * 7;
-        if (CeSeekDatabaseEx(cells.db, CEDB_SEEK_VALUEFIRSTEQUAL, reinterpret_cast<DWORD_PTR>(&v), 1, nullptr)) ++found;
-      }
-    });
-    side.Peer(kBatch, [&] {
-      for (int k = 0; k < kBatch; ++k, ++i) {
-        sqlite3_bind_int64(seek, 1, 1);
-        sqlite3_bind_int64(seek, 2, ((i * 7919) % kRecords) * 7);
-        if (sqlite3_step(seek) == SQLITE_ROW) ++found;
-        sqlite3_reset(seek);
-      }
-    });
+    side.Both(
+        kBatch,
+        [&] {
+          for (int k = 0; k < kBatch; ++k, ++i) {
+            CEPROPVAL v{};
+            v.propid = 0x10003;
+            v.val.lVal = ((i * 7919) % kRecords) * 7;
+            if (CeSeekDatabaseEx(cells.db, CEDB_SEEK_VALUEFIRSTEQUAL, reinterpret_cast<DWORD_PTR>(&v), 1, nullptr))
+              ++found;
+          }
+        },
+        [&] {
+          for (int k = 0; k < kBatch; ++k, ++i) {
+            sqlite3_bind_int64(seek, 1, 1);
+            sqlite3_bind_int64(seek, 2, ((i * 7919) % kRecords) * 7);
+            if (sqlite3_step(seek) == SQLITE_ROW) ++found;
+            sqlite3_reset(seek);
+          }
+        });
   }
   if (found == 0) state.SkipWithError("nothing found");
 }
@@ -338,23 +350,26 @@ void BM_CedbOrderedRead(benchmark::State& state) {
   LPBYTE buffer = nullptr;
   DWORD size = 0;
   for (auto _ : state) {
-    side.Ours(kRecords, [&] {
-      int records = 0;
-      if (CeSeekDatabaseEx(cells.db, CEDB_SEEK_BEGINNING, 0, 0, nullptr)) {
-        WORD count = 0;
-        while (CeReadRecordPropsEx(cells.db, CEDB_ALLOWREALLOC, &count, nullptr, &buffer, &size, nullptr)) ++records;
-      }
-      if (records != kRecords) state.SkipWithError("records missing");
-    });
-    side.Peer(kRecords, [&] {
-      int rows = 0;
-      while (sqlite3_step(all) == SQLITE_ROW) {
-        benchmark::DoNotOptimize(sqlite3_column_int64(all, 2));
-        ++rows;
-      }
-      sqlite3_reset(all);
-      if (rows != 2 * kRecords) state.SkipWithError("rows missing");
-    });
+    side.Both(
+        kRecords,
+        [&] {
+          int records = 0;
+          if (CeSeekDatabaseEx(cells.db, CEDB_SEEK_BEGINNING, 0, 0, nullptr)) {
+            WORD count = 0;
+            while (CeReadRecordPropsEx(cells.db, CEDB_ALLOWREALLOC, &count, nullptr, &buffer, &size, nullptr))
+              ++records;
+          }
+          if (records != kRecords) state.SkipWithError("records missing");
+        },
+        [&] {
+          int rows = 0;
+          while (sqlite3_step(all) == SQLITE_ROW) {
+            benchmark::DoNotOptimize(sqlite3_column_int64(all, 2));
+            ++rows;
+          }
+          sqlite3_reset(all);
+          if (rows != 2 * kRecords) state.SkipWithError("rows missing");
+        });
   }
   if (buffer) LocalFree(buffer);
 }
@@ -385,41 +400,43 @@ void BM_CedbWalkWrittenByAnotherProcess(benchmark::State& state) {
   LPBYTE buffer = nullptr;
   DWORD size = 0;
   for (auto _ : state) {
-    side.Ours(records, [&] {
-      CEGUID guid{};
-      if (!CeMountDBVolEx(&guid, file.data(), nullptr, OPEN_EXISTING)) return state.SkipWithError("mount failed");
-      CEOID oid = 0;
-      SORTORDERSPECEX sort{2, 1, CEDB_SORT_UNIQUE, 0, {0x10003, 0, 0}, {0, 0, 0}};
-      HANDLE db = CeOpenDatabaseInSession(nullptr, &guid, &oid, const_cast<LPWSTR>(u"cells"), &sort,
-                                          CEDB_AUTOINCREMENT, nullptr);
-      CEPROPID wanted[2] = {0x10003, 0x20003};
-      int read = 0;
-      for (DWORD at = 0; CeSeekDatabaseEx(db, CEDB_SEEK_BEGINNING, at, 0, nullptr) != 0; ++at) {
-        WORD count = 2;
-        if (CeReadRecordPropsEx(db, CEDB_ALLOWREALLOC, &count, wanted, &buffer, &size, nullptr) != 0) ++read;
-      }
-      CloseHandle(db);
-      CeUnmountDBVol(&guid);
-      if (read != records) state.SkipWithError("records missing");
-    });
-    side.Peer(records, [&] {
-      sqlite3* raw = nullptr;
-      sqlite3_open_v2(host.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-      sqlite3_stmt* all = nullptr;
-      sqlite3_prepare_v2(raw,
-                         "SELECT r.oid, v.propid, v.num FROM recs r LEFT JOIN vals v0 ON v0.oid=r.oid AND"
-                         " v0.propid=65539 JOIN vals v ON v.oid=r.oid WHERE r.db=1 ORDER BY (v0.oid IS NULL),"
-                         " v0.num, r.oid, v.pos",
-                         -1, &all, nullptr);
-      int rows = 0;
-      while (sqlite3_step(all) == SQLITE_ROW) {
-        benchmark::DoNotOptimize(sqlite3_column_int64(all, 2));
-        ++rows;
-      }
-      sqlite3_finalize(all);
-      sqlite3_close(raw);
-      if (rows != 2 * records) state.SkipWithError("rows missing");
-    });
+    side.Both(
+        records,
+        [&] {
+          CEGUID guid{};
+          if (!CeMountDBVolEx(&guid, file.data(), nullptr, OPEN_EXISTING)) return state.SkipWithError("mount failed");
+          CEOID oid = 0;
+          SORTORDERSPECEX sort{2, 1, CEDB_SORT_UNIQUE, 0, {0x10003, 0, 0}, {0, 0, 0}};
+          HANDLE db = CeOpenDatabaseInSession(nullptr, &guid, &oid, const_cast<LPWSTR>(u"cells"), &sort,
+                                              CEDB_AUTOINCREMENT, nullptr);
+          CEPROPID wanted[2] = {0x10003, 0x20003};
+          int read = 0;
+          for (DWORD at = 0; CeSeekDatabaseEx(db, CEDB_SEEK_BEGINNING, at, 0, nullptr) != 0; ++at) {
+            WORD count = 2;
+            if (CeReadRecordPropsEx(db, CEDB_ALLOWREALLOC, &count, wanted, &buffer, &size, nullptr) != 0) ++read;
+          }
+          CloseHandle(db);
+          CeUnmountDBVol(&guid);
+          if (read != records) state.SkipWithError("records missing");
+        },
+        [&] {
+          sqlite3* raw = nullptr;
+          sqlite3_open_v2(host.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+          sqlite3_stmt* all = nullptr;
+          sqlite3_prepare_v2(raw,
+                             "SELECT r.oid, v.propid, v.num FROM recs r LEFT JOIN vals v0 ON v0.oid=r.oid AND"
+                             " v0.propid=65539 JOIN vals v ON v.oid=r.oid WHERE r.db=1 ORDER BY (v0.oid IS NULL),"
+                             " v0.num, r.oid, v.pos",
+                             -1, &all, nullptr);
+          int rows = 0;
+          while (sqlite3_step(all) == SQLITE_ROW) {
+            benchmark::DoNotOptimize(sqlite3_column_int64(all, 2));
+            ++rows;
+          }
+          sqlite3_finalize(all);
+          sqlite3_close(raw);
+          if (rows != 2 * records) state.SkipWithError("rows missing");
+        });
   }
   if (buffer) LocalFree(buffer);
 }

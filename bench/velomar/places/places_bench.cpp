@@ -100,22 +100,24 @@ void BM_LookupByCell(benchmark::State& state) {
   long found = 0;
   int next = 0;
   for (auto _ : state) {
-    side.Ours(kBatch, [&] {
-      for (int i = 0; i < kBatch; ++i) {
-        CStrCell cell;
-        cell.SetValue(Volume::CellValue((next + i * 13) % kCells));
-        found += cells->FindAndFill(cell) ? 1 : 0;
-      }
-    });
-    side.Peer(kBatch, [&] {
-      for (int i = 0; i < kBatch; ++i) {
-        const int value = Volume::CellValue((next + i * 13) % kCells);
-        int place = -1;
-        for (const auto& [v, p] : plain)
-          if (v == value) place = p;
-        found += place > 0;
-      }
-    });
+    side.Both(
+        kBatch,
+        [&] {
+          for (int i = 0; i < kBatch; ++i) {
+            CStrCell cell;
+            cell.SetValue(Volume::CellValue((next + i * 13) % kCells));
+            found += cells->FindAndFill(cell) ? 1 : 0;
+          }
+        },
+        [&] {
+          for (int i = 0; i < kBatch; ++i) {
+            const int value = Volume::CellValue((next + i * 13) % kCells);
+            int place = -1;
+            for (const auto& [v, p] : plain)
+              if (v == value) place = p;
+            found += place > 0;
+          }
+        });
     next = (next + 1) % kCells;
   }
   if (found == 0) state.SkipWithError("no cell found");
@@ -163,25 +165,27 @@ void BM_InsertCells(benchmark::State& state) {
   int value = 1'000'000;
   for (auto _ : state) {
     std::vector<CEOID> written;
-    side.Ours(kBatch, [&] {
-      for (int i = 0; i < kBatch; ++i) {
-        CStrCell cell;
-        cell.SetValue(value++);
-        cell.SetPlace(1);
-        cells->Insert(cell);
-        written.push_back(cell.GetId());
-      }
-    });
-    side.Peer(kBatch, [&] {
-      for (int i = 0; i < kBatch; ++i) {
-        CEPROPVAL values[2] = {};
-        values[0].propid = velomar::places::kPropLocationValue;
-        values[0].val.lVal = value++;
-        values[1].propid = velomar::places::kPropLocationPlace;
-        values[1].val.lVal = 1;
-        written.push_back(CeWriteRecordProps(v.raw_cells, 0, 2, values));
-      }
-    });
+    side.Both(
+        kBatch,
+        [&] {
+          for (int i = 0; i < kBatch; ++i) {
+            CStrCell cell;
+            cell.SetValue(value++);
+            cell.SetPlace(1);
+            cells->Insert(cell);
+            written.push_back(cell.GetId());
+          }
+        },
+        [&] {
+          for (int i = 0; i < kBatch; ++i) {
+            CEPROPVAL values[2] = {};
+            values[0].propid = velomar::places::kPropLocationValue;
+            values[0].val.lVal = value++;
+            values[1].propid = velomar::places::kPropLocationPlace;
+            values[1].val.lVal = 1;
+            written.push_back(CeWriteRecordProps(v.raw_cells, 0, 2, values));
+          }
+        });
     state.PauseTiming();
     for (CEOID id : written) CeDeleteRecord(v.raw_cells, id);
     cells->ClearCache();
@@ -221,23 +225,25 @@ void BM_ReloadCellCache(benchmark::State& state) {
   bench::SideBySide side(state, "reloads/s");
   long rows = 0;
   for (auto _ : state) {
-    side.Ours(1, [&] {
-      cells->ClearCache();
-      cells->EnsureCache();
-    });
-    side.Peer(1, [&] {
-      CEPROPID ids[2] = {velomar::places::kPropLocationValue, velomar::places::kPropLocationPlace};
-      LPBYTE buffer = nullptr;
-      DWORD size = 0;
-      if (CeSeekDatabaseEx(v.raw_cells, CEDB_SEEK_BEGINNING, 0, 0, nullptr) == 0) return;
-      for (;;) {
-        WORD count = 2;
-        if (CeReadRecordPropsEx(v.raw_cells, CEDB_ALLOWREALLOC, &count, ids, &buffer, &size, nullptr) == 0) break;
-        ++rows;
-        if (CeSeekDatabaseEx(v.raw_cells, CEDB_SEEK_CURRENT, 1, 0, nullptr) == 0) break;
-      }
-      if (buffer) LocalFree(buffer);
-    });
+    side.Both(
+        1,
+        [&] {
+          cells->ClearCache();
+          cells->EnsureCache();
+        },
+        [&] {
+          CEPROPID ids[2] = {velomar::places::kPropLocationValue, velomar::places::kPropLocationPlace};
+          LPBYTE buffer = nullptr;
+          DWORD size = 0;
+          if (CeSeekDatabaseEx(v.raw_cells, CEDB_SEEK_BEGINNING, 0, 0, nullptr) == 0) return;
+          for (;;) {
+            WORD count = 2;
+            if (CeReadRecordPropsEx(v.raw_cells, CEDB_ALLOWREALLOC, &count, ids, &buffer, &size, nullptr) == 0) break;
+            ++rows;
+            if (CeSeekDatabaseEx(v.raw_cells, CEDB_SEEK_CURRENT, 1, 0, nullptr) == 0) break;
+          }
+          if (buffer) LocalFree(buffer);
+        });
   }
   state.counters["cells"] = kCells;
   if (rows == 0) state.SkipWithError("the raw walk read nothing");
