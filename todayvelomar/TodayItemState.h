@@ -24,6 +24,9 @@ struct ItemState {
   int lac = 0;
   WCHAR iconFolder[MAX_PATH] = {};
   DWORD printPlace = 0;
+  // The screen's scale: 2 on the 192-dpi screens (480 x 640 and the like), where the item is drawn
+  // at twice its 240 x 25 size, its icons, text and tap areas with it; else 1.
+  int scale = 1;
   WCHAR currentPlace[kSettingChars] = {};
   WCHAR currentFrame[kSettingChars] = {};
 };

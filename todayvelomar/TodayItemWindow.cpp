@@ -19,7 +19,7 @@ LRESULT OnQueryRefresh(TODAYLISTITEM* item) {
   ItemState& s = State();
   // Only the record the host gave at creation is written: a query from anywhere else carries no
   // record of ours.
-  if (item != nullptr && item == s.item) item->cyp = s.printPlace ? 35 : 25;
+  if (item != nullptr && item == s.item) item->cyp = static_cast<DWORD>((s.printPlace ? 35 : 25) * s.scale);
   HWND found = FindWindowW(kVelomarMainWindowClass, nullptr);
   if (found) {
     s.mainWindowPresent = true;
@@ -52,15 +52,17 @@ LRESULT OnQueryRefresh(TODAYLISTITEM* item) {
   return 0;
 }
 
-// A tap at x (item coordinates): icons are 25 pixels wide from x = 0, the text lies right of 150.
+// A tap at x (item coordinates): icons are 25 pixels wide from x = 0, the text lies right of 150
+// (twice those on a screen of scale 2).
 void OnTap(LPARAM lparam) {
   if (State().mainWindow == nullptr) return;
   const int x = static_cast<int>(lparam & 0xFFFF);
-  if (x > 150) {
+  const int icon = 25 * State().scale;
+  if (x > 6 * icon) {
     PostToMain(WM_TODAY_TAP_TEXT);
     return;
   }
-  const int slot = x <= 25 ? 0 : (x - 1) / 25;
+  const int slot = x <= icon ? 0 : (x - 1) / icon;
   PostToMain(WM_TODAY_TAP_ICON0 + static_cast<UINT>(slot));
 }
 

@@ -62,13 +62,14 @@ void PaintItem(HWND hwnd) {
     SetTextColor(memory, static_cast<COLORREF>(SendMessageW(GetParent(hwnd), TODAYM_GETCOLOR, TODAYCOLOR_TEXT, 0)));
     LOGFONTW face{};
     GetObjectW(GetStockObject(SYSTEM_FONT), sizeof(face), &face);
-    face.lfHeight = 11;
+    face.lfHeight = 11 * s.scale;
     face.lfWeight = 600;
     HFONT font = CreateFontIndirectW(&face);
     HGDIOBJ old_font = SelectObject(memory, font);
 
-    for (int slot = 0; slot < kTodayIconSlots; ++slot) DrawTodayIcon(IconFile(slot, s.statuses[slot]), memory, 25 * slot);
-    DrawTodayIcon(u"td_lock.png", memory, 150);
+    for (int slot = 0; slot < kTodayIconSlots; ++slot)
+      DrawTodayIcon(IconFile(slot, s.statuses[slot]), memory, 25 * slot * s.scale);
+    DrawTodayIcon(u"td_lock.png", memory, 150 * s.scale);
 
     // The cell only while the phone's radio is on (status 0) and a cell was told: with the radio
     // off the last cell is no longer where the phone is.
@@ -76,7 +77,7 @@ void PaintItem(HWND hwnd) {
       WCHAR cell[32];
       wsprintfW(cell, u"%d-%d", s.cellId, s.lac);
       RECT cell_rect = client;
-      cell_rect.left = 175;
+      cell_rect.left = 175 * s.scale;
       DrawTextW(memory, cell, -1, &cell_rect, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
     }
 
@@ -88,7 +89,7 @@ void PaintItem(HWND hwnd) {
       else
         swprintf(line, u"%s", s.currentPlace);
       RECT line_rect = client;
-      line_rect.top = client.bottom - 10;
+      line_rect.top = client.bottom - 10 * s.scale;
       DrawTextW(memory, line, -1, &line_rect, DT_CENTER | DT_BOTTOM | DT_SINGLELINE);
     }
     SelectObject(memory, old_font);
@@ -121,7 +122,8 @@ void DrawTodayIcon(LPCWSTR file_name, HDC hdc, int x) {
   HGDIOBJ old = SelectObject(source, icon);
   // The corner pixel's colour is the icon's background, left out.
   const COLORREF key = GetPixel(source, 1, 1);
-  TransparentBlt(hdc, x, 1, 25, 25, source, 0, 0, info.bmWidth, info.bmHeight, key);
+  const int scale = todayvelomar::State().scale;
+  TransparentBlt(hdc, x, scale, 25 * scale, 25 * scale, source, 0, 0, info.bmWidth, info.bmHeight, key);
   SelectObject(source, old);
   DeleteDC(source);
   DeleteObject(icon);

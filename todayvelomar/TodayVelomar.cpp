@@ -1,6 +1,8 @@
 // The library entry and the item's creation export (ordinal 240).
 #include "todayvelomar/TodayVelomar.h"
 
+#include <algorithm>
+
 #include "platform/gdi/gdi.h"
 #include "platform/libraries/libraries.h"
 #include "platform/libraries/shared_libraries.h"
@@ -47,6 +49,7 @@ HWND TodayItemInit(TODAYLISTITEM* item, HWND parent) {
   HDC screen = GetDC(nullptr);
   const int width = GetDeviceCaps(screen, HORZRES);
   const int height = GetDeviceCaps(screen, VERTRES);
+  s.scale = std::max(1, GetDeviceCaps(screen, LOGPIXELSY) / 96);
   ReleaseDC(nullptr, screen);
   const WCHAR* screen_folder = todayvelomar::ScreenFolder(width, height);
 
@@ -60,7 +63,7 @@ HWND TodayItemInit(TODAYLISTITEM* item, HWND parent) {
   RegisterClassW(&wc);
 
   s.window = CreateWindowW(todayvelomar::kItemClass, todayvelomar::kItemClass, WS_CHILD | WS_VISIBLE, CW_USEDEFAULT,
-                           CW_USEDEFAULT, 240, 25, parent, nullptr, s.module, nullptr);
+                           CW_USEDEFAULT, 240 * s.scale, 25 * s.scale, parent, nullptr, s.module, nullptr);
   s.firstTime = true;
   if (s.window == nullptr) ProcesarError(u"Error creando ventana");
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/display/display.h"
 #include "platform/libraries/libraries.h"
@@ -307,6 +308,93 @@ TEST_F(TodayItem, ScreenSizeChoosesTheIconFolderAndTheLibraryLogsItsLoads) {
     EXPECT_TRUE(attach && detach) << c.size.width << "x" << c.size.height;
     EXPECT_TRUE(folder) << c.size.width << "x" << c.size.height;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The first and last column of a band of the screen holding a pixel for which `ink` holds
+// (-1, -1 when none).
+template <class Ink>
+std::pair<int, int> InkColumns(HBITMAP screen, RECT band, Ink ink) {
+  int first = -1, last = -1;
+  for (int x = band.left; x < band.right; ++x)
+    for (int y = band.top; y < band.bottom; ++y)
+      if (ink(ce::gdi::BitmapPixel(screen, x, y))) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+  return {first, last};
+}
+
+// At 480 x 640 the item reads as at 240 x 320, at twice the size: 50-pixel icons in 50-pixel
+// slots, a 70-pixel item with its place line, the cell's text twice as tall, taps by the doubled
+// slots (it drew 25-pixel icons and an 11-pixel text in a 35-pixel strip).
+TEST_F(TodayItem, AtTheHighDpiScreensTheItemIsDrawnAtTwiceTheSize) {
+  SetSetting(kTodaySettingPlace, u"Home");
+  SetSetting(kTodaySettingFrame, u"Evening(18:00-22:00)");
+  const struct {
+    ce::display::ScreenSize size;
+    int scale;
+  } screens[] = {{ce::display::kPortrait, 1}, {ce::display::kVga, 2}};
+  int lineHeight[2] = {};
+  int iconWidth[2][7] = {};
+  for (int i = 0; i < 2; ++i) {
+    const int s = screens[i].scale;
+    SCOPED_TRACE(s);
+    ASSERT_TRUE(ce::display::SetScreenSize(screens[i].size));
+    ASSERT_NE(StartHost(), nullptr);
+    StartMain({{0, 1}, {1, 2}, {2, 1}, {3, 0}, {4, 2}, {5, 2}}, 1234, 56);
+    Round();
+    ASSERT_TRUE(Round());
+    RECT r;
+    GetWindowRect(item_, &r);
+    EXPECT_EQ(r.bottom - r.top, 35 * s);
+    const COLORREF shown[] = {kWifiOn, kDiscoverable, kVibrate, kPhoneOn, kConnected, k3G, kLock};
+    for (int slot = 0; slot < 7; ++slot) {
+      SCOPED_TRACE(slot);
+      const RECT cell{25 * s * slot, 0, 25 * s * (slot + 1), 26 * s};
+      const auto ink = InkColumns(Screen(), cell, [&](COLORREF c) { return c == shown[slot]; });
+      ASSERT_GE(ink.first, 0);
+      iconWidth[i][slot] = ink.second - ink.first + 1;
+    }
+    EXPECT_FALSE(InkColumns(Screen(), {0, 0, 175 * s, 26 * s}, [](COLORREF c) { return c == kMagenta; }).first >= 0);
+    EXPECT_TRUE(HasDarkPixel(Screen(), {176 * s, 0, 240 * s, 25 * s})) << "cell id and LAC";
+    // The place line's height below the icons, from its first to its last dark row.
+    int first = -1, last = -1;
+    for (int y = 26 * s; y < 35 * s; ++y)
+      if (HasDarkPixel(Screen(), {0, y, 240 * s, y + 1})) {
+        if (first < 0) first = y;
+        last = y;
+      }
+    lineHeight[i] = first < 0 ? 0 : last - first + 1;
+    if (s == 2) {
+      RECT top{0, 0, 480, 80};
+      ce::display::SaveScreenshot("today_item_480x640.png", &top);
+    }
+    main_->ClearReceived();
+    const struct {
+      int x;
+      UINT msg;
+    } taps[] = {{25 * s, WM_TODAY_TAP_ICON0}, {25 * s + 1, WM_TODAY_TAP_ICON1}, {150 * s, WM_TODAY_TAP_ICON5},
+                {150 * s + 1, WM_TODAY_TAP_TEXT}};
+    for (const auto& t : taps) {
+      Tap(t.x);
+      Pump();
+      ASSERT_EQ(main_->received().size(), 1u) << "x " << t.x;
+      EXPECT_EQ(main_->received()[0].msg, t.msg) << "x " << t.x;
+      main_->ClearReceived();
+    }
+    host_.Close();
+    main_.reset();
+    Pump();
+  }
+  for (int slot = 0; slot < 7; ++slot)
+    EXPECT_GT(2 * iconWidth[1][slot], 3 * iconWidth[0][slot]) << "slot " << slot << ": the icon at the slot's size";
+  EXPECT_GT(lineHeight[0], 5);
+  EXPECT_GE(lineHeight[1], 2 * lineHeight[0] - 2) << lineHeight[0] << " " << lineHeight[1];
 }
 
 }  // namespace
