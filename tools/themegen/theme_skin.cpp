@@ -73,10 +73,10 @@ class Writer {
     if (y >= 0) s += " y=\"" + std::to_string(y) + "\"";
     return s + " cx=\"" + std::to_string(cx) + "\" cy=\"" + std::to_string(cy) + "\"/>";
   }
-  // A font of `size` pixels, doubled for VGA unless `fixed`.
-  std::string Font(int size, int r, int g, int b, bool fixed = false) const {
-    return "<font family=\"Tahoma\" fontsize=\"" + std::to_string(fixed ? size : S(size)) + "\" fontbold=\"700\">" +
-           Rgb(r, g, b) + "</font>";
+  // A font of `size` pixels, doubled for VGA.
+  std::string Font(int size, int r, int g, int b) const {
+    return "<font family=\"Tahoma\" fontsize=\"" + std::to_string(S(size)) + "\" fontbold=\"700\">" + Rgb(r, g, b) +
+           "</font>";
   }
   // An image element keyed on magenta.
   std::string Image(const std::string& id, const std::string& file) const {
@@ -136,8 +136,8 @@ void Button(Writer& w, int depth, const ButtonLook& look, const Screen& screen) 
     }
     w.Close(depth + 1, "state");
   }
-  // The caption's band is 7 pixels high in every class: its font is not doubled.
-  w.Line(depth + 1, w.Font(8, 0, 0, 0, true));
+  // The caption's band is 7 pixels high on QVGA and twice that on VGA, as its font.
+  w.Line(depth + 1, w.Font(8, 0, 0, 0));
   w.Close(depth, "button");
 }
 
@@ -163,7 +163,7 @@ void PlaceButton(Writer& w, int depth, const Screen& screen, int top, int height
   };
   for (const auto& t : texts) {
     w.Line(depth + 1, std::string("<ButtonText id=\"") + t.id + "\">" + w.Position(t.x, t.y, t.cx, t.cy) +
-                          w.Font(9, 0, 0, 0) + "</ButtonText>");
+                          w.Font(12, 0, 0, 0) + "</ButtonText>");
   }
   w.Close(depth, "button");
 }

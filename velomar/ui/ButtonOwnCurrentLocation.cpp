@@ -182,7 +182,8 @@ void CButtonOwnCurrentLocation::Draw(const DRAWITEMSTRUCT* item) {
   HBITMAP off_screen = CreateBitmap(std::max<LONG>(rc.right, 1), std::max<LONG>(rc.bottom, 1), 1, 16, nullptr);
   HGDIOBJ old_bitmap = SelectObject(mem, off_screen);
   BitBlt(mem, 0, 0, rc.right, rc.bottom, item->hDC, 0, 0, SRCCOPY);
-  HFONT font = CreateThemeFont(m_font, 12);
+  const int scale = CSkin::ScreenScale();
+  HFONT font = CreateThemeFont(m_font, 12 * scale);
   HGDIOBJ old_font = SelectObject(mem, font);
 
   HPEN pen = pen1;
@@ -250,22 +251,30 @@ void CButtonOwnCurrentLocation::Draw(const DRAWITEMSTRUCT* item) {
   struct Line {
     std::u16string text;
     COLORREF colour;
-    RECT rect;
+    const CButtonText& theme;
+    RECT fallback;
   };
+  const int m2 = 2 * scale, m3 = 3 * scale;
   const Line lines[] = {
-      {lac_line, cell_mode ? RGB(0, 0, 0) : RGB(255, 0, 0),
-       TextRect(m_lacText, RECT{2, 2, width / 2 - w / 2 - 3, height / 2})},
-      {cell_line, cell_mode ? RGB(255, 0, 0) : RGB(0, 0, 0),
-       TextRect(m_cellText, RECT{2, height / 2, width / 2 - w / 2 - 3, height})},
-      {Tr()->GetText(cell_mode ? u"CELL MODE" : u"LAC MODE"), RGB(0, 0, 0),
-       TextRect(m_modeText, RECT{width / 2 + w / 2 + 3, 2, width - 3, height - 2})},
-      {Tr()->GetText(locked ? u"LOCK ON" : u"LOCK OFF"), RGB(0, 0, 0),
-       TextRect(m_lockText, RECT{width / 2 + w / 2 + 3, height / 2, width - 3, height})},
+      {lac_line, cell_mode ? RGB(0, 0, 0) : RGB(255, 0, 0), m_lacText, RECT{m2, m2, width / 2 - w / 2 - m3, height / 2}},
+      {cell_line, cell_mode ? RGB(255, 0, 0) : RGB(0, 0, 0), m_cellText,
+       RECT{m2, height / 2, width / 2 - w / 2 - m3, height}},
+      {Tr()->GetText(cell_mode ? u"CELL MODE" : u"LAC MODE"), RGB(0, 0, 0), m_modeText,
+       RECT{width / 2 + w / 2 + m3, m2, width - m3, height - m2}},
+      {Tr()->GetText(locked ? u"LOCK ON" : u"LOCK OFF"), RGB(0, 0, 0), m_lockText,
+       RECT{width / 2 + w / 2 + m3, height / 2, width - m3, height}},
   };
   for (const Line& line : lines) {
-    RECT r = line.rect;
+    RECT r = TextRect(line.theme, line.fallback);
+    // A text the theme gives a font size is drawn in that size, else in the caption's font.
+    HFONT own = line.theme.m_font.m_size > 0 ? CreateThemeFont(line.theme.m_font, 12 * scale) : nullptr;
+    if (own) SelectObject(mem, own);
     SetTextColor(mem, line.colour);
     DrawTextW(mem, line.text.c_str(), -1, &r, DT_CENTER);
+    if (own) {
+      SelectObject(mem, font);
+      DeleteObject(own);
+    }
   }
   m_lineText = cell_line;
 

@@ -311,6 +311,23 @@ void CButtonOwnDrawImage::DrawImage(HDC hdc, HBITMAP bitmap, const RECT& rc, int
   Blit(hdc, target_x, target_y, target_cx, target_cy, bitmap, info, transparent, key);
 }
 
+HBITMAP CButtonOwnDrawImage::ImageOnBackground(const std::u16string& file, int cx, int cy, HBRUSH background) {
+  HBITMAP image = LoadImage(file);
+  BITMAP info{};
+  if (!image || cx <= 0 || cy <= 0 || GetObjectW(image, sizeof(info), &info) == 0) return nullptr;
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP out = CreateCompatibleBitmap(screen, cx, cy);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, out);
+  const RECT all{0, 0, cx, cy};
+  FillRect(dc, &all, background);
+  Blit(dc, 0, 0, cx, cy, image, info, true, KeyColour(image, dc, -1, -1, -1));
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return out;
+}
+
 void CButtonOwnDrawImage::DrawOverlay(HDC hdc, const RECT& rc) {
   if (!m_overlay) return;
   const BITMAP info = BitmapInfo(m_overlay);
@@ -326,7 +343,8 @@ void CButtonOwnDrawImage::DrawOverlay(HDC hdc, const RECT& rc) {
 void CButtonOwnDrawImage::Draw(const DRAWITEMSTRUCT* item) {
   if (!item) return;
   const RECT& rc = item->rcItem;
-  Paint(item, 8, RECT{3, rc.bottom - 10, rc.right - 3, rc.bottom - 3}, true);
+  const int s = CSkin::ScreenScale();
+  Paint(item, 8 * s, RECT{3 * s, rc.bottom - 10 * s, rc.right - 3 * s, rc.bottom - 3 * s}, true);
 }
 
 void CButtonOwnDrawImage::Paint(const DRAWITEMSTRUCT* item, int default_font_height, RECT caption_rect,
@@ -396,12 +414,13 @@ void CButtonOwnDrawImage::DrawStatusText(HDC) {
   UpdateWindow(parent);
   HDC hdc = GetDC(parent);
   if (!hdc) return;
+  const int s = CSkin::ScreenScale();
   RECT band = m_topText.m_position.x < 0
-                  ? RECT{30, 2, client.right - 30, 20}
+                  ? RECT{30 * s, 2 * s, client.right - 30 * s, 20 * s}
                   : RECT{m_topText.m_position.x, m_topText.m_position.y, m_topText.m_position.x + m_topText.m_position.cx,
                          m_topText.m_position.y + m_topText.m_position.cy};
   if (auto* main = dynamic_cast<CWindowMain*>(m_parent)) main->SetTitleText(m_lineText);
-  HFONT font = CreateFontOf(m_topText.m_font.m_size >= 0 ? m_topText.m_font.m_size : 16,
+  HFONT font = CreateFontOf(m_topText.m_font.m_size >= 0 ? m_topText.m_font.m_size : 16 * s,
                            m_topText.m_font.m_weight >= 0 ? m_topText.m_font.m_weight : 700, u"Tahoma");
   HGDIOBJ old_font = SelectObject(hdc, font);
   HGDIOBJ old_pen = SelectObject(hdc, GetStockObject(NULL_PEN));

@@ -109,6 +109,10 @@ class CButtonOwnDrawImage : public IStatusListener {
   // The image at exactly cx x cy: a resized copy made once per (name, size); the loaded bitmap
   // itself when it has that size already (or its size cannot be read).
   static HBITMAP GetImage(const std::u16string& file, int cx, int cy);
+  // A new bitmap of cx x cy filled with `background`, the theme image stretched over it with its
+  // key colour (its pixel (1, 1)) left out, as the buttons draw it; the caller deletes it. Null
+  // when the image cannot be had.
+  static HBITMAP ImageOnBackground(const std::u16string& file, int cx, int cy, HBRUSH background);
   // Deletes the bitmaps of both caches (the loaded images first, then the resized copies) and
   // empties them. Run at the program's exit, once no button holds a bitmap.
   static void ReleaseImageCaches();

@@ -1,4 +1,5 @@
 #include "velomar/ui/ButtonOwnDrawImage.h"
+#include "velomar/ui/Skin.h"
 
 CButtonOwnDrawText::CButtonOwnDrawText(CBaseWindow* parent, int cx, int cy, HINSTANCE instance, const WCHAR* image,
                                        const WCHAR* caption, int id, int image_mode, bool transparent, int margin)
@@ -12,7 +13,8 @@ void CButtonOwnDrawText::Draw(const DRAWITEMSTRUCT* item) {
   if (!item) return;
   const RECT& rc = item->rcItem;
   // Without a theme look the built-in pens and brushes apply, but the band is not written.
-  Paint(item, 10, RECT{1, rc.bottom - 12, rc.right - 1, rc.bottom - 1}, false);
+  const int s = CSkin::ScreenScale();
+  Paint(item, 10 * s, RECT{s, rc.bottom - 12 * s, rc.right - s, rc.bottom - s}, false);
 }
 
 HBITMAP CButtonOwnDrawText::ChooseImage(bool pressed, int& cx, int& cy, int& x, int& y, int& r, int& g, int& b) {

@@ -70,6 +70,14 @@ class CSkin {
   static void DetectScreen(int& resolution, int& orientation);
 
   int GetResolutionClass() const { return m_resolution; }
+  // How many times the QVGA sizes the program's own measures (fonts, bands, margins) are drawn
+  // at on the current screen: 2 on VGA, whose skin is the QVGA one at twice the size, else 1.
+  // Found without loading the skin.
+  static int ScreenScale() {
+    int resolution = kQvga, orientation = 0;
+    DetectScreen(resolution, orientation);
+    return resolution == kVga ? 2 : 1;
+  }
   int GetOrientation() const { return m_orientation; }
   // The path of the skin file for the resolution class.
   std::u16string GetSkinPath();

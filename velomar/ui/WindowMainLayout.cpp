@@ -177,23 +177,18 @@ LRESULT CWindowMain::OnSize(HWND hwnd, UINT, WPARAM, LPARAM) {
     const int width = GetDeviceCaps(hdc, HORZRES);
     const int height = GetDeviceCaps(hdc, VERTRES);
     ReleaseDC(hwnd, hdc);
+    // The high resolution mode draws the low one at twice the size: its buttons too.
     int orientation = 2;
     if (width < height) {
       orientation = 0;
-      m_buttonWidth = 60;
-      m_buttonHeight = 65;
       m_resolution = height == 640 ? 2 : 1;
+      m_buttonWidth = 60 * m_resolution;
+      m_buttonHeight = 65 * m_resolution;
     } else if (width > height) {
       orientation = 1;
-      if (height == 480) {
-        m_resolution = 2;
-        m_buttonWidth = 60;
-        m_buttonHeight = 65;
-      } else {
-        m_resolution = 1;
-        m_buttonWidth = 40;
-        m_buttonHeight = 45;
-      }
+      m_resolution = height == 480 ? 2 : 1;
+      m_buttonWidth = 40 * m_resolution;
+      m_buttonHeight = 45 * m_resolution;
     } else {
       m_buttonWidth = 40;
       m_buttonHeight = 45;

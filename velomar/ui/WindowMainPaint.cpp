@@ -126,7 +126,9 @@ LRESULT CWindowMain::OnPaint(HWND hwnd, UINT, WPARAM, LPARAM) {
     // 4. The battery bar.
     PaintBar(hdc, m_batteryBar, power_record, ril ? ril->GetBatteryPercent() : 0, false, m_batteryBarRect);
     // 5. The debug line to the right of the power image.
-    m_debugRect = RECT{power_rect.right + 1, power_rect.top, power_rect.right + 151, power_rect.bottom - 15};
+    const int scale = m_resolution;
+    m_debugRect = RECT{power_rect.right + 1, power_rect.top, power_rect.right + 1 + 150 * scale,
+                       power_rect.bottom - 15 * scale};
     DrawDebugInfo(hdc);
     // 6. The signal bar along the right edge.
     PaintBar(hdc, m_signalBar, signal_record, ril ? ril->GetSignalPercent() : 0, true, m_signalBarRect);
@@ -145,11 +147,11 @@ LRESULT CWindowMain::OnPaint(HWND hwnd, UINT, WPARAM, LPARAM) {
         GetWindowRect(m_locationButton->GetHwnd(), &button);
         MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT*>(&button), 2);
         rect = button;
-        font = CreateFontOf(16, 700, u"Tahoma");
+        font = CreateFontOf(16 * scale, 700, u"Tahoma");
       } else {
         rect = RECT{p.x, p.y, p.x + p.cx, p.y + p.cy};
         const CFontDescription& f = m_downText.m_font;
-        font = CreateThemeFont(f, 12);
+        font = CreateThemeFont(f, 12 * scale);
       }
       HGDIOBJ old_font = SelectObject(hdc, font);
       COLORREF old_colour = SetTextColor(hdc, IsGiven(m_downText.m_font.m_rgb) ? ToColorRef(m_downText.m_font.m_rgb)
@@ -237,12 +239,17 @@ void CWindowMain::PaintBar(HDC hdc, const CBarConfigXML& bar, const CTextHolder&
   SelectObject(hdc, old_pen);
   if (pen) DeleteObject(pen);
 
-  HFONT font = CreateFontOf(12, 700, u"Tahoma");
+  // The percentage in the size the skin gives it (12 pixels on QVGA, twice that on VGA).
+  const int scale = m_resolution;
+  const int given = bar.m_percentage.m_font.m_size >= 0 ? bar.m_percentage.m_font.m_size : bar.m_font.m_size;
+  const int height = given > 0 ? given : 12 * scale;
+  HFONT font = CreateFontOf(height, 700, u"Tahoma");
   HGDIOBJ old_font = SelectObject(hdc, font);
   const ThemeRgb& colour = IsGiven(bar.m_percentage.m_font.m_rgb) ? bar.m_percentage.m_font.m_rgb : bar.m_font.m_rgb;
   COLORREF old_colour = SetTextColor(hdc, IsGiven(colour) ? ToColorRef(colour) : RGB(0, 0, 0));
   const std::u16string text = ce::text::Format(u"%d", percent);
-  RECT text_rect{rect.left - 10, (rect.top + rect.bottom) / 2 - 7, rect.right + 10, (rect.top + rect.bottom) / 2 + 8};
+  const int middle = (rect.top + rect.bottom) / 2;
+  RECT text_rect{rect.left - 10 * scale, middle - (height + 2) / 2, rect.right + 10 * scale, middle + (height + 4) / 2};
   DrawTextW(hdc, text.c_str(), -1, &text_rect, DT_CENTER);
   SetTextColor(hdc, old_colour);
   SelectObject(hdc, old_font);
@@ -252,8 +259,9 @@ void CWindowMain::PaintBar(HDC hdc, const CBarConfigXML& bar, const CTextHolder&
 void CWindowMain::DrawTitleText(HDC hdc) {
   RECT client{};
   GetClientRect(m_hwnd, &client);
-  RECT band{30, 5, client.right - 30, 40};
-  HFONT font = CreateFontOf(16, 700, u"Tahoma");
+  const int scale = m_resolution;
+  RECT band{30 * scale, 5 * scale, client.right - 30 * scale, 40 * scale};
+  HFONT font = CreateFontOf(16 * scale, 700, u"Tahoma");
   HGDIOBJ old = SelectObject(hdc, font);
   DrawTextW(hdc, m_titleText.c_str(), -1, &band, DT_CENTER);
   SelectObject(hdc, old);
@@ -268,7 +276,7 @@ void CWindowMain::DrawDebugInfo(HDC hdc) {
   if (!dc) {
     if (!m_hwnd) return;
     dc = GetDC(m_hwnd);
-    font = CreateFontOf(12, 700, u"Tahoma");
+    font = CreateFontOf(12 * m_resolution, 700, u"Tahoma");
     old_font = SelectObject(dc, font);
   }
   std::u16string text = ce::text::Format(u"%d-%d-%d[%02d-%02d:%02d:%02d]", m_pendingTotal, m_executedTotal,

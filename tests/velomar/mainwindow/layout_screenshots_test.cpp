@@ -8,9 +8,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "platform/controls/commctrl.h"
+#include "platform/gdi/gdi.h"
 #include "platform/text/utf.h"
 #include "tests/velomar/mainwindow/main_window_fixture.h"
 #include "velomar/core/managers/MobilePhoneMgr.h"
@@ -31,8 +34,28 @@ class LayoutScreenshotsTest : public velomar_test::MainWindowTest {
     std::printf("screenshot: %s\n", file.c_str());
     return file;
   }
+  // How many rows of the screen's `area` (the window's too: it fills the screen) hold dark ink
+  // (text), what the buttons on it show included.
+  int InkRows(const RECT& area) {
+    HDC dc = GetDC(nullptr);
+    int rows = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+      for (int x = area.left; x < area.right; ++x) {
+        const COLORREF c = GetPixel(dc, x, y);
+        if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 200) {
+          ++rows;
+          break;
+        }
+      }
+    ReleaseDC(nullptr, dc);
+    return rows;
+  }
 };
 
+// The high resolution screens show the low resolution ones at twice the size: the buttons in the
+// same rows, and the location button's texts and the place line under it twice as tall (at
+// 480 x 640 they kept the 240 x 320 sizes, over a row of 60 x 65 buttons and a third of the screen
+// left empty).
 TEST_F(LayoutScreenshotsTest, ButtonRowsFollowTheScreenMode) {
   struct Expected {
     int id;
@@ -48,11 +71,17 @@ TEST_F(LayoutScreenshotsTest, ButtonRowsFollowTheScreenMode) {
       {{240, 320}, 60, 65, 1, {{108, 0, 230}, {112, 180, 230}, {105, 0, 165}, {107, 180, 165}}},
       // Landscape 240 high: 40 x 45, all eight in one row.
       {{320, 240}, 40, 45, 1, {{108, 0, 170}, {112, 120, 170}, {105, 160, 170}, {107, 280, 170}}},
-      // VGA portrait: 60 x 65, 50 pixels above the bottom, one row.
-      {{480, 640}, 60, 65, 2, {{108, 0, 525}, {112, 180, 525}, {105, 240, 525}, {107, 420, 525}}},
+      // VGA portrait: 120 x 130, 50 pixels above the bottom, four to a row.
+      {{480, 640}, 120, 130, 2, {{108, 0, 460}, {112, 360, 460}, {105, 0, 330}, {107, 360, 330}}},
+      // VGA landscape: 80 x 90, all eight in one row.
+      {{640, 480}, 80, 90, 2, {{108, 0, 340}, {112, 240, 340}, {105, 320, 340}, {107, 560, 340}}},
       // Square: 40 x 45, six to a row.
       {{240, 240}, 40, 45, 1, {{108, 0, 170}, {103, 200, 170}, {104, 0, 125}, {107, 40, 125}}},
   };
+  struct Ink {
+    int place = 0, lac = 0;
+  };
+  std::map<std::string, Ink> ink;
   for (const auto& s : screens) {
     const std::string name = std::to_string(s.size.width) + "x" + std::to_string(s.size.height);
     SCOPED_TRACE(name);
@@ -74,8 +103,20 @@ TEST_F(LayoutScreenshotsTest, ButtonRowsFollowTheScreenMode) {
     // Both bars end above the rows.
     EXPECT_LT(Window()->GetBatteryBarRect().bottom, Window()->GetLayoutTop());
     EXPECT_LT(Window()->GetSignalBarRect().bottom, Window()->GetLayoutTop());
+    // The place line under the location button, and the button's LAC line, left of its picture.
+    const int k = s.resolution;
+    ink[name].place = InkRows(RECT{place.left, place.bottom + 1, place.right, Window()->GetLayoutTop()});
+    ink[name].lac = InkRows(RECT{place.left + 4 * k, place.top + 4 * k, place.left + (place.right - place.left) / 4,
+                                 (place.top + place.bottom) / 2});
     Shot("main_" + name);
     Stop();
+  }
+  for (const auto& [low, high] : {std::pair<std::string, std::string>{"240x320", "480x640"}, {"320x240", "640x480"}}) {
+    SCOPED_TRACE(high);
+    EXPECT_GT(ink[low].place, 6);
+    EXPECT_GT(ink[low].lac, 6);
+    EXPECT_GE(ink[high].place, 2 * ink[low].place - 2) << ink[low].place << " " << ink[high].place;
+    EXPECT_GE(ink[high].lac, 2 * ink[low].lac - 2) << ink[low].lac << " " << ink[high].lac;
   }
 }
 
