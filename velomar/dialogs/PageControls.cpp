@@ -87,9 +87,16 @@ std::u16string NumberText(long long value) {
   return std::u16string(digits.begin(), digits.end());
 }
 
+int DevicePixels(int pixels) {
+  HDC screen = GetDC(nullptr);
+  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+  if (screen) ReleaseDC(nullptr, screen);
+  return pixels * std::max(1, dpi / 96);
+}
+
 HFONT CreatePageFont(int height, int weight) {
   LOGFONTW font{};
-  font.lfHeight = height;
+  font.lfHeight = DevicePixels(height);
   font.lfWeight = weight;
   font.lfCharSet = DEFAULT_CHARSET;
   font.lfQuality = CLEARTYPE_QUALITY;

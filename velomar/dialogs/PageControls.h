@@ -32,7 +32,11 @@ void GiveListText(NMLVDISPINFOW& info, const std::u16string& text);
 INT_PTR AnswerNotify(HWND page, LRESULT result);
 // The number as a dialog control shows it ("%d").
 std::u16string NumberText(long long value);
-// "Tahoma" of that height and weight, default character set, ClearType quality.
+// A measure in pixels of the 96-dpi screens (column widths, font heights) on this screen: twice
+// as much on the 192-dpi ones (480 x 640 and the like), whose dialog units are twice as large.
+int DevicePixels(int pixels);
+// "Tahoma" of that height (in pixels of the 96-dpi screens, see DevicePixels) and weight, default
+// character set, ClearType quality.
 HFONT CreatePageFont(int height, int weight);
 
 }  // namespace velomar::dialogs

@@ -63,10 +63,11 @@ INT_PTR CPropertyPageConnections::OnInitDialogChild(HWND hwnd, UINT, WPARAM, LPA
   AddListExtendedStyle(list, 0x10000061);
   RECT client{};
   GetClientRect(list, &client);
-  InsertListColumn(list, 0, client.right - 150, Text(u"DIALOG_CONNECTIONS_NAME"));
-  InsertListColumn(list, 1, 50, Text(u"DIALOG_CONNECTIONS_ENABLED"));
-  InsertListColumn(list, 2, 50, Text(u"DIALOG_CONNECTIONS_CONNECTED"));
-  InsertListColumn(list, 3, 50, Text(u"DIALOG_CONNECTIONS_ALWAYSON"));
+  const int flag = DevicePixels(50);
+  InsertListColumn(list, 0, client.right - 3 * flag, Text(u"DIALOG_CONNECTIONS_NAME"));
+  InsertListColumn(list, 1, flag, Text(u"DIALOG_CONNECTIONS_ENABLED"));
+  InsertListColumn(list, 2, flag, Text(u"DIALOG_CONNECTIONS_CONNECTED"));
+  InsertListColumn(list, 3, flag, Text(u"DIALOG_CONNECTIONS_ALWAYSON"));
   SendDlgItemMessageW(hwnd, kSecondsSpin, UDM_SETRANGE, 0, MAKELPARAM(999, 20));
   SendDlgItemMessageW(hwnd, kSecondsSpin, UDM_SETPOS, 0, MAKELPARAM(Config()->GetDWORD(u"seconds_idle"), 0));
   const bool idle = Config()->GetDWORD(u"activate_idle") != 0;

@@ -64,10 +64,10 @@ std::u16string CPropertyPageDialogCellHistory::GetTitle() { return Text(u"DIALOG
 INT_PTR CPropertyPageDialogCellHistory::OnInitDialogChild(HWND hwnd, UINT, WPARAM, LPARAM) {
   HWND list = GetDlgItem(hwnd, kList);
   AddListExtendedStyle(list, 0x61);
-  InsertListColumn(list, 0, 35, Text(u"DIALOG_CELL_HISTORY_LIST_COLUMN_TIME"));
-  InsertListColumn(list, 1, 45, Text(u"DIALOG_CELL_HISTORY_LIST_COLUMN_CELL"));
-  InsertListColumn(list, 2, 45, Text(u"DIALOG_CELL_HISTORY_LIST_COLUMN_LAC"));
-  InsertListColumn(list, 3, 1000, Text(u"DIALOG_CELL_HISTORY_LIST_COLUMN_PROFILE"));
+  InsertListColumn(list, 0, DevicePixels(35), Text(u"DIALOG_CELL_HISTORY_LIST_COLUMN_TIME"));
+  InsertListColumn(list, 1, DevicePixels(45), Text(u"DIALOG_CELL_HISTORY_LIST_COLUMN_CELL"));
+  InsertListColumn(list, 2, DevicePixels(45), Text(u"DIALOG_CELL_HISTORY_LIST_COLUMN_LAC"));
+  InsertListColumn(list, 3, DevicePixels(1000), Text(u"DIALOG_CELL_HISTORY_LIST_COLUMN_PROFILE"));
   m_list = list;
   SendMessageW(list, LVM_SETITEMCOUNT, static_cast<WPARAM>(History()->GetCount()), 1);
   return TRUE;

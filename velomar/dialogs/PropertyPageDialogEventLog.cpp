@@ -65,8 +65,8 @@ std::u16string CPropertyPageDialogEventLog::GetTitle() { return Text(u"DIALOG_EV
 INT_PTR CPropertyPageDialogEventLog::OnInitDialogChild(HWND hwnd, UINT, WPARAM, LPARAM) {
   HWND list = GetDlgItem(hwnd, kList);
   AddListExtendedStyle(list, 0x61);
-  InsertListColumn(list, 0, 50, Text(u"DIALOG_EVENT_LOG_LIST_COLUMN_TIME"));
-  InsertListColumn(list, 1, 1000, Text(u"DIALOG_EVENT_LOG_LIST_COLUMN_MESSAGE"));
+  InsertListColumn(list, 0, DevicePixels(50), Text(u"DIALOG_EVENT_LOG_LIST_COLUMN_TIME"));
+  InsertListColumn(list, 1, DevicePixels(1000), Text(u"DIALOG_EVENT_LOG_LIST_COLUMN_MESSAGE"));
   m_list = list;
   SendMessageW(list, LVM_SETITEMCOUNT, static_cast<WPARAM>(RecordCount()), LVSICF_NOINVALIDATEALL);
   return TRUE;

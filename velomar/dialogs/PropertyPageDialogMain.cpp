@@ -67,6 +67,7 @@ CPropertyPageDialogMain::CPropertyPageDialogMain(CPropertySheetOptions* owner)
 CPropertyPageDialogMain::~CPropertyPageDialogMain() {
   if (m_highlight) DeleteObject(m_highlight);
   if (m_boldFont) DeleteObject(m_boldFont);
+  if (m_shownImage) DeleteObject(m_shownImage);
 }
 
 UINT CPropertyPageDialogMain::GetTemplateId() { return TemplateForScreen(166, 168, 169); }
@@ -176,8 +177,22 @@ void CPropertyPageDialogMain::ShowRegistry(int place_id) {
     m_allocateMode = true;
   }
   SelectPlaceInCombo(place_id);
-  HBITMAP image = m_shownPlace.GetImage().empty() ? nullptr : CButtonOwnDrawImage::GetImage(m_shownPlace.GetImage(), 48, 48);
+  // The picture as the main window shows it, its key colour left out: laid on the background the
+  // picture's control paints (what the page answers it for its colours), 48 pixels square on the
+  // 96-dpi screens.
+  HBITMAP image = nullptr;
+  if (HWND picture = GetDlgItem(m_hwnd, kImage); picture && !m_shownPlace.GetImage().empty()) {
+    HDC dc = GetDC(picture);
+    HBRUSH background = reinterpret_cast<HBRUSH>(
+        SendMessageW(m_hwnd, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(picture)));
+    ReleaseDC(picture, dc);
+    const int size = DevicePixels(48);
+    image = CButtonOwnDrawImage::ImageOnBackground(m_shownPlace.GetImage(), size, size,
+                                                  background ? background : GetSysColorBrush(COLOR_BTNFACE));
+  }
   SendDlgItemMessageW(m_hwnd, kImage, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(image));
+  if (m_shownImage) DeleteObject(m_shownImage);
+  m_shownImage = image;
 }
 
 bool CPropertyPageDialogMain::FillLocationsList(int place_id) {

@@ -60,5 +60,6 @@ class CPropertyPageDialogMain : public CPropertyPage {
   bool m_allocateMode = true;
   HBRUSH m_highlight = nullptr;
   HFONT m_boldFont = nullptr;
+  HBITMAP m_shownImage = nullptr;  // the picture the page shows, made for it
   CStrPlace m_shownPlace;
 };

@@ -21,6 +21,7 @@
 #include "velomar/core/managers/RilMgr.h"
 #include "velomar/dialogs/DialogAddPlace.h"
 #include "velomar/dialogs/DialogTimeFrame.h"
+#include "velomar/dialogs/PageControls.h"
 #include "velomar/dialogs/ProfileDayBar.h"
 #include "velomar/dialogs/PropertyPageDialogMain.h"
 #include "velomar/dialogs/PropertySheetOptions.h"
@@ -35,6 +36,8 @@
 #include "velomar/ui/Translator.h"
 
 using namespace velomar::profiles;
+using velomar::dialogs::DevicePixels;
+using velomar::dialogs::InsertListColumn;
 
 namespace {
 
@@ -46,17 +49,6 @@ constexpr UINT kMenuKey = 40006;
 constexpr LPARAM kListStyles = 0x10000061;
 
 CTranslator* Tr() { return CTranslator::GetInstance(); }
-
-void AddColumn(HWND list, int index, const std::u16string& title, int width) {
-  std::u16string text = title;
-  LVCOLUMNW column{};
-  column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
-  column.fmt = LVCFMT_LEFT;
-  column.cx = width;
-  column.pszText = text.data();
-  column.iSubItem = index;
-  SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&column));
-}
 
 void AddListStyles(HWND list) {
   const LRESULT styles = SendMessageW(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0);
@@ -100,16 +92,18 @@ INT_PTR CPropertyPageDialogProfiles::OnInitDialogChild(HWND hwnd, UINT, WPARAM, 
   if (HWND frames = Item(kTimeFrameList)) {
     AddListStyles(frames);
     const int width = WindowWidth(frames);
-    AddColumn(frames, 0, Tr()->GetText(u"DIALOG_PROFILES_NAME"), width - 90);
-    AddColumn(frames, 1, Tr()->GetText(u"DIALOG_PROFILES_INIT"), 40);
-    AddColumn(frames, 2, Tr()->GetText(u"DIALOG_PROFILES_END"), 40);
+    // The times' columns hold "00:00" whole: 40 pixels on the 96-dpi screens.
+    const int time = DevicePixels(40);
+    InsertListColumn(frames, 0, width - 2 * time - DevicePixels(10), Tr()->GetText(u"DIALOG_PROFILES_NAME"));
+    InsertListColumn(frames, 1, time, Tr()->GetText(u"DIALOG_PROFILES_INIT"));
+    InsertListColumn(frames, 2, time, Tr()->GetText(u"DIALOG_PROFILES_END"));
   }
   if (HWND actions = Item(kActionList)) {
     AddListStyles(actions);
     const int third = WindowWidth(actions) / 3;
-    AddColumn(actions, 0, Tr()->GetText(u"DIALOG_PROFILES_ACTION"), third);
-    AddColumn(actions, 1, Tr()->GetText(u"DIALOG_PROFILES_ON_ENTER"), third);
-    AddColumn(actions, 2, Tr()->GetText(u"DIALOG_PROFILES_ON_EXIT"), third);
+    InsertListColumn(actions, 0, third, Tr()->GetText(u"DIALOG_PROFILES_ACTION"));
+    InsertListColumn(actions, 1, third, Tr()->GetText(u"DIALOG_PROFILES_ON_ENTER"));
+    InsertListColumn(actions, 2, third, Tr()->GetText(u"DIALOG_PROFILES_ON_EXIT"));
   }
   // The profile of the current location, when the location table knows it.
   CDB* db = CDB::GetInstance();

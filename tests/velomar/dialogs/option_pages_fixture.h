@@ -125,6 +125,8 @@ class SheetShots {
 
   // Per page: the soft keys and menu texts, and the controls cut by the page or the caption band.
   std::vector<ShotData> pages;
+  // Called with each page's index and window while it is shown, after it was pictured.
+  std::function<void(std::size_t, HWND)> onPage;
 
  private:
   static LRESULT Proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
@@ -145,6 +147,7 @@ class SheetShots {
       ShotData data;
       if (!m_folder.empty()) data.file = m_folder / (m_prefix + "_" + std::to_string(i) + ".png");
       NoteWhatIsShown(page, data);
+      if (onPage) onPage(i, page);
       // What counts for a page is that every control lies inside the page, and the page inside
       // the sheet's client area (below its caption).
       data.cutControls.clear();

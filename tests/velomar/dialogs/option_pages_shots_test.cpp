@@ -3,7 +3,14 @@
 // its page (above the sheet's tabs) or under the sheet's caption band.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "platform/controls/commctrl.h"
+#include "platform/gdi/gdi.h"
 #include "tests/velomar/dialogs/option_pages_fixture.h"
+#include "velomar/data/DataInstall.h"
+#include "velomar/ui/ImageCacheSeam.h"
+#include "velomar/ui/Skin.h"
 
 namespace dialogs_test {
 namespace {
@@ -34,6 +41,122 @@ TEST_F(OptionPagesShotsTest, EveryPageFitsEveryScreen) {
       EXPECT_TRUE(shots.pages[i].cutControls.empty()) << shots.pages[i].cutControls.front();
       ASSERT_FALSE(shots.pages[i].keyTexts.empty());
       EXPECT_EQ(shots.pages[i].keyTexts.front(), T(u"CANCEL"));
+    }
+  }
+}
+
+// The screen's pixels of `area` (screen coordinates) for which `ink` holds: the first and last
+// column (-1, -1 when none).
+template <class Ink>
+std::pair<int, int> InkColumns(const RECT& area, Ink ink) {
+  HDC screen = GetDC(nullptr);
+  int first = -1, last = -1;
+  for (int x = area.left; x < area.right; ++x)
+    for (int y = area.top; y < area.bottom; ++y)
+      if (ink(GetPixel(screen, x, y))) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+  ReleaseDC(nullptr, screen);
+  return {first, last};
+}
+
+RECT ScreenRect(HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  return r;
+}
+
+// What two pages show whole at every screen size, as drawn: the profiles page's begin and end
+// times (at 480 x 640 their 40-pixel columns cut them to "1..."), and the places page's picture
+// of the place, at twice the size on the high-dpi screens and without its key colour (it showed
+// on magenta at every size).
+TEST_F(OptionPagesShotsTest, TheTimesAndThePlacesPictureShowWhole) {
+  ASSERT_TRUE(velomar::InstallThemes());
+  SetSetting(u"theme", std::u16string(u"default"));
+  MoveTo(100);
+  const int work = AddPlace(u"Work", 100);
+  AddPeriod(work, u"Office", 11, 0, 13, 0);
+  CStrPlace place;
+  place.SetIdPlace(work);
+  ASSERT_TRUE(m_db->GetPlacesTable()->FindAndFill(place));
+  place.SetImage(u"place_work.png");
+  m_db->GetPlacesTable()->Update(place);
+  const struct {
+    ce::display::ScreenSize size;
+    int scale;
+  } screens[] = {{ce::display::kPortrait, 1}, {ce::display::kLandscape, 1}, {ce::display::kSquare, 1},
+                 {ce::display::kVga, 2},      {ce::display::kVgaLandscape, 2}, {ce::display::kVgaSquare, 2}};
+  for (const auto& screen : screens) {
+    SCOPED_TRACE(std::to_string(screen.size.width) + "x" + std::to_string(screen.size.height));
+    ASSERT_TRUE(ce::display::SetScreenSize(screen.size));
+    velomar::seam::ResetSkin();
+    velomar::seam::ClearImageCaches();
+    CPropertySheetOptions sheet(nullptr);
+    SheetShots shots(sheet, {}, "");
+    int pictureSize = 0, magenta = -1, inkOfPicture = 0;
+    std::vector<std::u16string> times;
+    std::vector<int> inkWidths, textWidths, spaceRight;
+    shots.onPage = [&](std::size_t index, HWND page) {
+      if (index == 0) {
+        HWND picture = GetDlgItem(page, 1076);
+        BITMAP info{};
+        const auto bitmap = reinterpret_cast<HBITMAP>(SendMessageW(picture, STM_GETIMAGE, IMAGE_BITMAP, 0));
+        if (bitmap && GetObjectW(bitmap, sizeof info, &info)) pictureSize = info.bmWidth;
+        const RECT at = ScreenRect(picture);
+        const auto key = InkColumns(at, [](COLORREF c) { return c == RGB(255, 0, 255); });
+        magenta = key.first;
+        // The picture itself is there: what differs from the control's background.
+        HDC screen = GetDC(nullptr);
+        const COLORREF background = GetPixel(screen, at.right - 2, at.bottom - 2);
+        ReleaseDC(nullptr, screen);
+        const auto drawn = InkColumns(at, [background](COLORREF c) { return c != background; });
+        inkOfPicture = drawn.first < 0 ? 0 : drawn.second - drawn.first + 1;
+      } else if (index == 1) {
+        HWND list = GetDlgItem(page, 1018);
+        RECT row{LVIR_BOUNDS, 0, 0, 0};
+        ASSERT_TRUE(SendMessageW(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row)));
+        MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&row), 2);
+        HDC dc = GetDC(list);
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(list, WM_GETFONT, 0, 0)));
+        int left = row.left;
+        for (int column = 0; column < 3; ++column) {
+          const int width = static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0));
+          if (column > 0) {
+            WCHAR text[32] = {};
+            LVITEMW item{};
+            item.iSubItem = column;
+            item.pszText = text;
+            item.cchTextMax = 32;
+            SendMessageW(list, LVM_GETITEMTEXTW, 0, reinterpret_cast<LPARAM>(&item));
+            times.emplace_back(text);
+            SIZE extent{};
+            GetTextExtentPoint32W(dc, text, static_cast<int>(times.back().size()), &extent);
+            textWidths.push_back(extent.cx);
+            const RECT cell{left, row.top + 1, left + width, row.bottom - 1};
+            const auto ink = InkColumns(cell, [](COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) < 250; });
+            inkWidths.push_back(ink.first < 0 ? 0 : ink.second - ink.first + 1);
+            spaceRight.push_back(ink.first < 0 ? 0 : cell.right - 1 - ink.second);
+          }
+          left += width;
+        }
+        SelectObject(dc, old);
+        ReleaseDC(list, dc);
+      }
+    };
+    User().HoldUnanswered(true);
+    sheet.DoModal(0);
+    User().HoldUnanswered(false);
+    EXPECT_EQ(pictureSize, 48 * screen.scale);
+    EXPECT_EQ(magenta, -1) << "the key colour shows";
+    EXPECT_GT(inkOfPicture, 20 * screen.scale);
+    ASSERT_EQ(times, (std::vector<std::u16string>{u"11:00", u"13:00"}));
+    for (std::size_t i = 0; i < times.size(); ++i) {
+      SCOPED_TRACE(i);
+      // The whole text's ink, not an ellipsis's: as wide as the text, give or take its edges.
+      EXPECT_GE(inkWidths[i], textWidths[i] - 3 * screen.scale) << textWidths[i];
+      EXPECT_GT(spaceRight[i], 0);
     }
   }
 }
