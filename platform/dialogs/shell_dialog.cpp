@@ -53,7 +53,7 @@ BOOL SHInitDialog(SHINITDLGINFO* info) {
   bool top_level = !(GetWindowLongW(info->hDlg, GWL_STYLE) & WS_CHILD);
   if (top_level && (info->dwFlags & (SHIDIF_SIZEDLG | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_FULLSCREENNOMENUBAR))) {
     int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
-    if (!(info->dwFlags & SHIDIF_FULLSCREENNOMENUBAR)) h -= SOFTKEY_BAR_HEIGHT;
+    if (!(info->dwFlags & SHIDIF_FULLSCREENNOMENUBAR)) h -= SoftKeyBarHeight();
     MoveWindow(info->hDlg, 0, 0, w, h, TRUE);
   }
   return TRUE;

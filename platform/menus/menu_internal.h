@@ -37,5 +37,7 @@ Snapshot Snap(HMENU menu);
 // The 12-pixel Tahoma the menus and the soft-key bar draw with, of the given weight, times the
 // scale (2: the popups of a 192-dpi screen); the caller deletes it.
 HFONT MenuFont(LONG weight, int scale = 1);
+// The screen's scale: 1 on the 96-dpi screens, 2 on the 192-dpi ones (480 x 640 and the like).
+int ScreenScale();
 
 }  // namespace ce::menus

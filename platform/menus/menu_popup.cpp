@@ -19,13 +19,6 @@ constexpr const WCHAR* kPopupClass = u"MenuPopup";
 constexpr int kRow = 18;
 constexpr int kSeparator = 7;
 
-int ScreenScale() {
-  HDC screen = GetDC(nullptr);
-  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-  if (screen) ReleaseDC(nullptr, screen);
-  return std::max(1, dpi / 96);
-}
-
 std::atomic<bool> interactive{false};
 
 struct Popup {
@@ -222,6 +215,13 @@ LRESULT PopupProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
 }
 
 }  // namespace
+
+int ScreenScale() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+  if (screen) ReleaseDC(nullptr, screen);
+  return std::max(1, dpi / 96);
+}
 
 HFONT MenuFont(LONG weight, int scale) {
   LOGFONTW lf{};

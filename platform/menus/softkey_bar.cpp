@@ -119,11 +119,13 @@ LRESULT BarProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         std::lock_guard<std::mutex> lock(Mutex());
         if (Bar* b = BarOf(hwnd)) keys = b->keys;
       }
-      HFONT font = MenuFont(FW_BOLD);
+      const int scale = ScreenScale();
+      HFONT font = MenuFont(FW_BOLD, scale);
       HGDIOBJ old = SelectObject(hdc, font);
       SetBkMode(hdc, TRANSPARENT);
+      const int margin = 6 * scale;
       for (std::size_t i = 0; i < keys.size() && i < 2; ++i) {
-        RECT half{i == 0 ? 6 : r.right / 2, 0, i == 0 ? r.right / 2 : r.right - 6, r.bottom};
+        RECT half{i == 0 ? margin : r.right / 2, 0, i == 0 ? r.right / 2 : r.right - margin, r.bottom};
         SetTextColor(hdc, (keys[i].state & TBSTATE_ENABLED) ? RGB(0xFF, 0xFF, 0xFF) : RGB(0x90, 0x90, 0x90));
         DrawTextW(hdc, keys[i].text.c_str(), static_cast<int>(keys[i].text.size()), &half,
                   DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (i == 0 ? DT_LEFT : DT_RIGHT));
@@ -239,8 +241,9 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* info) {
   EnsureBarClass();
   int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
   DWORD style = WS_POPUP | ((info->dwFlags & SHCMBF_HIDDEN) ? 0 : WS_VISIBLE);
-  HWND hwnd = CreateWindowExW(WS_EX_TOPMOST, kBarClass, u"", style, 0, h - SOFTKEY_BAR_HEIGHT, w, SOFTKEY_BAR_HEIGHT,
-                              info->hwndParent, nullptr, info->hInstRes, nullptr);
+  const int height = SoftKeyBarHeight();
+  HWND hwnd = CreateWindowExW(WS_EX_TOPMOST, kBarClass, u"", style, 0, h - height, w, height, info->hwndParent, nullptr,
+                              info->hInstRes, nullptr);
   if (!hwnd) {
     if (bar.own_menu) DestroyMenu(bar.menu);
     return FALSE;
@@ -255,6 +258,8 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* info) {
   info->hwndMB = hwnd;
   return TRUE;
 }
+
+int SoftKeyBarHeight() { return 26 * ScreenScale(); }
 
 HWND SHFindMenuBar(HWND hwnd) {
   std::lock_guard<std::mutex> lock(Mutex());

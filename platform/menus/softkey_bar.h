@@ -54,7 +54,9 @@ struct TBBUTTONINFOW {
 #define SHCMBM_GETSUBMENU (WM_USER + 401)
 #define SHCMBM_GETMENU (WM_USER + 402)
 
-#define SOFTKEY_BAR_HEIGHT 26
+// The bar's height: 26 pixels on the 96-dpi screens, twice that on the 192-dpi ones; its keys'
+// texts follow the same scale.
+int SoftKeyBarHeight();
 
 // Creates the bar for `hwndParent` from the soft-key resource nToolBarId (or, with SHCMBF_HMENU,
 // from the menu handle nToolBarId: one key per item); the bar's window goes to hwndMB.

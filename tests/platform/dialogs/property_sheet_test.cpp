@@ -118,7 +118,7 @@ TEST_F(DialogTest, SheetSwitchesPagesAndAppliesOnOk) {
   // bottom stay in sight.
   EXPECT_EQ(SheetRect().top, 0);
   EXPECT_EQ(SheetRect().right, GetSystemMetrics(SM_CXSCREEN));
-  EXPECT_EQ(SheetRect().bottom, GetSystemMetrics(SM_CYSCREEN) - SOFTKEY_BAR_HEIGHT);
+  EXPECT_EQ(SheetRect().bottom, GetSystemMetrics(SM_CYSCREEN) - SoftKeyBarHeight());
   auto shown = User::Get().shown();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].title, u"Options");

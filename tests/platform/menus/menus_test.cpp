@@ -319,3 +319,62 @@ end
   DestroyWindow(other);
   DestroyWindow(full);
 }
+
+// The bar and its keys' texts follow the screen's scale: at 480 x 640 the bar is 52 pixels high
+// and its texts twice as tall as at 240 x 320 (they kept the 96-dpi sizes under a screen of
+// twice-as-large text).
+TEST_F(MenuTest, SoftKeyBarFollowsTheScreenScale) {
+  ASSERT_EQ(ce::resources::AddModuleResourceText(u"", R"(
+menu 10
+  popup "Menu"
+    item 40013 "Save"
+  end
+end
+softkeys 10 menu 10
+  key IDCANCEL "Hide"
+  key IDOK "Done"
+end
+)"), "");
+  // The rows of the bar where its left key's text has ink (white on the dark face).
+  const auto ink_rows = [](const RECT& bar) {
+    HDC screen = GetDC(nullptr);
+    int first = -1, last = -1;
+    for (int y = bar.top; y < bar.bottom; ++y)
+      for (int x = bar.left; x < bar.left + (bar.right - bar.left) / 2; ++x)
+        if (GetRValue(GetPixel(screen, x, y)) > 0xC0) {
+          if (first < 0) first = y;
+          last = y;
+          break;
+        }
+    ReleaseDC(nullptr, screen);
+    return first < 0 ? 0 : last - first + 1;
+  };
+  const struct {
+    ce::display::ScreenSize size;
+    int height;
+  } screens[] = {{ce::display::kPortrait, 26}, {ce::display::kVga, 52}};
+  int ink[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(screens[i].height);
+    ASSERT_TRUE(ce::display::SetScreenSize(screens[i].size));
+    EXPECT_EQ(SoftKeyBarHeight(), screens[i].height);
+    HWND full = CreateWindowW(u"MenuOwner", u"", WS_VISIBLE, 0, 0, screens[i].size.width, screens[i].size.height,
+                              nullptr, nullptr, nullptr, nullptr);
+    SHMENUBARINFO mb{};
+    mb.cbSize = 36;
+    mb.hwndParent = full;
+    mb.nToolBarId = 10;
+    ASSERT_TRUE(SHCreateMenuBar(&mb));
+    RECT bar{};
+    GetWindowRect(mb.hwndMB, &bar);
+    EXPECT_EQ(bar.top, screens[i].size.height - screens[i].height);
+    EXPECT_EQ(bar.bottom, screens[i].size.height);
+    EXPECT_EQ(bar.right - bar.left, screens[i].size.width);
+    UpdateWindow(mb.hwndMB);
+    ink[i] = ink_rows(bar);
+    DestroyWindow(full);
+  }
+  ASSERT_TRUE(ce::display::SetScreenSize(ce::display::kPortrait));
+  EXPECT_GT(ink[0], 5);
+  EXPECT_GE(ink[1], 2 * ink[0] - 2) << ink[0] << " " << ink[1];
+}
