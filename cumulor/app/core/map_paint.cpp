@@ -182,46 +182,51 @@ std::int32_t AdvanceDistance(bool started) {
 
 // What the frame shows beside the boxes, which a box switched on and the arranged rows keep clear
 // of: the program icon and the corner letter, the compass, the menu tab as it is drawn, the scale
-// bar, "Simulator", the aircraft and its wind text, the final-glide box, the start gate button,
-// and the replay window over the map. The menu tab, the final-glide box, the start gate and the
-// replay window must stay readable: rows that find no room clear of everything cover the others
-// rather than these.
+// bar, "Simulator", the aircraft and its wind text, the task length, the final-glide box, the
+// start gate button, and the replay window over the map. The menu tab, the aircraft, the task
+// length, the final-glide box, the start gate and the replay window must stay readable: rows that
+// find no room clear of everything cover the others rather than these, and a box that one of them
+// comes to lie under (a window that opens, the aircraft that moves) is moved.
 void KeepBoxesClear(AppContext& app, HDC dc, std::int32_t orientation, const GpsStatus& status) {
   const ScreenLayoutRects& r = app.screen.layout;
-  RECT marks[kNavBoxKeepClearMax];
-  std::uint8_t readable[kNavBoxKeepClearMax] = {};
-  std::int32_t count = 0;
-  auto keep = [&marks, &readable, &count](const RECT& mark, bool mustRead = false) {
-    if (count >= kNavBoxKeepClearMax) return;
-    readable[count] = mustRead ? 1 : 0;
-    marks[count++] = mark;
-  };
+  // Each mark in its own slot, empty while it is not shown: the set tells a mark that came to lie
+  // over a box from one that was there before by its slot.
+  enum Slot { kIcon, kLetter, kCompass, kScale, kTab, kSimulator, kAircraft, kWindText, kLength, kFai, kGlideBox,
+              kStartGate, kReplay, kSlots };
+  static_assert(kSlots <= kNavBoxKeepClearMax);
+  RECT marks[kSlots] = {};
+  const std::uint8_t readable[kSlots] = {0, 0, 0, 0, 1, 0, 1, 0, 1, 1, 1, 1, 1};
   const LONG icon = app.screen.highResolution ? 64 : 32;
-  keep(RECT{1, 1, 1 + icon, 1 + icon});
-  keep(r.markBox);
-  keep(r.orientationBox);
-  keep(r.scaleBar);
-  RECT tab = app.menu.tabRect;
-  tab.bottom = std::max<LONG>(tab.bottom, tab.top + r.menuIcon);
-  keep(tab, true);
-  if (app.simulator) keep(r.simulatorLabel);
+  marks[kIcon] = RECT{1, 1, 1 + icon, 1 + icon};
+  marks[kLetter] = r.markBox;
+  marks[kCompass] = r.orientationBox;
+  marks[kScale] = r.scaleBar;
+  marks[kTab] = app.menu.tabRect;
+  marks[kTab].bottom = std::max<LONG>(marks[kTab].bottom, marks[kTab].top + r.menuIcon);
+  if (app.simulator) marks[kSimulator] = r.simulatorLabel;
   if (app.replay.hold == 0) {
     const POINT glider = GliderScreenPoint(app, status);
-    keep(RECT{glider.x - icon / 2, glider.y - icon / 2, glider.x + icon / 2, glider.y + icon / 2});
-    keep(MapWindMarks(app.map, glider, GliderWind(app, orientation)).text);
+    marks[kAircraft] = RECT{glider.x - icon / 2, glider.y - icon / 2, glider.x + icon / 2, glider.y + icon / 2};
+    marks[kWindText] = MapWindMarks(app.map, glider, GliderWind(app, orientation)).text;
+  }
+  {
+    // The task length and "FAI" as the overlays draw them, in the labels' font.
+    HGDIOBJ labelFont = SelectObject(dc, MapFont(kFontTurnpointLabels));
+    TaskLengthTextRects(dc, marks[kLength], marks[kFai]);
+    SelectObject(dc, labelFont);
   }
   if (app.finalGlideOn) {
     RECT anchor = app.mapRect;
     anchor.top += r.titleHeight;
-    keep(LayoutGlideBox(app, dc, anchor).area, true);
+    marks[kGlideBox] = LayoutGlideBox(app, dc, anchor).area;
   }
-  if (app.screen.startGateShown) keep(r.startGateBox, true);
+  if (app.screen.startGateShown) marks[kStartGate] = r.startGateBox;
   RECT replay{};
   if (HWND window = app.replayWindow.load(); window && IsWindowVisible(window) && GetWindowRect(window, &replay)) {
     MapWindowPoints(nullptr, app.mainWindow, reinterpret_cast<POINT*>(&replay), 2);
-    keep(replay, true);
+    marks[kReplay] = replay;
   }
-  NavBoxSetKeepClear(app.navBoxes, marks, count, readable);
+  NavBoxSetKeepClear(app.navBoxes, marks, kSlots, readable);
 }
 
 bool BoxesDrawn(const AppContext& app, bool partial) {

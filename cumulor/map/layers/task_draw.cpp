@@ -51,13 +51,38 @@ void ToggleFaiSectors() {
   if (s.faiSectorsShown) ComputeFaiSectors();
 }
 
+namespace {
+
+std::string LengthText(const TaskDrawState& s) {
+  char line[32];
+  std::snprintf(line, sizeof line, "Task:%ukm", s.fai.length / 1000);
+  return line;
+}
+
+// The rect a text put by PutText at the top-left corner of `box` covers.
+RECT TextRect(HDC dc, const std::string& text, const RECT& box) {
+  const std::u16string wide(text.begin(), text.end());
+  SIZE size{};
+  if (!GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size)) return RECT{};
+  return RECT{box.left, box.top, box.left + size.cx, box.top + size.cy};
+}
+
+}  // namespace
+
 void DrawTaskLengthText(HDC dc) {
   const TaskDrawState& s = TaskDrawing();
   if (ActiveTask().Size() < 2) return;
-  char line[32];
-  std::snprintf(line, sizeof line, "Task:%ukm", s.fai.length / 1000);
-  PutText(dc, line, s.lengthRect);
+  PutText(dc, LengthText(s), s.lengthRect);
   if (s.fai.isFai) PutText(dc, "FAI", s.faiRect);
+}
+
+bool TaskLengthTextRects(HDC dc, RECT& length, RECT& fai) {
+  const TaskDrawState& s = TaskDrawing();
+  length = fai = RECT{};
+  if (ActiveTask().Size() < 2) return false;
+  length = TextRect(dc, LengthText(s), s.lengthRect);
+  if (s.fai.isFai) fai = TextRect(dc, "FAI", s.faiRect);
+  return true;
 }
 
 void DrawFaiTaskLabel(MapView& view, HDC dc, const LabelTextSettings& text, bool withLength) {

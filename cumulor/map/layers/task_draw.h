@@ -39,6 +39,9 @@ void DrawFaiTaskLabel(MapView& view, HDC dc, const LabelTextSettings& text, bool
 // With two active points or more: "Task:%dkm" and, for an FAI triangle, "FAI", black, in the
 // selected font. The frame draws them after the airspaces, so that no fill covers them.
 void DrawTaskLengthText(HDC dc);
+// Where DrawTaskLengthText draws in the font selected into `dc`: the length text in `length` and
+// the "FAI" text in `fai` (empty rects for a text not drawn). False when it draws nothing.
+bool TaskLengthTextRects(HDC dc, RECT& length, RECT& fai);
 // The active task: legs, area zones with their markers (appended to `list` when the view's labels
 // flag is set), the start and finish zones and DrawFaiTaskLabel.
 void DrawActiveTask(MapView& view, HDC dc, LabelList* list, const LabelTextSettings& text);

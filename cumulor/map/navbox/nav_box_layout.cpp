@@ -344,6 +344,11 @@ bool PlanRows(const NavBoxSet& set, bool dockAsYouGo, RowsClear clear, bool last
 
 }  // namespace
 
+bool NavBoxRowsFitClearOfEveryMark(const NavBoxSet& set) {
+  RowPlan plan;
+  return PlanRows(set, true, RowsClear::kAll, false, plan);
+}
+
 void NavBoxLayout(NavBoxSet& set, bool dockAsYouGo) {
   const RECT area = set.area;
   // Rows clear of every mark; when the boxes do not all fit so, clear of the marks that must stay

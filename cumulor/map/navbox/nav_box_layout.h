@@ -29,6 +29,8 @@ bool NavBoxPlace(NavBox& box, std::int32_t x, std::int32_t y, bool forced, std::
 bool NavBoxFindFreePlace(const NavBoxSet& set, std::int32_t number, POINT& place);
 // The same, the area's centre when there is no free place.
 POINT NavBoxFreePlace(const NavBoxSet& set, std::int32_t number);
+// Whether the shown boxes, as measured, fit into arranged rows clear of every mark of the set.
+bool NavBoxRowsFitClearOfEveryMark(const NavBoxSet& set);
 // Every shown box 1..33 in order; see the module notes in the source. Marks the set changed.
 void NavBoxLayout(NavBoxSet& set, bool dockAsYouGo);
 // The anchor's column (lower links) below it and the row (right links) of each box of it.

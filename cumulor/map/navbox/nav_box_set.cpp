@@ -69,13 +69,29 @@ bool MeetsAnother(const NavBoxSet& set, std::int32_t n) {
   return false;
 }
 
+// The caller's indices (as bits) of the marks box `n` covers, those that must stay readable alone
+// or all.
+std::uint32_t SlotsCovered(const NavBoxSet& set, std::int32_t n, bool readableOnly) {
+  std::uint32_t slots = 0;
+  for (std::int32_t i = 0; i < set.keepClearCount; ++i)
+    if ((set.keepReadable[i] || !readableOnly) && NavRectsMeet(set.box[n].rect, set.keepClear[i]))
+      slots |= 1U << set.keepSlot[i];
+  return slots;
+}
+
 // True when shown box `n` covers a mark of the map that must stay readable.
-bool CoversReadable(const NavBoxSet& set, std::int32_t n) {
-  const RECT& b = set.box[n].rect;
-  for (std::int32_t i = 0; i < set.keepClearCount; ++i) {
-    if (set.keepReadable[i] && NavRectsMeet(b, set.keepClear[i])) return true;
-  }
-  return false;
+bool CoversReadable(const NavBoxSet& set, std::int32_t n) { return SlotsCovered(set, n, true) != 0; }
+
+bool Linked(const NavBox& b) { return NavLeft(b) || NavUpper(b) || NavRight(b) || NavLower(b); }
+
+// Moves a box that docks to no other to a free place, marking the set changed (false when it is
+// docked, or no place is free: the set is then to be arranged).
+bool MoveToFreePlace(NavBoxSet& set, std::int32_t n) {
+  POINT at{};
+  if (Linked(set.box[n]) || !NavBoxFindFreePlace(set, n, at)) return false;
+  NavBoxPlace(set.box[n], at.x, at.y, true);
+  set.changed = 1;
+  return true;
 }
 
 template <std::size_t N>
@@ -169,6 +185,7 @@ bool NavBoxDefaultOn(std::int32_t number) {
 
 void NavBoxSetOn(NavBoxSet& set, std::int32_t number, bool on) {
   if (!Valid(number)) return;
+  const bool wasOn = set.on[number] != 0;
   set.on[number] = on ? 1 : 0;
   set.changed = 1;
   if (!on) {
@@ -176,7 +193,15 @@ void NavBoxSetOn(NavBoxSet& set, std::int32_t number, bool on) {
     return;
   }
   NavBox& b = set.box[number];
-  if (!set.ready || b.rect.right != 0 || AreaEmpty(set)) return;
+  if (!set.ready || AreaEmpty(set)) return;
+  if (b.rect.right != 0) {
+    // Back at the place it had, unless another box or a mark that must stay readable has taken
+    // that place meanwhile.
+    if (wasOn || (!MeetsAnother(set, number) && !CoversReadable(set, number))) return;
+    NavBoxMeasure(set, number);
+    if (!set.allowDrag || !MoveToFreePlace(set, number)) NavBoxSetArrange(set);
+    return;
+  }
   NavBoxMeasure(set, number);
   POINT at{};
   if (!set.allowDrag) {
@@ -288,12 +313,9 @@ bool NavBoxSetFitTexts(NavBoxSet& set) {
   // over a mark that must stay readable.
   bool full = false;
   for (std::int32_t n = 1; n <= kNavBoxLast && !full; ++n) {
-    NavBox& b = set.box[n];
-    if (!grew[n] || NavLeft(b) || NavUpper(b) || NavRight(b) || NavLower(b)) continue;
+    if (!grew[n] || Linked(set.box[n])) continue;
     if (!MeetsAnother(set, n) && (coveredBefore[n] || !CoversReadable(set, n))) continue;
-    POINT at{};
-    full = !NavBoxFindFreePlace(set, n, at);
-    if (!full) NavBoxPlace(b, at.x, at.y, true);
+    full = !MoveToFreePlace(set, n);
   }
   bool meet = full;
   for (std::int32_t n = 1; n <= kNavBoxLast && !meet; ++n)
@@ -304,12 +326,27 @@ bool NavBoxSetFitTexts(NavBoxSet& set) {
 }
 
 void NavBoxSetKeepClear(NavBoxSet& set, const RECT* marks, std::int32_t count, const std::uint8_t* readable) {
+  std::uint32_t before[kNavBoxCount] = {};
+  for (std::int32_t n = 1; n <= kNavBoxLast; ++n)
+    if (set.on[n]) before[n] = SlotsCovered(set, n, false);
   set.keepClearCount = 0;
   for (std::int32_t i = 0; i < count && set.keepClearCount < kNavBoxKeepClearMax; ++i) {
     if (marks[i].right <= marks[i].left || marks[i].bottom <= marks[i].top) continue;
     set.keepReadable[set.keepClearCount] = readable && readable[i] ? 1 : 0;
+    set.keepSlot[set.keepClearCount] = static_cast<std::uint8_t>(std::min<std::int32_t>(i, 31));
     set.keepClear[set.keepClearCount++] = marks[i];
   }
+  if (!set.ready || AreaEmpty(set) || set.dragged) return;
+  // A box that a mark came to lie under moves to a free place. When none is free (or the box
+  // stands in a row), the set is arranged if the mark must stay readable, or if the rows fit clear
+  // of every mark (else they would cover some mark anyway).
+  bool arrange = false;
+  for (std::int32_t n = 1; n <= kNavBoxLast && !arrange; ++n) {
+    if (!set.on[n] || set.box[n].rect.right == 0 || (SlotsCovered(set, n, false) & ~before[n]) == 0) continue;
+    if (set.allowDrag && MoveToFreePlace(set, n)) continue;
+    arrange = (SlotsCovered(set, n, true) & ~before[n]) != 0 || NavBoxRowsFitClearOfEveryMark(set);
+  }
+  if (arrange) NavBoxSetArrange(set);
 }
 
 void NavBoxSetArrange(NavBoxSet& set) {

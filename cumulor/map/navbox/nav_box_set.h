@@ -125,6 +125,7 @@ struct NavBoxSet {
   // readable (keepReadable 1) are kept clear by the rows even when the others cannot all be.
   RECT keepClear[kNavBoxKeepClearMax] = {};
   std::uint8_t keepReadable[kNavBoxKeepClearMax] = {};
+  std::uint8_t keepSlot[kNavBoxKeepClearMax] = {};  // the mark's index in the caller's list
   std::int32_t keepClearCount = 0;
   // The size of the map the boxes' places were taken on, as "NavBar" was read with it ("Width",
   // "Height"); 0 when not known. The first layout on a map of another size puts the boxes in
@@ -188,7 +189,11 @@ bool NavBoxSetFitTexts(NavBoxSet& set);
 // The marks of the map that new places and arranged rows keep clear of (at most
 // kNavBoxKeepClearMax; empty rects are left out). `readable`, when given, flags per mark the ones
 // that must stay readable: when the rows find no room clear of every mark, they keep clear of
-// these alone.
+// these alone. A mark keeps its index in `marks` from call to call (an empty rect while it is not
+// shown): a shown box that comes to cover a mark which it did not cover at the last call (a window
+// opened over it, the aircraft moved under it) goes to a free place; when the box stands in a row
+// or no place is free, the set is arranged if the mark must stay readable or the rows fit clear of
+// every mark. A box that covered the mark before (the pen put it there) stays.
 void NavBoxSetKeepClear(NavBoxSet& set, const RECT* marks, std::int32_t count, const std::uint8_t* readable = nullptr);
 // Every shown box gets its default colour, fonts and style back; then arranged.
 void NavBoxSetReset(NavBoxSet& set);

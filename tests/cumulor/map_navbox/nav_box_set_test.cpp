@@ -265,6 +265,66 @@ TEST(NavBoxSet, ArrangedRowsPassOverTheMarksKeptClear) {
   }
 }
 
+// Marks handed to the set again at the next frame, one in a new place or newly shown: a box that
+// a mark came to lie under moves (a free box to a free place, a row by arranging the set), a box
+// the pen left over a mark stays there, and a box switched on again at a place a mark has taken
+// meanwhile goes elsewhere.
+TEST(NavBoxSet, ABoxAMarkComesToLieUnderMoves) {
+  constexpr RECT kWindow{0, 300, 300, 640};  // over the bottom-left corner: the first row
+  struct Case {
+    const char* name;
+    std::int32_t box;    // the box looked at
+    bool dragged;        // the pen put it over the mark before the mark was handed again
+    bool switchedOff;    // it was off while the mark came, and is then switched on again
+    std::uint8_t readable;
+    bool moves;
+  };
+  const Case cases[] = {
+      {"a free box under a window that opens", 5, false, false, 1, true},
+      {"a free box under a mark that need not stay readable", 5, false, false, 0, true},
+      {"a box of the row under a window that opens", 2, false, false, 1, true},
+      {"a box the pen put over the window", 5, true, false, 1, false},
+      {"a box switched on again where the window opened", 5, false, true, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto set = NewSet();
+    NavBoxSetActivate(*set);
+    NavBoxSetOn(*set, 5, true);
+    DragTo(*set, 5, 100, 500);
+    // The marks of the first frame: the window in its slot, not shown yet.
+    const RECT none{};
+    const std::uint8_t readable[2] = {0, c.readable};
+    RECT marks[2] = {RECT{400, 0, 480, 40}, none};
+    NavBoxSetKeepClear(*set, marks, 2, readable);
+    ASSERT_EQ(set->box[5].rect.left, 100);
+    if (c.switchedOff) NavBoxSetOn(*set, c.box, false);
+    marks[1] = kWindow;
+    if (c.dragged) {
+      NavBoxSetKeepClear(*set, marks, 2, readable);  // the window is there ...
+      DragTo(*set, c.box, 150, 450);                 // ... and the pen puts the box over it
+    }
+    const RECT before = set->box[c.box].rect;
+    NavBoxSetKeepClear(*set, marks, 2, readable);
+    if (c.switchedOff) NavBoxSetOn(*set, c.box, true);
+    ExpectConsistent(*set);
+    const RECT& after = set->box[c.box].rect;
+    EXPECT_EQ(Meet(after, kWindow), !c.moves) << after.left << "," << after.bottom;
+    if (!c.moves) {
+      EXPECT_EQ(after.left, before.left);
+      EXPECT_EQ(after.bottom, before.bottom);
+    }
+    for (std::int32_t n = 1; n <= kNavBoxLast; ++n) {
+      for (std::int32_t m = n + 1; m <= kNavBoxLast; ++m)
+        EXPECT_FALSE(set->on[n] && set->on[m] && Meet(set->box[n].rect, set->box[m].rect)) << n << " meets " << m;
+    }
+    // Handing the same marks again moves nothing.
+    const std::string settled = Describe(*set);
+    NavBoxSetKeepClear(*set, marks, 2, readable);
+    EXPECT_EQ(Describe(*set), settled);
+  }
+}
+
 // A dragged box, read back from rects and links, then again after "NavBar" was saved and read.
 TEST(NavBoxSet, DragsReadBackTheSameAfterSaveAndLoad) {
   struct Case {
