@@ -21,6 +21,12 @@ void Standard(benchmark::internal::Benchmark* b) {
       benchmark::kMillisecond);
 }
 
+bool OursGoFirst() {
+  static bool ours = false;
+  ours = !ours;
+  return ours;
+}
+
 SideBySide::~SideBySide() {
   state_.counters[unit_] = ours_.Rate();
   if (peer_.seconds > 0) {

@@ -12,10 +12,12 @@
 //   }
 //   BENCH(BM_Parse);
 //
-// Both takes turns at which side goes first (ours in the first iteration, the peer in the next),
-// so that neither side always meets the caches, the allocator and the machine as the other left
-// them. Counters: `<unit>` (ours), `peer_<unit>` and `ratio` (ours / peer; above 1 is faster than
-// the peer). A benchmark without a peer calls only Ours.
+// Both takes turns at which side goes first (ours in the program's first call, the peer in the
+// next), so that neither side always meets the caches, the allocator and the machine as the other
+// left them. The turn is the program's, not the object's: a benchmark whose repetitions are one
+// iteration each (a SideBySide each) still has each side go first in turn. Counters: `<unit>`
+// (ours), `peer_<unit>` and `ratio` (ours / peer; above 1 is faster than the peer). A benchmark
+// without a peer calls only Ours.
 //
 // Each side is timed by the CPU time of the calling thread (user and system), which a busy machine
 // disturbs far less than the wall clock; work that waits on other threads or processes (a round
@@ -34,6 +36,10 @@ namespace bench {
 void Standard(benchmark::internal::Benchmark* b);
 
 enum Clock { kThreadCpu, kWallClock };
+
+// Whose turn it is to go first in the next call of Both: true (ours) in the program's first call,
+// then false, true, ... Benchmarks run one at a time on the main thread.
+bool OursGoFirst();
 
 class SideBySide {
  public:
@@ -54,14 +60,13 @@ class SideBySide {
   // that goes first changing from one call to the next.
   template <class O, class P>
   void Both(double units, O&& ours, P&& peer) {
-    if (oursFirst_) {
+    if (OursGoFirst()) {
       Ours(units, ours);
       Peer(units, peer);
     } else {
       Peer(units, peer);
       Ours(units, ours);
     }
-    oursFirst_ = !oursFirst_;
   }
   // The seconds of the last run of each side.
   double LastOurs() const { return ours_.last; }
@@ -96,7 +101,6 @@ class SideBySide {
   std::string unit_;
   clockid_t clock_;
   Side ours_, peer_;
-  bool oursFirst_ = true;
 };
 
 // A fresh temporary device folder for the benchmark program, removed at exit.
