@@ -262,9 +262,7 @@ void ButtonDown(AppContext& app, PenState& pen, POINT at) {
   LeaveCriticalSection(&app.mainLock);
   if (popupShown) {
     PenToPointPopup(app, at);
-    EnterCriticalSection(&app.mainLock);
-    app.map.popup.shown = 0;
-    LeaveCriticalSection(&app.mainLock);
+    ClosePointPopup(app);
     RefreshMapWindow(app);
     return;
   }
@@ -513,9 +511,7 @@ void ButtonUp(AppContext& app, PenState& pen, POINT at) {
     pen.buttonCount = 0;
     // An arrow closes the point popup. The release of a tap leaves it open: the popup a double
     // tap opened stays up until the next tap (on its button or elsewhere) or arrow.
-    EnterCriticalSection(&app.mainLock);
-    app.map.popup.shown = 0;
-    LeaveCriticalSection(&app.mainLock);
+    ClosePointPopup(app);
   }
   RefreshMapWindow(app);
   if (pen.taskEditOnMap) TaskDragEnd();

@@ -18,7 +18,16 @@ namespace {
 
 std::atomic<UINT> g_lastId{0};
 
+// A point popup the pen opened (an airspace's, with its button) is on the map.
+bool PenPopupOpen(const AppContext& app) {
+  return app.map.popup.shown != 0 && app.map.popup.kind != kPopupStatusLine;
+}
+
+// The status line takes the popup record, unless the pen's popup holds it: that one stays whole
+// (its button and hit rectangle with it) until the pen closes it, and the text waits in the buffer
+// until then.
 void SetPopupText(AppContext& app) {
+  if (PenPopupOpen(app)) return;
   MapPopup popup;
   popup.kind = kPopupStatusLine;
   popup.text = app.statusText;
@@ -36,7 +45,7 @@ void CopyText(AppContext& app, const WCHAR* text) {
 UINT LastStatusId() { return g_lastId.load(); }
 
 void DrawStatusNow(AppContext& app) {
-  if (!app.mainWindow) return;
+  if (!app.mainWindow || PenPopupOpen(app)) return;
   HDC dc = GetDC(app.mainWindow);
   if (!dc) return;
   MapDrawPointPopup(app.map, dc);
@@ -94,6 +103,17 @@ void ClearStatusText(AppContext& app, bool force) {
     // Only the status line's own record goes: a point popup the pen opened (an airspace's, with
     // its button) stays until the pen closes it, whatever fixes arrive meanwhile.
     if (app.map.popup.kind == kPopupStatusLine) MapSetPopupTarget(app.map, MapPopup{});
+  }
+}
+
+void ClosePointPopup(AppContext& app) {
+  MainLockGuard guard(app);
+  app.map.popup.shown = 0;
+  if (app.map.popup.kind == kPopupStatusLine) return;
+  if (app.statusText[0]) {
+    SetPopupText(app);
+  } else {
+    MapSetPopupTarget(app.map, MapPopup{});
   }
 }
 

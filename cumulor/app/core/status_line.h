@@ -1,5 +1,7 @@
 // The status line over the map (the map's point popup in its text form), the framed message box
 // over the map, the zoom popup menu, closing a menu loop, the modeless dialog over the map.
+// While a point popup the pen opened is up, status texts wait in the buffer and the popup keeps
+// its record; closing it shows the status text still current.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +19,8 @@ void ShowStatusTextSticky(AppContext& app, const WCHAR* text);  // held through 
 // A forced clear ends held and sticky messages; an unforced one only a held message that is not
 // sticky. A point popup the pen opened is left as it is.
 void ClearStatusText(AppContext& app, bool force);
+// The pen closes its point popup; a status text that waited meanwhile takes the record.
+void ClosePointPopup(AppContext& app);
 // The id of the string-table text shown last (0 none).
 UINT LastStatusId();
 // A framed text over the map (string-table text `id`), then the buffer is emptied.

@@ -3,16 +3,22 @@
 // label in view. A double tap as a person gives it, on the label as the last fix's
 // frame drew it (no redraw before): the popup opens, and the fixes that follow neither close it
 // nor draw the map over it (still there after five fixes); "Disable" tapped two seconds after the
-// popup opened switches the airspace off for the day. The popup after the five fixes is left as
-// airspace_popup_in_flight_<size>.png.
+// popup opened switches the airspace off for the day, also when commands (the task start the fixes
+// send, a zoom key, a menu toggle) and status texts came while it was open: the popup keeps its
+// text and its button, and a status text still current takes the line once it closes. The popup
+// after the five fixes is left as airspace_popup_in_flight_<size>.png, the one after the commands
+// as airspace_popup_after_commands_<size>.png.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 
+#include "cumulor/app/core/commands.h"
 #include "cumulor/app/core/main_lock.h"
+#include "cumulor/app/core/status_line.h"
 #include "cumulor/data/airspace/airspace_module.h"
 #include "cumulor/map/navbox/nav_box_set.h"
 #include "platform/display/display.h"
@@ -151,20 +157,43 @@ class AirspacePopupInFlight : public cumulor_test::ProgramTest {
     return *label;
   }
 
-  // Black pixels (the popup's texts) inside the popup's box on the screen.
+  // Black pixels inside a rectangle of the window on the screen.
+  int BlackIn(const RECT& r) {
+    POINT origin{0, 0};
+    ClientToScreen(app->mainWindow, &origin);
+    int black = 0;
+    for (LONG y = std::max<LONG>(r.top, 0); y < std::min<LONG>(r.bottom, app->mapRect.bottom); ++y)
+      for (LONG x = std::max<LONG>(r.left, 0); x < std::min<LONG>(r.right, app->mapRect.right); ++x)
+        black += ce::gdi::BitmapPixel(ce::display::ScreenBitmap(), origin.x + x, origin.y + y) == 0;
+    return black;
+  }
+  // The popup's texts inside its box on the screen.
   int BlackInPopup() {
     RECT box{};
     {
       MainLockGuard lock(*app);
       box = app->map.popupBox;
     }
-    POINT origin{0, 0};
-    ClientToScreen(app->mainWindow, &origin);
-    int black = 0;
-    for (LONG y = box.top + 2; y < box.bottom - 2; ++y)
-      for (LONG x = std::max<LONG>(box.left + 4, 0); x < std::min<LONG>(box.right - 4, app->mapRect.right); ++x)
-        black += ce::gdi::BitmapPixel(ce::display::ScreenBitmap(), origin.x + x, origin.y + y) == 0;
-    return black;
+    return BlackIn(RECT{box.left + 4, box.top + 2, box.right - 4, box.bottom - 2});
+  }
+  // The caption of the popup's button on the screen (its hit rectangle reaches 20 pixels beyond it).
+  int BlackInButton() {
+    RECT button{};
+    {
+      MainLockGuard lock(*app);
+      button = app->map.popup.buttons[0];
+    }
+    return BlackIn(RECT{button.left + 4, button.top + 22, button.right - 4, button.bottom - 22});
+  }
+
+  // The airspace popup is up whole: its text, and its "Disable" button with a place to tap.
+  ::testing::AssertionResult PopupWhole(const std::u16string& text) {
+    MainLockGuard lock(*app);
+    const MapPopup& p = app->map.popup;
+    if (!p.shown || p.kind != 1) return ::testing::AssertionFailure() << "shown " << p.shown << ", kind " << p.kind;
+    if (!p.text || p.text != text) return ::testing::AssertionFailure() << "another text";
+    if (p.state != 2 || IsRectEmpty(&p.buttons[0])) return ::testing::AssertionFailure() << "state " << p.state;
+    return ::testing::AssertionSuccess();
   }
 
   const AirspaceShape* Shape(const std::string& name) {
@@ -203,12 +232,41 @@ class AirspacePopupInFlight : public cumulor_test::ProgramTest {
     Tap(POINT{app->mapRect.right / 2, app->mapRect.bottom / 2 + 20});
     EXPECT_TRUE(PumpUntil([&] { return PopupText().empty(); }));
 
-    // "Disable" two seconds (fixes) after the popup opened switches the airspace off.
+    // "Disable" two seconds (fixes) after the popup opened switches the airspace off, with commands
+    // and status texts between: the task start as the fixes send it, a zoom key, a menu toggle, the
+    // lost-signal text as the watchdog shows it, a loader's text, and the optimisation's text held
+    // through the fixes.
     const Label second = OpenAPopup();
     ASSERT_FALSE(HasFailure());
+    const std::u16string secondText = PopupText();
+    struct Step {
+      const char* what;
+      std::function<void()> run;
+    };
+    const Step steps[] = {
+        {"task start", [&] { PostMessageW(app->mainWindow, WM_COMMAND, kCmdTaskStart, 0); }},
+        {"zoom key", [&] { PostMessageW(app->mainWindow, WM_KEYDOWN, VK_UP, 0); }},
+        {"labels toggle", [&] { PostMessageW(app->mainWindow, WM_COMMAND, kCmdLabels, 0); }},
+        {"lost signal", [&] { ShowStatusStringId(*app, 23); }},
+        {"loader's text", [&] { ShowStatusText(*app, u"Please Wait..."); }},
+        {"held text", [&] { ShowStatusTextSticky(*app, u"Optimizing OLC..."); }},
+    };
+    for (const Step& step : steps) {
+      step.run();
+      Pump();
+      ASSERT_TRUE(PopupWhole(secondText)) << "after the " << step.what;
+    }
     NextFix();
     NextFix();
-    ASSERT_FALSE(PopupText().empty()) << "the popup closed before its button was tapped";
+    ASSERT_TRUE(PopupWhole(secondText)) << "the popup changed before its button was tapped";
+    {
+      MainLockGuard lock(*app);
+      EXPECT_GT(BlackInPopup(), 30) << "the popup's texts on the screen";
+      EXPECT_GT(BlackInButton(), 10) << "the popup's button on the screen";
+      RECT window;
+      GetWindowRect(app->mainWindow, &window);
+      EXPECT_TRUE(ce::display::SaveScreenshot("airspace_popup_after_commands_" + screen + ".png", &window));
+    }
     RECT button{};
     {
       MainLockGuard lock(*app);
@@ -221,6 +279,13 @@ class AirspacePopupInFlight : public cumulor_test::ProgramTest {
     EXPECT_TRUE(PumpUntil([&] { return SwitchedOffUntil(*shape) != 0; })) << second.name << " still on";
     EXPECT_TRUE(PopupText().empty());
     EXPECT_TRUE(Played(u"Splat.wav"));
+    // The held text that waited takes the status line now.
+    {
+      MainLockGuard lock(*app);
+      EXPECT_EQ(app->map.popup.kind, kPopupStatusLine);
+      EXPECT_EQ(std::u16string(app->map.popup.text ? app->map.popup.text : u""), u"Optimizing OLC...");
+    }
+    ClearStatusText(*app, true);
   }
 };
 
