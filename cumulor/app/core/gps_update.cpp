@@ -240,6 +240,13 @@ void TaskProgress(AppContext& app, FixHandlingState& s, const TaskPoint& target,
 
 }  // namespace
 
+bool FirstFixHandled(AppContext& app) {
+  if (app.firstFixAwaited.load() != 0) return false;
+  // The handling that took the first fix holds the lock to its end.
+  std::unique_lock handling(HandlingLock(), std::try_to_lock);
+  return handling.owns_lock();
+}
+
 FixHandlingState& FixHandling() {
   static FixHandlingState state;
   return state;

@@ -48,6 +48,9 @@ bool FixOption(std::int32_t word, int bit);
 LRESULT HandleGpsUpdate(AppContext& app, const GpsStatus* fix, HRESULT status, bool wait);
 // The notify thread's form (waits for a fix being handled on the UI thread).
 LRESULT OnGpsUpdate(AppContext& app, const GpsStatus* fix, HRESULT status);
+// True once the first fix has been handled to its end (the boxes laid out, its frame drawn); false
+// before, and while a fix is being handled. Never waits.
+bool FirstFixHandled(AppContext& app);
 
 // Puts the GPS object's position record at `position`, at 150 (0 with "Sim Speed 0") on track 45.
 void StartSimulatorAt(AppContext& app, const GeoPoint& position);

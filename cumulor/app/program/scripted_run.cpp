@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "cumulor/app/core/gps_update.h"
 #include "cumulor/nav/dialogs/replay_dialogs.h"
 #include "cumulor/nav/gps/gps_port.h"
 #include "platform/controls/controls.h"
@@ -114,6 +115,7 @@ LRESULT ShotWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   if (message == kSaveScreenMessage) return Save(hwnd, "screen-" + std::to_string(wParam) + ".png") ? 1 : 0;
+  if (message == kFirstFixShownMessage) return FirstFixHandled(*s.app) ? 1 : 0;
   if (message == WM_DESTROY) {
     KillTimer(hwnd, kTimerId);
     SetWindowLongPtrW(hwnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(s.original));

@@ -10,6 +10,8 @@
 //                         "x10", "x100", "x1000" or "Manual" (the window's own list entries).
 // WM_APP+0x3F0 (kSaveScreenMessage, 33776) sent to the main window saves the screen at once into
 // $CE_SCREENSHOT_DIR/screen-<wParam>.png and answers 1 (0 when it could not be written).
+// WM_APP+0x3F1 (kFirstFixShownMessage, 33777) answers 1 once the first fix has been handled to its
+// end (the navigation boxes laid out and the map drawn for it), else 0.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +25,7 @@
 namespace cumulor {
 
 inline constexpr UINT kSaveScreenMessage = WM_APP + 0x3F0;
+inline constexpr UINT kFirstFixShownMessage = WM_APP + 0x3F1;
 
 // The times of day (seconds) named by a "HH:MM:SS,HH:MM:SS" text, ascending; entries that are not
 // times are skipped and reported in `bad`.

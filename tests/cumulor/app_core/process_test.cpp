@@ -45,10 +45,12 @@ class CumulorProcess : public ce::testing::DeviceTest {
     const auto script = device_folder() / "user.txt";
     std::ofstream(script) << "box IDYES\n";
     ::setenv("CE_SCREENSHOT", screenshot_.c_str(), 1);
+    ::setenv("CE_SCREENSHOT_DIR", device_folder().c_str(), 1);  // and the program answers whether a fix came
     ::setenv("CE_USER_SCRIPT", script.c_str(), 1);
   }
   void TearDown() override {
     ::unsetenv("CE_SCREENSHOT");
+    ::unsetenv("CE_SCREENSHOT_DIR");
     ::unsetenv("CE_USER_SCRIPT");
     ::unsetenv("CE_USER_RECORD");
     DeviceTest::TearDown();
@@ -75,7 +77,9 @@ class CumulorProcess : public ce::testing::DeviceTest {
     return false;
   }
 
-  // Starts the simulator, waits for the end of its start-up and quits it (answered Yes).
+  // Starts the simulator, waits for the end of its start-up and for its first fix, and quits it
+  // (answered Yes). Every run ends after the same point: the navigation boxes are laid out, and
+  // their places saved, from the first fix on.
   void RunOnce() {
     std::filesystem::remove(screenshot_);
     HANDLE process = Start(u" /sx");
@@ -83,6 +87,9 @@ class CumulorProcess : public ce::testing::DeviceTest {
     ASSERT_TRUE(AwaitStartUp());
     HWND window = FindWindowW(u"Cumulor", nullptr);
     ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(ce::testing::WaitUntil(
+        [&] { return SendMessageW(window, cumulor::kFirstFixShownMessage, 0, 0) == 1; }, 60000, 50))
+        << "no fix handled";
     ASSERT_TRUE(PostMessageW(window, WM_COMMAND, 40034, 0));
     EXPECT_EQ(ExitCode(process), 0u);
   }
@@ -282,7 +289,7 @@ TEST_F(CumulorProcess, AProfileButtonAppliesItsProfile) {
   std::filesystem::remove(screenshot_);
   HANDLE process = Start(u" /sx");
   ASSERT_NE(process, nullptr) << GetLastError();
-  AwaitStartUp();
+  ASSERT_TRUE(AwaitStartUp());
   HWND window = FindWindowW(u"Cumulor", nullptr);
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(PostMessageW(window, WM_COMMAND, 40159, 0));
@@ -303,7 +310,7 @@ TEST_F(CumulorProcess, ADocumentFolderBesideTheProgramFollowsWhereItIsInstalled)
   PROCESS_INFORMATION pi = ce::testing::StartDeviceProgram(path.c_str(), u" /sx");
   ASSERT_NE(pi.hProcess, nullptr) << GetLastError();
   CloseHandle(pi.hThread);
-  AwaitStartUp();
+  ASSERT_TRUE(AwaitStartUp());
   HWND window = FindWindowW(u"Cumulor", nullptr);
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(PostMessageW(window, WM_COMMAND, 40034, 0));
@@ -346,7 +353,7 @@ class CumulorScreen : public CumulorProcess {
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
     HANDLE process = Start(u" /sx");
     ASSERT_NE(process, nullptr) << GetLastError();
-    AwaitStartUp();
+    ASSERT_TRUE(AwaitStartUp());
     HWND window = FindWindowW(u"Cumulor", nullptr);
     ASSERT_NE(window, nullptr);
 
