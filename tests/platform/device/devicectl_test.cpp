@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <ctime>
 #include <iomanip>
+#include <iterator>
 #include <sstream>
 #include <filesystem>
 #include <thread>
@@ -52,7 +53,20 @@ TEST_F(DevicectlTest, SetCommandsShowInTheStatus) {
       {{"set", "device.oem", "Polaris"}, "device.oem", "Polaris"},
       {{"connection", "Internet", "connected", "100", "200"}, "connection", ""},
   };
-  for (const Case& c : cases) ASSERT_EQ(RunDevicectl(device_folder(), c.command).exit_code, 0) << c.command[0];
+  // The commands change values of their own, so they run side by side (as the refusals below do):
+  // one after another, the starts of the sanitized tool on a loaded machine took most of a minute.
+  // The connection's comes last: the radio going off drops every connection, and its entry comes
+  // with a new device model, made by whichever command opens the model first.
+  std::vector<std::future<ToolResult>> runs;
+  for (const Case& c : cases)
+    if (c.command[0] != "connection")
+      runs.push_back(std::async(std::launch::async, [&] { return RunDevicectl(device_folder(), c.command); }));
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const ToolResult run = runs[i].get();
+    EXPECT_EQ(run.exit_code, 0) << cases[i].command[0] << ": " << run.err;
+  }
+  const ToolResult connection = RunDevicectl(device_folder(), cases[std::size(cases) - 1].command);
+  ASSERT_EQ(connection.exit_code, 0) << connection.err;
   std::string status = RunDevicectl(device_folder(), {"status"}).out;
   for (const Case& c : cases)
     if (*c.shown) {
