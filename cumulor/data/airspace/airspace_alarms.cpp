@@ -56,12 +56,12 @@ bool AeroVerticalAlarm(const AeroAirspace& a, std::int64_t v, std::int64_t alt, 
 constexpr double kGeoUnitsToRadians = 3.141592653589793 / (180.0 * kGeoUnitsPerDegree);
 constexpr std::int64_t kGeoUnitsPerTurn = 360 * std::int64_t{kGeoUnitsPerDegree};
 
-// The least distance, in metres, that MinDistanceToPolyline can give for the shape's outline from
-// p: the gaps between p and the shape's point box on each axis, on the same plane around p
-// (longitudes scaled by `scale`, the cosine of p's latitude, and taken the shorter way round).
-// Every edge lies within the box, so no edge is nearer. 0 when p is in the box or the shape has
-// no box.
-double PointBoxGapMetres(const AirspaceShape& s, const GeoPoint& p, double scale) {
+// The square of the least distance, in units, that MinDistanceToPolyline can give for the shape's
+// outline from p: the gaps between p and the shape's point box on each axis, on the same plane
+// around p (longitudes scaled by `scale`, the cosine of p's latitude, and taken the shorter way
+// round). Every edge lies within the box, so no edge is nearer. 0 when p is in the box or the
+// shape has no box.
+double PointBoxGapSquared(const AirspaceShape& s, const GeoPoint& p, double scale) {
   const AirspacePointBox& b = s.pointBox;
   if (!b.set) return 0.0;
   double latGap = 0.0;
@@ -70,12 +70,36 @@ double PointBoxGapMetres(const AirspaceShape& s, const GeoPoint& p, double scale
   double lonGap = 0.0;
   if (b.lonBounded) {
     const std::int64_t width = std::int64_t{b.east} - b.west;
-    std::int64_t r = (std::int64_t{p.lon} - b.west) % kGeoUnitsPerTurn;
+    // Within a turn of the box's west edge (every longitude of the map) no division is needed.
+    std::int64_t r = std::int64_t{p.lon} - b.west;
+    if (r <= -kGeoUnitsPerTurn || r >= kGeoUnitsPerTurn) r %= kGeoUnitsPerTurn;
     if (r < 0) r += kGeoUnitsPerTurn;
     if (r > width) lonGap = static_cast<double>(std::min(r - width, kGeoUnitsPerTurn - r)) * scale;
   }
-  return std::sqrt(lonGap * lonGap + latGap * latGap) * 111.0 / 36.0;
+  return lonGap * lonGap + latGap * latGap;
 }
+
+double MetresOfGapSquared(double squared) { return std::sqrt(squared) * 111.0 / 36.0; }
+
+// Whether a shape whose box gap from the fix has the square `squared` (PointBoxGapSquared) lies
+// farther than `metres`: MetresOfGapSquared(squared) > metres, with the root taken only for the
+// few squares within a billionth of the limit's (the test runs for every shape on every check).
+class BeyondMetres {
+ public:
+  explicit BeyondMetres(double metres) : metres_(metres) {
+    const double units = metres * 36.0 / 111.0;
+    above_ = units * units * (1.0 + 1e-9);
+    below_ = units * units * (1.0 - 1e-9);
+  }
+  bool operator()(double squared) const {
+    if (squared > above_) return true;
+    if (squared < below_) return false;
+    return MetresOfGapSquared(squared) > metres_;
+  }
+
+ private:
+  double metres_, above_, below_;
+};
 
 bool Inside(std::int32_t horizontal, std::int32_t state) { return horizontal == 0 && (state == 2 || state == 3); }
 bool OutsideVertically(std::int32_t state) { return state == 1 || state == 4; }
@@ -207,13 +231,14 @@ std::optional<AirspaceShapeRef> AirspaceAlarmCheck(AirspaceModule& m, const GeoP
     // least the horizontal distance over the margin. The 1 % spares the rounding of both sides.
     const double farEnough = std::max(static_cast<double>(h), 2.0 * m.horizontalMargin) * 1.01 + 1.0;
     const double scale = std::fabs(std::cos(position.lat * kGeoUnitsToRadians));
+    const BeyondMetres beyondReach(farEnough);
     for (int g = kGroupClassA; g <= kGroupBorder; ++g) {
       AirspaceClassGroup& group = m.group[g];
       if (!group.enabled) continue;
       for (std::size_t i = 0; i < group.shapes.size(); ++i) {
         AirspaceShape& s = group.shapes[i];
         if (now < SwitchedOffUntil(s)) continue;
-        if (PointBoxGapMetres(s, position, scale) > farEnough) continue;
+        if (beyondReach(PointBoxGapSquared(s, position, scale))) continue;
         const bool inside = PointInPolygon(position, s.points.Data(), s.pointCount) != 0;
         std::uint32_t distance = 0;
         if (!inside) distance = MinDistanceToPolyline(position, s.points.Data(), s.pointCount);

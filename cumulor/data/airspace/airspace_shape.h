@@ -34,6 +34,14 @@ struct AirspacePointBox {
 inline constexpr std::uint32_t kAirspaceOffForTheDay = 0xFFFFFFFFu;
 
 struct AirspaceShape {
+  // What the passes over every shape read (the frame's view test and drawing, the alarm test's
+  // box test), together at the front: a pass touches about one cache line a shape, not two.
+  AirspaceBounds bounds;
+  AirspacePointBox pointBox;
+  std::uint32_t switchedOffUntil = 0;    // 0 active, kAirspaceOffForTheDay, else the tick it ends
+  std::uint16_t zoomLimit = 1000;
+  std::uint8_t inView = 1;
+  std::uint8_t transparent = 0;
   WCHAR name[48] = {};
   WCHAR ceilingText[26] = {};
   WCHAR floorText[26] = {};
@@ -41,15 +49,9 @@ struct AirspaceShape {
   std::int32_t floor = 0;
   std::int32_t pointCount = 0;
   DynArray<GeoPoint> points;             // pointCount points and a spare slot to close the polygon
-  AirspaceBounds bounds;
-  AirspacePointBox pointBox;
   DynArray<RECT> labelRects;             // screen rectangles of the labels drawn, one per label point
   std::int32_t labelCount = 0;           // labels drawn in the last frame
-  std::uint16_t zoomLimit = 1000;
-  std::uint8_t inView = 1;
-  std::uint8_t transparent = 0;
   DynArray<GeoPoint> labelPoints;
-  std::uint32_t switchedOffUntil = 0;    // 0 active, kAirspaceOffForTheDay, else the tick it ends
   std::int32_t id = 0;
   // The alarm test's figures, left as they were by a test that passed the shape over as too far
   // to matter (only the nearest shape's are read).
