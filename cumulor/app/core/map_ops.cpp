@@ -64,11 +64,18 @@ void UpdateOwnPosition(AppContext& app, const GeoRect& view, bool vectorStep) {
   // The file airspaces in view, once per view change (the frame draws only these).
   AirspaceModule& airspace = app.airspace;
   for (std::int32_t g = 1; g < airspace.groupCount && g < kAirspaceGroupCount; ++g) {
-    if (!airspace.group[g].enabled) continue;
-    for (AirspaceShape& shape : airspace.group[g].shapes) {
+    AirspaceClassGroup& group = airspace.group[g];
+    if (!group.enabled) continue;
+    group.inViewIndices.clear();
+    for (std::size_t i = 0; i < group.shapes.size(); ++i) {
+      AirspaceShape& shape = group.shapes[i];
       const GeoRect bounds{shape.bounds.west, shape.bounds.north, shape.bounds.east, shape.bounds.south};
       shape.inView = RectsIntersect(bounds, view) ? 1 : 0;
+      if (shape.inView) group.inViewIndices.push_back(static_cast<std::int32_t>(i));
     }
+    group.inViewOf = group.shapes.data();
+    group.inViewCount = group.shapes.size();
+    group.inViewLoad = airspace.loadNumber;
   }
   LeaveCriticalSection(&app.mainLock);
 }

@@ -186,7 +186,13 @@ std::int32_t DrawFileAirspaces(AppContext& app, bool labels) {
     if (HBRUSH brush = AirspaceFillBrush(group.fill)) SelectObject(dc, brush);
     const HPEN pen = AirspaceOutlinePen(group.outline);
     SelectObject(dc, pen ? pen : blackPen);
-    for (AirspaceShape& shape : group.shapes) {
+    // The shapes in view: those the last view change listed while the group holds the same
+    // shapes, else every shape whose flag says so (a load since sets every flag).
+    const bool listed = group.inViewOf == group.shapes.data() && group.inViewCount == group.shapes.size() &&
+                        group.inViewLoad == module.loadNumber;
+    const std::size_t count = listed ? group.inViewIndices.size() : group.shapes.size();
+    for (std::size_t k = 0; k < count; ++k) {
+      AirspaceShape& shape = group.shapes[listed ? static_cast<std::size_t>(group.inViewIndices[k]) : k];
       if (!shape.inView) continue;
       if (shape.transparent) {
         // Further see-through shapes beyond the limit are left out; everything else is drawn.

@@ -83,6 +83,12 @@ struct AirspaceClassGroup {
   AirspaceOutline outline;
   std::int32_t outlineFromFile = 0;
   COLORREF labelColour = 0;
+  // The shapes whose inView the last view change set, by index, and the shapes they index: the
+  // frame passes over these instead of every shape of the group while they are the same.
+  std::vector<std::int32_t> inViewIndices;
+  const AirspaceShape* inViewOf = nullptr;
+  std::size_t inViewCount = 0;
+  std::uint32_t inViewLoad = 0;
 };
 
 // Names a shape of one airspace load: the load number, the group, the index in the group and the
