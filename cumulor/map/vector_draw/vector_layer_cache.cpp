@@ -121,8 +121,9 @@ void VectorLayerCache::Draw(VectorMapStore& store, std::int32_t zoomValue, MapVi
   const bool sameKey = w == width_ && h == height_ && SameKey(key, key_);
   const bool samePlace =
       view.shiftX == shiftX_ && view.shiftY == shiftY_ && (northUp || (view.centreX == centreX_ && view.centreY == centreY_));
-  // Only the view's place changed since the last frame: the map is moving.
-  const bool moved = sameKey && !samePlace;
+  // The view's place changed since the last frame: the map is moving (its draw list is rebuilt
+  // on the way, every few fixes, which changes the key too).
+  const bool moved = !samePlace;
   if (valid_ && sameKey && samePlace) {
     BitBlt(dc, s.left, s.top, w, h, dc_, 0, 0, SRCCOPY);
     lastUse_ = Use::kKept;

@@ -69,7 +69,7 @@ class VectorLayerCache {
   // The projection's centre and shifts of the kept picture.
   std::int32_t centreX_ = 0, centreY_ = 0, shiftX_ = 0, shiftY_ = 0;
   Use lastUse_ = Use::kWhole;
-  bool lastMoved_ = false;  // the last frame differed from the one before only by its place
+  bool lastMoved_ = false;  // the last frame stood elsewhere than the one before
 };
 
 }  // namespace cumulor
