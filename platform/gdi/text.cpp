@@ -136,6 +136,7 @@ int DrawRun(DC& dc, double x, double y, const std::u16string& text, const int* d
       cairo_move_to(cr, left, base);
       cairo_show_text(cr, ce::text::ToUtf8(text).c_str());
     }
+    if (!f.lf.lfUnderline && !f.lf.lfStrikeOut) return;
     double line = std::max(1.0, std::round(f.em / 14));
     if (f.lf.lfUnderline) cairo_rectangle(cr, left + tx, (base + line) + ty, width, line);
     if (f.lf.lfStrikeOut) cairo_rectangle(cr, left + tx, (base - std::round(f.ascent / 3)) + ty, width, line);
