@@ -115,20 +115,31 @@ sqlite3* OpenLocked(Db& d) {
   }
   if (!present) {
     sqlite3_exec(db, "PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr);
-    if (sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    // The tables and a new phonebook's entry are made in one transaction: another process that
+    // opens the model meanwhile finds no tables (and waits here for this one) or all of it, never
+    // a phonebook still without its entry.
+    bool ok = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    bool new_phonebook = false;
+    if (ok) {
+      Statement phonebook(db, "SELECT count(*) FROM sqlite_master WHERE type='table' AND name='connections'");
+      ok = phonebook.Step() && !phonebook.Failed();
+      new_phonebook = ok && phonebook.Int(0) == 0;
+    }
+    ok = ok && sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK;
+    // A new phone has one data connection in its phonebook.
+    if (ok && new_phonebook)
+      ok = sqlite3_exec(db,
+                        "INSERT OR IGNORE INTO connections(name, guid, state, sent, received) VALUES("
+                        "'Internet', '{436EF144-B4FB-4863-A041-8F905A62C572}', 0, 0, 0)",
+                        nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok || sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
       Fail(db, "cannot set up");
+      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
       sqlite3_close(db);
       return nullptr;
     }
   }
   sqlite3_exec(db, "PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
-  if (!existed) {
-    // A new phone has one data connection in its phonebook.
-    sqlite3_exec(db,
-                 "INSERT OR IGNORE INTO connections(name, guid, state, sent, received) VALUES("
-                 "'Internet', '{436EF144-B4FB-4863-A041-8F905A62C572}', 0, 0, 0)",
-                 nullptr, nullptr, nullptr);
-  }
   d.db = db;
   d.folder = folder;
   d.created = !existed;

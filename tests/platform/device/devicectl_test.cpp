@@ -76,6 +76,22 @@ TEST_F(DevicectlTest, SetCommandsShowInTheStatus) {
             std::string::npos);
 }
 
+// Tools that open a new device's model at once each find the phonebook's entry: one opening it
+// while another makes it waits for the whole model, never reading it half made.
+TEST_F(DevicectlTest, ToolsOpeningANewModelAtOnceFindItsPhonebookEntry) {
+  std::vector<std::future<ToolResult>> runs;
+  for (int i = 0; i < 12; ++i)
+    runs.push_back(std::async(std::launch::async, [&] {
+      return RunDevicectl(device_folder(), {"connection", "Internet", "connected", "1", "2"});
+    }));
+  for (auto& run : runs) {
+    const ToolResult done = run.get();
+    EXPECT_EQ(done.exit_code, 0) << done.err;
+  }
+  EXPECT_NE(RunDevicectl(device_folder(), {"status"}).out.find("Internet {436EF144-B4FB-4863-A041-8F905A62C572} connected"),
+            std::string::npos);
+}
+
 TEST_F(DevicectlTest, BadArgumentsAreRefusedAndChangeNothing) {
   const std::vector<std::vector<std::string>> bad = {
       {"cell", "1234"},
