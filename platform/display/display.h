@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "platform/base/types.h"
 
@@ -48,9 +49,15 @@ void ScreenChanged();
 
 // Input from the pen (mouse in the live window) and the hardware keys (keyboard).
 struct InputEvent {
-  enum Kind { kPenDown, kPenMove, kPenUp, kKeyDown, kKeyUp, kClose } kind;  // kClose: the live window closed
+  enum Kind { kPenDown, kPenMove, kPenUp, kKeyDown, kKeyUp, kClose };
+  InputEvent(Kind k, int px = 0, int py = 0, UINT vk = 0) : kind(k), x(px), y(py), key(vk) {}
+  Kind kind;         // kClose: the live window closed
   int x = 0, y = 0;  // screen pixels (pen)
   UINT key = 0;      // virtual key code (keys)
+  // A key-down's character as the keyboard typed it (its layout, with the Shift and other keys
+  // held; 0: it types none). Without one the window system takes what the key types on a US
+  // keyboard with the Shift key as it holds it.
+  std::optional<char16_t> ch;
 };
 // The window system takes input here; without one, input is dropped.
 void SetInputSink(std::function<void(const InputEvent&)> sink);

@@ -6,52 +6,67 @@
 #include <cstdlib>
 #include <cstring>
 #include <future>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/display/display_backend.h"
+#include "platform/display/sdl_keys.h"
 #include "platform/display/virtual_keys.h"
 #include "platform/gdi/gdi_surface.h"
+#include "platform/text/utf.h"
 
 namespace ce::display {
 namespace {
 
-UINT KeyFor(SDL_Keycode k) {
-  if (k >= SDLK_a && k <= SDLK_z) return static_cast<UINT>('A' + (k - SDLK_a));
-  if (k >= SDLK_0 && k <= SDLK_9) return static_cast<UINT>('0' + (k - SDLK_0));
-  if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<UINT>(VK_F1 + (k - SDLK_F1));
-  switch (k) {
-    case SDLK_LEFT: return VK_LEFT;
-    case SDLK_RIGHT: return VK_RIGHT;
-    case SDLK_UP: return VK_UP;
-    case SDLK_DOWN: return VK_DOWN;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: return VK_RETURN;
-    case SDLK_ESCAPE: return VK_ESCAPE;
-    case SDLK_TAB: return VK_TAB;
-    case SDLK_BACKSPACE: return VK_BACK;
-    case SDLK_SPACE: return VK_SPACE;
-    case SDLK_DELETE: return VK_DELETE;
-    case SDLK_HOME: return VK_HOME;
-    case SDLK_END: return VK_END;
-    case SDLK_PAGEUP: return VK_PRIOR;
-    case SDLK_PAGEDOWN: return VK_NEXT;
-    // The punctuation a file name or a number needs.
-    case SDLK_PERIOD: return VK_OEM_PERIOD;
-    case SDLK_COMMA: return VK_OEM_COMMA;
-    case SDLK_MINUS: return VK_OEM_MINUS;
-    case SDLK_KP_PERIOD: return VK_DECIMAL;
-    case SDLK_KP_MINUS: return VK_SUBTRACT;
-    // The application buttons on the number pad.
-    case SDLK_KP_1: return VK_APP1;
-    case SDLK_KP_2: return VK_APP2;
-    case SDLK_KP_3: return VK_APP3;
-    case SDLK_KP_4: return VK_APP4;
-    case SDLK_KP_5: return VK_APP5;
-    case SDLK_KP_6: return VK_APP6;
-    default: return 0;
+// The keyboard as the device's keys. A key press comes with SDL's text for it (the character the
+// keyboard's layout gives with the keys held) right behind it: the key-down carries that
+// character. Text that comes alone (an input method's, later than its key) is sent with the key
+// still waiting for its character, or with a key of its own.
+class Keyboard {
+ public:
+  void Key(const SDL_KeyboardEvent& e) {
+    const UINT vk = VirtualKeyFor(e.keysym);
+    if (e.type == SDL_KEYUP) {
+      if (vk) InjectInput({InputEvent::kKeyUp, 0, 0, vk});
+      return;
+    }
+    waiting_ = 0;
+    if (!vk) return;  // its text, if any, comes alone
+    std::u16string typed;
+    SDL_Event next;
+    if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 && next.type == SDL_TEXTINPUT &&
+        SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) == 1)
+      typed = text::FromUtf8(next.text.text);
+    InputEvent down{InputEvent::kKeyDown, 0, 0, vk};
+    const bool types = TypesLayoutCharacter(vk);
+    if (types) {
+      down.ch = typed.empty() ? u'\0' : typed[0];
+      if (typed.empty()) waiting_ = vk;
+    }
+    InjectInput(down);
+    // More characters than one (a composed sequence) follow as characters without a key.
+    if (types)
+      for (std::size_t i = 1; i < typed.size(); ++i) Typed(VK_PACKET, typed[i]);
   }
-}
+
+  void Text(const SDL_TextInputEvent& e) {
+    for (const char16_t c : text::FromUtf8(e.text)) {
+      Typed(waiting_ ? waiting_ : VirtualKeyForCharacter(c), c);
+      waiting_ = 0;
+    }
+  }
+
+ private:
+  static void Typed(UINT vk, char16_t c) {
+    InputEvent down{InputEvent::kKeyDown, 0, 0, vk};
+    down.ch = c;
+    InjectInput(down);
+    InjectInput({InputEvent::kKeyUp, 0, 0, vk});
+  }
+
+  UINT waiting_ = 0;  // a key pressed without text, which an input method's text may follow
+};
 
 class SdlWindow final : public LiveWindow {
  public:
@@ -112,9 +127,12 @@ class SdlWindow final : public LiveWindow {
       return;
     }
     SDL_ShowWindow(window);
+    // The characters the keys type come as SDL's text.
+    SDL_StartTextInput();
     opened.set_value(true);
     SDL_Texture* texture = nullptr;
     int tw = 0, th = 0;
+    Keyboard keyboard;
     bool pen_down = false;
     Uint32 last_refresh = 0;
     while (!stop_) {
@@ -141,10 +159,8 @@ class SdlWindow final : public LiveWindow {
             }
             break;
           case SDL_KEYDOWN:
-          case SDL_KEYUP:
-            if (UINT vk = KeyFor(e.key.keysym.sym))
-              InjectInput({e.type == SDL_KEYDOWN ? InputEvent::kKeyDown : InputEvent::kKeyUp, 0, 0, vk});
-            break;
+          case SDL_KEYUP: keyboard.Key(e.key); break;
+          case SDL_TEXTINPUT: keyboard.Text(e.text); break;
           default: break;
         }
         if (stop_) break;

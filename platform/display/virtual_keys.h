@@ -33,10 +33,21 @@
 #define VK_F10 0x79
 #define VK_F11 0x7A
 #define VK_F12 0x7B
-// The punctuation keys of a keyboard.
-#define VK_OEM_COMMA 0xBC
-#define VK_OEM_MINUS 0xBD
-#define VK_OEM_PERIOD 0xBE
+// The punctuation keys of a keyboard (named by what they type on a US keyboard; the characters
+// come from the keyboard's layout).
+#define VK_OEM_1 0xBA       // ';' ':'
+#define VK_OEM_PLUS 0xBB    // '=' '+'
+#define VK_OEM_COMMA 0xBC   // ',' '<'
+#define VK_OEM_MINUS 0xBD   // '-' '_'
+#define VK_OEM_PERIOD 0xBE  // '.' '>'
+#define VK_OEM_2 0xBF       // '/' '?'
+#define VK_OEM_3 0xC0       // '`' '~'
+#define VK_OEM_4 0xDB       // '[' '{'
+#define VK_OEM_5 0xDC       // backslash, '|'
+#define VK_OEM_6 0xDD       // ']' '}'
+#define VK_OEM_7 0xDE       // apostrophe, '"'
+#define VK_OEM_102 0xE2     // the key beside the left Shift on 102-key keyboards
+#define VK_PACKET 0xE7      // a character that came without a key of its own (an input method's)
 // The handheld's application buttons.
 #define VK_APP1 0xC1
 #define VK_APP2 0xC2

@@ -5,10 +5,12 @@
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "platform/base/errors.h"
 #include "platform/display/display.h"
+#include "platform/display/us_keyboard.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/clock.h"
 #include "platform/kernel/last_error.h"
@@ -48,8 +50,11 @@ HWND TopLevelOf(HWND hwnd) {
   return w ? w->handle : nullptr;
 }
 
-void PostInput(HWND target, UINT msg, WPARAM wparam, LPARAM lparam) {
-  if (auto w = Find(target)) PostToWindow(*w, msg, wparam, lparam);
+void PostInput(HWND target, UINT msg, WPARAM wparam, LPARAM lparam, std::optional<char16_t> typed) {
+  auto w = Find(target);
+  if (!w) return;
+  if (typed) PostKeyToWindow(*w, msg, wparam, lparam, *typed);
+  else PostToWindow(*w, msg, wparam, lparam);
 }
 
 void OnInput(const display::InputEvent& e) {
@@ -57,6 +62,7 @@ void OnInput(const display::InputEvent& e) {
   UINT msg = 0;
   WPARAM wparam = 0;
   LPARAM lparam = 0;
+  std::optional<char16_t> typed;  // a keyboard message: the character of its key-down (0 none)
   HWND activate = nullptr;
   {
     auto lock = LockWindows();
@@ -127,12 +133,15 @@ void OnInput(const display::InputEvent& e) {
         msg = down ? WM_KEYDOWN : WM_KEYUP;
         wparam = e.key;
         lparam = 1 | (repeat ? 0x40000000 : 0) | (down ? 0 : static_cast<LPARAM>(0xC0000000u));
+        // What the key typed: the keyboard's character, else the US keyboard's with the Shift key
+        // as it is held now (before the message waits in the queue).
+        typed = !down ? 0 : e.ch ? *e.ch : display::UsKeyCharacter(e.key, s.keys[VK_SHIFT]);
         break;
       }
     }
   }
   if (activate) SetActiveWindow(activate);
-  if (msg) PostInput(target, msg, wparam, lparam);
+  if (msg) PostInput(target, msg, wparam, lparam, typed);
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 // retrieval with the platform's order (sent, posted, quit, paint, timer), waits, timers.
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "platform/base/errors.h"
+#include "platform/display/us_keyboard.h"
 #include "platform/kernel/clock.h"
 #include "platform/kernel/last_error.h"
 #include "platform/window/window_internal.h"
@@ -31,9 +33,17 @@ struct Timer {
   TIMERPROC proc;
 };
 
+// A posted message. Those of the keyboard are marked; its key-downs carry the character the key
+// typed (0 none).
+struct Posted {
+  MSG msg;
+  bool key = false;
+  char16_t typed = 0;
+};
+
 struct Queue {
   ThreadId thread = 0;
-  std::deque<MSG> posted;
+  std::deque<Posted> posted;
   std::deque<std::shared_ptr<SentMessage>> sent;
   std::vector<Timer> timers;
   std::vector<HWND> paint;  // visible windows with an update region
@@ -42,6 +52,10 @@ struct Queue {
   std::uint64_t seq = 0;  // grows with every change a waiting GetMessageW must look at
   int in_send = 0;
   MSG last{};
+  // The last key-down of the keyboard taken from the queue and its character, for
+  // TranslateMessage.
+  MSG last_key{};
+  char16_t last_typed = 0;
 };
 
 // All queues, by thread; guarded by the kernel lock.
@@ -103,9 +117,13 @@ std::uint64_t NextTimerDueLocked(const Queue& q) {
   return due;
 }
 
-bool Push(const std::shared_ptr<Queue>& q, const MSG& m) {
+// Queues a message at the end, or before the keyboard's messages that wait (a key's character
+// comes before its key-up and the keys pressed after it, as the device gives them).
+bool Push(const std::shared_ptr<Queue>& q, const Posted& p, bool before_keys = false) {
   if (!q) return false;
-  q->posted.push_back(m);
+  auto at = q->posted.end();
+  if (before_keys) at = std::find_if(q->posted.begin(), q->posted.end(), [](const Posted& w) { return w.key; });
+  q->posted.insert(at, p);
   ++q->seq;
   kernel::WakeWaitersLocked();
   return true;
@@ -134,9 +152,15 @@ bool Fetch(MSG* out, HWND filter, UINT min, UINT max, bool remove) {
     auto windows = LockWindows();
     auto lock = kernel::LockKernel();
     for (auto it = q->posted.begin(); it != q->posted.end(); ++it) {
-      if (!InRange(it->message, min, max) || !MatchesWindow(it->hwnd, filter)) continue;
-      *out = *it;
-      if (remove) q->posted.erase(it);
+      if (!InRange(it->msg.message, min, max) || !MatchesWindow(it->msg.hwnd, filter)) continue;
+      *out = it->msg;
+      if (remove) {
+        if (it->key && out->message == WM_KEYDOWN) {
+          q->last_key = *out;
+          q->last_typed = it->typed;
+        }
+        q->posted.erase(it);
+      }
       q->last = *out;
       return true;
     }
@@ -282,7 +306,17 @@ bool PostToWindow(const Window& w, UINT msg, WPARAM wparam, LPARAM lparam) {
   MSG m{w.handle, msg, wparam, lparam, Now(), {0, 0}};
   {
     auto lock = kernel::LockKernel();
-    if (!Push(QueueOfLocked(w.thread), m)) return false;
+    if (!Push(QueueOfLocked(w.thread), Posted{m})) return false;
+  }
+  Trace(static_cast<int>(TraceKind::kPosted), m);
+  return true;
+}
+
+bool PostKeyToWindow(const Window& w, UINT msg, WPARAM wparam, LPARAM lparam, char16_t typed) {
+  MSG m{w.handle, msg, wparam, lparam, Now(), {0, 0}};
+  {
+    auto lock = kernel::LockKernel();
+    if (!Push(QueueOfLocked(w.thread), Posted{m, true, typed})) return false;
   }
   Trace(static_cast<int>(TraceKind::kPosted), m);
   return true;
@@ -301,7 +335,7 @@ void CancelSentTo(HWND hwnd) {
         ++it;
       }
     }
-    q->posted.erase(std::remove_if(q->posted.begin(), q->posted.end(), [&](const MSG& m) { return m.hwnd == hwnd; }),
+    q->posted.erase(std::remove_if(q->posted.begin(), q->posted.end(), [&](const Posted& p) { return p.msg.hwnd == hwnd; }),
                     q->posted.end());
   }
   kernel::WakeWaitersLocked();
@@ -444,7 +478,7 @@ BOOL PostThreadMessageW(DWORD thread_id, UINT msg, WPARAM wparam, LPARAM lparam)
   MSG m{nullptr, msg, wparam, lparam, Now(), {0, 0}};
   {
     auto lock = kernel::LockKernel();
-    if (!Push(QueueOfLocked(thread_id), m)) {
+    if (!Push(QueueOfLocked(thread_id), Posted{m})) {
       SetLastError(1444);  // ERROR_INVALID_THREAD_ID
       return FALSE;
     }
@@ -497,16 +531,27 @@ BOOL WaitMessage() {
 
 BOOL TranslateMessage(const MSG* msg) {
   if (!msg || msg->message != WM_KEYDOWN) return FALSE;
-  WPARAM key = msg->wParam;
-  WPARAM ch = 0;
-  if (key >= 'A' && key <= 'Z') ch = key - 'A' + 'a';
-  else if (key >= '0' && key <= '9') ch = key;
-  else if (key == VK_SPACE || key == VK_RETURN || key == VK_BACK || key == VK_TAB || key == VK_ESCAPE) ch = key;
-  else if (key == VK_OEM_PERIOD || key == VK_DECIMAL) ch = '.';
-  else if (key == VK_OEM_MINUS || key == VK_SUBTRACT) ch = '-';
-  else if (key == VK_OEM_COMMA) ch = ',';
+  // A key-down from the keyboard types the character it came with; one a program posted types
+  // what the key types unshifted on a US keyboard.
+  std::optional<char16_t> typed;
+  {
+    auto q = MyQueue();
+    auto lock = kernel::LockKernel();
+    const MSG& k = q->last_key;
+    if (k.message == WM_KEYDOWN && k.wParam == msg->wParam && k.lParam == msg->lParam && k.time == msg->time)
+      typed = q->last_typed;
+  }
+  const char16_t ch = typed ? *typed : ce::display::UsKeyCharacter(static_cast<UINT>(msg->wParam), false);
   if (!ch) return FALSE;
-  return PostMessageW(msg->hwnd, WM_CHAR, ch, msg->lParam);
+  WindowPtr w = Find(msg->hwnd);
+  if (!w) return FALSE;
+  MSG m{w->handle, WM_CHAR, ch, msg->lParam, Now(), {0, 0}};
+  {
+    auto lock = kernel::LockKernel();
+    if (!Push(QueueOfLocked(w->thread), Posted{m}, true)) return FALSE;
+  }
+  Trace(static_cast<int>(TraceKind::kPosted), m);
+  return TRUE;
 }
 
 LRESULT DispatchMessageW(const MSG* msg) {

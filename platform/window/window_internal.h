@@ -86,6 +86,9 @@ void ProcessSentMessages();
 void EnsureQueue();
 // Posts an input or internal message to the window's thread queue.
 bool PostToWindow(const Window& w, UINT msg, WPARAM wparam, LPARAM lparam);
+// Posts a key message of the keyboard; a key-down comes with the character the key typed (0 none),
+// which TranslateMessage turns into WM_CHAR.
+bool PostKeyToWindow(const Window& w, UINT msg, WPARAM wparam, LPARAM lparam, char16_t typed);
 // Notifies without waiting when the window belongs to another thread (SendNotifyMessage).
 void Notify(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 void CancelSentTo(HWND hwnd);
