@@ -26,6 +26,7 @@ struct Popup {
   std::vector<HMENU> stack;  // the menu shown is the last
   std::vector<Item> items;
   int hot = -1;
+  bool pen_down = false;  // the pen went down while the popup was shown
   bool done = false;
   UINT result = 0;
   HFONT font = nullptr;
@@ -166,6 +167,7 @@ LRESULT PopupProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_PAINT: Paint(hwnd, *p); return 0;
     case WM_LBUTTONDOWN:
     case WM_MOUSEMOVE: {
+      if (msg == WM_LBUTTONDOWN) p->pen_down = true;
       RECT r;
       GetClientRect(hwnd, &r);
       POINT pt{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
@@ -181,7 +183,10 @@ LRESULT PopupProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       GetClientRect(hwnd, &r);
       POINT pt{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
       if (!PtInRect(&r, pt)) {
-        p->done = true;  // a tap outside dismisses it
+        // A tap outside dismisses it. The release of the tap that opened it (on a soft key, the
+        // pen went down there) is no such tap: it comes here only when the popup took the capture
+        // before the pen was lifted.
+        if (p->pen_down) p->done = true;
         return 0;
       }
       Choose(hwnd, *p, RowAt(*p, pt.y));

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -276,6 +277,44 @@ TEST_F(MenuTest, PersonPicksFromDrawnPopup) {
   EXPECT_FALSE(User::Get().shown().at(0).scripted);
   EXPECT_TRUE(User::Get().log().empty());
   DestroyMenu(menu);
+}
+
+// The pen that opened a popup (on a soft key below it) may be lifted only after the popup is shown
+// and holds the capture: that release is not a tap outside, and the popup stays for the person's
+// pick. A tap outside (down and up) still dismisses it.
+TEST_F(MenuTest, TheReleaseOfTheOpeningTapKeepsTheDrawnPopup) {
+  const struct {
+    const char* name;
+    bool tap_inside;
+    UINT picked;
+  } cases[] = {{"a tap on Open", true, 500u}, {"a tap outside", false, 0u}};
+  ce::menus::SetInteractiveMenus(true);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    SCOPED_TRACE(c.name);
+    HMENU menu = Sample();
+    std::thread person([&] {
+      ASSERT_TRUE(User::Get().WaitShown(ce::scripted::Kind::kMenu, i + 1));
+      // Shown once placed: its rectangle is the one the pen meets.
+      HWND popup = nullptr;
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (!((popup = FindWindowW(u"MenuPopup", nullptr)) && IsWindowVisible(popup)) &&
+             std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      ASSERT_NE(popup, nullptr);
+      RECT r;
+      GetWindowRect(popup, &r);
+      ce::display::InjectInput({ce::display::InputEvent::kPenUp, r.left + 20, r.bottom + 10});
+      const int y = c.tap_inside ? r.top + 1 + 9 : r.bottom + 10;
+      ce::display::InjectInput({ce::display::InputEvent::kPenDown, r.left + 20, y});
+      ce::display::InjectInput({ce::display::InputEvent::kPenUp, r.left + 20, y});
+    });
+    const UINT got = TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_CENTERALIGN, 120, 100, owner_, nullptr);
+    person.join();
+    EXPECT_EQ(got, c.picked);
+    DestroyMenu(menu);
+  }
+  ce::menus::SetInteractiveMenus(false);
 }
 
 // The bar stays where a person sees it: in front of its full-screen owner when the owner is
