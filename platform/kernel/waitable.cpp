@@ -6,7 +6,7 @@
 #include <exception>
 #include <iterator>
 #include <optional>
-#include <set>
+#include <map>
 #include <vector>
 
 #include "platform/base/errors.h"
@@ -23,7 +23,8 @@ struct Kernel {
   std::mutex lock;
   std::condition_variable changed;
   std::size_t threads_in_wait = 0;  // kernel lock held
-  std::multiset<std::uint64_t> deadlines;  // of the timed waits in progress; kernel lock held
+  // The deadlines of the timed waits in progress, with their threads; kernel lock held.
+  std::multimap<std::uint64_t, ThreadId> deadlines;
 };
 
 Kernel& TheKernel() {
@@ -110,15 +111,15 @@ WaitResult Wait(std::span<Waitable* const> objects, bool all, DWORD timeout_ms,
   // The deadline stays listed until this thread has returned, so that a test can tell a wait that
   // timed out but whose thread has not run yet.
   struct Deadline {
-    std::multiset<std::uint64_t>& list;
-    std::optional<std::multiset<std::uint64_t>::iterator> at;
-    Deadline(std::multiset<std::uint64_t>& l, std::optional<std::uint64_t> d) : list(l) {
-      if (d) at = list.insert(*d);
+    std::multimap<std::uint64_t, ThreadId>& list;
+    std::optional<std::multimap<std::uint64_t, ThreadId>::iterator> at;
+    Deadline(std::multimap<std::uint64_t, ThreadId>& l, std::optional<std::uint64_t> d, ThreadId thread) : list(l) {
+      if (d) at = list.emplace(*d, thread);
     }
     ~Deadline() {
       if (at) list.erase(*at);
     }
-  } listed(k.deadlines, deadline);
+  } listed(k.deadlines, deadline, me);
   CheckTerminatedLocked();
   if (IsTerminatedLocked()) return {WaitStatus::kFailed};  // unwinding already
   // Blocked here, a terminated thread never returns into its code: it counts as parked.
@@ -150,8 +151,14 @@ std::size_t ThreadsInWait() {
 
 std::size_t WaitsPastDeadline() {
   auto lock = LockKernel();
-  const std::multiset<std::uint64_t>& deadlines = TheKernel().deadlines;
+  const auto& deadlines = TheKernel().deadlines;
   return static_cast<std::size_t>(std::distance(deadlines.begin(), deadlines.upper_bound(MonotonicMs())));
+}
+
+bool InTimedWait(DWORD thread) {
+  auto lock = LockKernel();
+  const auto& deadlines = TheKernel().deadlines;
+  return std::any_of(deadlines.begin(), deadlines.end(), [&](const auto& d) { return d.second == thread; });
 }
 
 WaitResult WaitAny(std::span<Waitable* const> objects, DWORD timeout_ms,

@@ -104,6 +104,32 @@ TEST_F(ThreadsTest, SettledMovesLetEveryWokenSleeperRunBeforeTheNextMove) {
   CloseHandle(t);
 }
 
+// Which thread waits with a deadline: a sleeper does until the clock passes its deadline; a thread
+// waiting without one, and one that is not waiting, do not.
+TEST_F(ThreadsTest, InTimedWaitNamesTheThreadsBlockedUntilADeadline) {
+  HANDLE never = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  auto sleeper = [&]() -> DWORD {
+    Sleep(100);
+    return 0;
+  };
+  auto idle = [&]() -> DWORD { return WaitForSingleObject(never, INFINITE); };
+  DWORD sleeper_id = 0, idle_id = 0;
+  HANDLE s = Start(&sleeper, 0, &sleeper_id);
+  HANDLE i = Start(&idle, 0, &idle_id);
+  ASSERT_TRUE(AwaitThreadsInWait(2));
+  EXPECT_TRUE(ce::kernel::InTimedWait(sleeper_id));
+  EXPECT_FALSE(ce::kernel::InTimedWait(idle_id));
+  EXPECT_FALSE(ce::kernel::InTimedWait(GetCurrentThreadId()));
+  ASSERT_TRUE(ce::testing::AdvanceClockSettled(100));
+  ASSERT_EQ(WaitForSingleObject(s, INFINITE), WAIT_OBJECT_0);
+  EXPECT_FALSE(ce::kernel::InTimedWait(sleeper_id));
+  SetEvent(never);
+  ASSERT_EQ(WaitForSingleObject(i, INFINITE), WAIT_OBJECT_0);
+  CloseHandle(s);
+  CloseHandle(i);
+  CloseHandle(never);
+}
+
 TEST_F(ThreadsTest, TerminateThreadReleasesWaitersAndEndsTheThreadAtItsNextWait) {
   HANDLE never = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   HANDLE m = CreateMutexW(nullptr, FALSE, nullptr);

@@ -11,7 +11,8 @@
 
 #include "platform/bluetooth/bluetooth.h"
 #include "platform/device/device.h"
-#include "platform/kernel/waitable.h"
+#include "platform/kernel/threads.h"
+#include "platform/kernel/wait_deadlines.h"
 #include "platform/msgqueue/msgqueue.h"
 #include "platform/registry/registry.h"
 #include "platform/testing/settled_clock.h"
@@ -111,19 +112,23 @@ TEST_F(BTMgrTest, AFailingModeReadRetriesFourteenTimesOneSecondApartThenStops) {
   // clock was not moved (only when `drive` is false).
   const auto refresh = [&](bool drive) -> long long {
     std::atomic<bool> done{false};
-    const std::size_t waiting = ce::kernel::ThreadsInWait();
+    std::atomic<DWORD> window_id{0};
     const long long start = ClockMs();
     std::thread window([&] {
+      window_id = GetCurrentThreadId();
       bt.OnBluetoothEvent();
       done = true;
     });
     bool finished = false;
     if (drive) {
-      // The clock moves only while the refresh waits, and each step lets the woken thread run
-      // before the next: a slow machine cannot lengthen the pause measured.
+      // The clock moves only while the refresh itself waits for a deadline (not whenever some
+      // other thread waits: the clock then ran on while the refresh still worked, by seconds on a
+      // loaded machine), and each step lets the woken thread run before the next: a slow machine
+      // cannot lengthen the pause measured.
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
       while (!done.load() && std::chrono::steady_clock::now() < deadline) {
-        if (ce::kernel::ThreadsInWait() > waiting) {
+        const DWORD id = window_id.load();
+        if (id != 0 && ce::kernel::InTimedWait(id)) {
           if (!ce::testing::AdvanceClockSettled(10)) {
             ADD_FAILURE() << "a woken refresh did not run";
             break;
