@@ -31,12 +31,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The window records of the current device.
+// The window records of the current device ("w-" and the handle's 16 hex digits). A record is
+// written aside ("w-<handle>.new") and renamed into place: a program killed between the two leaves
+// that file, which names no window and which no lookup reads.
 std::vector<fs::path> WindowRecords() {
   std::vector<fs::path> out;
   std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(ce::DeviceRuntimeFolder() / "windows", ec))
-    if (entry.path().filename().string().rfind("w-", 0) == 0) out.push_back(entry.path());
+  for (const auto& entry : fs::directory_iterator(ce::DeviceRuntimeFolder() / "windows", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("w-", 0) == 0 && name.size() == 18) out.push_back(entry.path());
+  }
   return out;
 }
 
