@@ -80,6 +80,25 @@ std::u16string Text(HMENU m, UINT pos) {
   return buf;
 }
 
+// The drawn popup menu once it is shown (shown after it is placed: its rectangle is the one the
+// pen meets), and when `not_height` is given once its height differs from that; null after 30 s.
+HWND ShownPopup(int not_height = -1) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (;;) {
+    HWND popup = FindWindowW(u"MenuPopup", nullptr);
+    RECT r{};
+    if (popup && IsWindowVisible(popup) && GetWindowRect(popup, &r) && r.bottom - r.top != not_height) return popup;
+    if (std::chrono::steady_clock::now() > deadline) return nullptr;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+// A tap of the pen at a point of the screen.
+void Tap(int x, int y) {
+  ce::display::InjectInput({ce::display::InputEvent::kPenDown, x, y});
+  ce::display::InjectInput({ce::display::InputEvent::kPenUp, x, y});
+}
+
 }  // namespace
 
 TEST_F(MenuTest, EditingByPositionAndByCommand) {
@@ -252,23 +271,19 @@ TEST_F(MenuTest, PersonPicksFromDrawnPopup) {
   ce::menus::SetInteractiveMenus(true);
   std::thread person([] {
     ASSERT_TRUE(User::Get().WaitShown(ce::scripted::Kind::kMenu, 1));
-    auto tap = [](int row_y) {
-      HWND popup = nullptr;
-      for (int i = 0; i < 200 && !(popup = FindWindowW(u"MenuPopup", nullptr)); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      ASSERT_NE(popup, nullptr);
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      RECT r;
-      GetWindowRect(popup, &r);
-      ce::display::InjectInput({ce::display::InputEvent::kPenDown, r.left + 20, r.top + row_y});
-      ce::display::InjectInput({ce::display::InputEvent::kPenUp, r.left + 20, r.top + row_y});
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    };
-    tap(1 + 18 + 7 + 9);  // "Sort": its popup replaces the rows
+    HWND popup = ShownPopup();
+    ASSERT_NE(popup, nullptr);
+    RECT r;
+    GetWindowRect(popup, &r);
+    Tap(r.left + 20, r.top + 1 + 18 + 7 + 9);  // "Sort": its popup replaces the rows
+    // Its rows are shown when the popup has taken their height.
+    popup = ShownPopup(r.bottom - r.top);
+    ASSERT_NE(popup, nullptr);
     auto shot = std::filesystem::path(std::getenv("CE_SCREENSHOT_DIR") ? std::getenv("CE_SCREENSHOT_DIR")
                                                                         : ::testing::TempDir()) / "popup_menu.png";
     ce::display::SaveScreenshot(shot);
-    tap(1 + 18 + 9);      // "By name", below the back row
+    GetWindowRect(popup, &r);
+    Tap(r.left + 20, r.top + 1 + 18 + 9);  // "By name", below the back row
   });
   UINT got = TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_CENTERALIGN, 120, 100, owner_, nullptr);
   person.join();
@@ -295,19 +310,12 @@ TEST_F(MenuTest, TheReleaseOfTheOpeningTapKeepsTheDrawnPopup) {
     HMENU menu = Sample();
     std::thread person([&] {
       ASSERT_TRUE(User::Get().WaitShown(ce::scripted::Kind::kMenu, i + 1));
-      // Shown once placed: its rectangle is the one the pen meets.
-      HWND popup = nullptr;
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-      while (!((popup = FindWindowW(u"MenuPopup", nullptr)) && IsWindowVisible(popup)) &&
-             std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      HWND popup = ShownPopup();
       ASSERT_NE(popup, nullptr);
       RECT r;
       GetWindowRect(popup, &r);
       ce::display::InjectInput({ce::display::InputEvent::kPenUp, r.left + 20, r.bottom + 10});
-      const int y = c.tap_inside ? r.top + 1 + 9 : r.bottom + 10;
-      ce::display::InjectInput({ce::display::InputEvent::kPenDown, r.left + 20, y});
-      ce::display::InjectInput({ce::display::InputEvent::kPenUp, r.left + 20, y});
+      Tap(r.left + 20, c.tap_inside ? r.top + 1 + 9 : r.bottom + 10);
     });
     const UINT got = TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_CENTERALIGN, 120, 100, owner_, nullptr);
     person.join();
