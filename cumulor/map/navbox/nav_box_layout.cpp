@@ -215,6 +215,28 @@ struct RowPlan {
   std::int32_t follows[kNavBoxCount] = {};
 };
 
+// The shown boxes in the order the rows take them.
+struct BoxOrder {
+  std::int32_t box[kNavBoxCount] = {};
+  std::int32_t count = 0;
+};
+
+// By number; or the widest first (of equally wide ones the taller first, then by number), which
+// packs a full map tighter: the wide boxes would find no room left among the narrow ones.
+BoxOrder ShownBoxes(const NavBoxSet& set, bool widestFirst) {
+  BoxOrder order;
+  for (std::int32_t n = 1; n <= kNavBoxLast; ++n)
+    if (set.on[n]) order.box[order.count++] = n;
+  if (widestFirst) {
+    std::stable_sort(order.box, order.box + order.count, [&set](std::int32_t a, std::int32_t b) {
+      const RECT& ea = set.box[a].extent;
+      const RECT& eb = set.box[b].extent;
+      return ea.right != eb.right ? ea.right > eb.right : ea.bottom > eb.bottom;
+    });
+  }
+  return order;
+}
+
 bool MeetsMark(const NavBoxSet& set, const RECT& r, RowsClear clear, LONG* pastRight = nullptr) {
   bool met = false;
   for (std::int32_t i = 0; clear != RowsClear::kNone && i < set.keepClearCount; ++i) {
@@ -237,7 +259,7 @@ bool FreeSpot(const NavBoxSet& set, const RowPlan& plan, std::int32_t number, Ro
       const RECT r{x, y - height, x + b.extent.right, y};
       if (MeetsMark(set, r, clear)) continue;
       bool free = true;
-      for (std::int32_t n = 1; n < number && free; ++n) free = !(plan.placed[n] && NavRectsMeet(r, plan.rect[n]));
+      for (std::int32_t n = 1; n <= kNavBoxLast && free; ++n) free = !(plan.placed[n] && NavRectsMeet(r, plan.rect[n]));
       if (!free) continue;
       at = POINT{x, y};
       return true;
@@ -246,14 +268,46 @@ bool FreeSpot(const NavBoxSet& set, const RowPlan& plan, std::int32_t number, Ro
   return false;
 }
 
-// The rows from the bottom-left corner, 3 pixels between rows. Each box goes to the lowest row
-// with room left for it (a row that has a row above it takes no box taller than the row), right
-// of the row's last box; a box that would cover a mark of `clear` goes on right of the mark (the
-// row is then no longer one chain there). When no row has room, a new row is begun above the last;
-// a box for which no row has room below the area's top edge goes to any free place (FreeSpot).
-// False when one finds none, unless `lastResort`: such a box then goes where it meets no other box
-// alone, or, when not even that is left, above the area's top edge.
-bool PlanRows(const NavBoxSet& set, bool dockAsYouGo, RowsClear clear, bool lastResort, RowPlan& plan) {
+// The place on the area where a box covers the least of the boxes placed before it (the lowest,
+// then the leftmost, of equal ones): for a box that meets another wherever it goes. A box taller
+// or wider than the area goes to its bottom-left corner.
+POINT LeastCoveringSpot(const NavBoxSet& set, const RowPlan& plan, std::int32_t number) {
+  constexpr LONG kStep = 3;
+  const NavBox& b = set.box[number];
+  const LONG height = NavBoxHeight(b);
+  POINT best{set.area.left, set.area.bottom};
+  long long least = -1;
+  for (LONG y = set.area.bottom; y - height >= set.area.top; y -= kStep) {
+    for (LONG x = set.area.left; x + b.extent.right <= set.area.right; x += kStep) {
+      const RECT r{x, y - height, x + b.extent.right, y};
+      long long covered = 0;
+      for (std::int32_t n = 1; n <= kNavBoxLast && (least < 0 || covered < least); ++n) {
+        if (!plan.placed[n] || !NavRectsMeet(r, plan.rect[n])) continue;
+        const RECT& o = plan.rect[n];
+        covered += 1LL * (std::min(r.right, o.right) - std::max(r.left, o.left)) *
+                   (std::min(r.bottom, o.bottom) - std::max(r.top, o.top));
+      }
+      if (least >= 0 && covered >= least) continue;
+      least = covered;
+      best = POINT{x, y};
+    }
+  }
+  return best;
+}
+
+// Where a box goes that finds no room clear of the marks of `clear`: nowhere (the plan fails),
+// where it meets no other box, else where it covers the least of the others.
+enum class NoRoom { kFail, kClearOfBoxes, kLeastCovering };
+
+// The rows from the bottom-left corner, 3 pixels between rows, the boxes taken in `order`. Each
+// box goes to the lowest row with room left for it (a row that has a row above it takes no box
+// taller than the row), right of the row's last box; a box that would cover a mark of `clear` goes
+// on right of the mark (the row is then no longer one chain there). When no row has room, a new
+// row is begun above the last; a box for which no row has room below the area's top edge goes to
+// any free place (FreeSpot), and when there is none as `noRoom` says; false when it finds no place
+// so. Every box stays on the area.
+bool PlanRows(const NavBoxSet& set, const BoxOrder& order, bool dockAsYouGo, RowsClear clear, NoRoom noRoom,
+              RowPlan& plan) {
   struct Row {
     LONG bottom;
     LONG height;
@@ -280,7 +334,7 @@ bool PlanRows(const NavBoxSet& set, bool dockAsYouGo, RowsClear clear, bool last
       LONG past = x;
       bool met = MeetsMark(set, r, clear, &past);
       // A box put at a free place before (the rows had no room for it then) is passed over too.
-      for (std::int32_t m = 1; m < number; ++m) {
+      for (std::int32_t m = 1; m <= kNavBoxLast; ++m) {
         if (plan.placed[m] && NavRectsMeet(r, plan.rect[m])) {
           met = true;
           past = std::max<LONG>(past, plan.rect[m].right + 1);
@@ -294,7 +348,9 @@ bool PlanRows(const NavBoxSet& set, bool dockAsYouGo, RowsClear clear, bool last
   for (std::int32_t n = 1; n <= kNavBoxLast; ++n) {
     plan.placed[n] = false;
     plan.follows[n] = 0;
-    if (!set.on[n]) continue;
+  }
+  for (std::int32_t i = 0; i < order.count; ++i) {
+    const std::int32_t n = order.box[i];
     const NavBox& b = set.box[n];
     if (area.left + b.extent.right > area.right) continue;
     const LONG height = NavBoxHeight(b);
@@ -319,13 +375,11 @@ bool PlanRows(const NavBoxSet& set, bool dockAsYouGo, RowsClear clear, bool last
       if (fit(n, rows[rowCount - 1], x, joined)) in = rowCount - 1;
     }
     POINT at{x, in >= 0 ? rows[in].bottom : 0};
-    if (in < 0 && !FreeSpot(set, plan, n, clear, at) && !(lastResort && FreeSpot(set, plan, n, RowsClear::kNone, at))) {
-      if (!lastResort) return false;
-      // Not even clear of the other boxes: above the highest row, off the area's top.
-      LONG top = area.bottom;
-      for (std::int32_t m = 1; m < n; ++m)
-        if (plan.placed[m]) top = std::min<LONG>(top, plan.rect[m].top);
-      at = POINT{area.left, top - 3};
+    if (in < 0 && !FreeSpot(set, plan, n, clear, at) &&
+        !(noRoom != NoRoom::kFail && FreeSpot(set, plan, n, RowsClear::kNone, at))) {
+      if (noRoom != NoRoom::kLeastCovering) return false;
+      // Not even clear of the other boxes: on the map still, where the pen can reach it.
+      at = LeastCoveringSpot(set, plan, n);
     }
     if (in >= 0) {
       Row& row = rows[in];
@@ -344,24 +398,43 @@ bool PlanRows(const NavBoxSet& set, bool dockAsYouGo, RowsClear clear, bool last
 
 }  // namespace
 
+namespace {
+
+// Rows clear of the marks of `clear`, the boxes taken by number, or when they do not all fit so,
+// the widest first.
+bool PlanRowsInEitherOrder(const NavBoxSet& set, bool dockAsYouGo, RowsClear clear, NoRoom noRoom, RowPlan& plan) {
+  return PlanRows(set, ShownBoxes(set, false), dockAsYouGo, clear, noRoom, plan) ||
+         PlanRows(set, ShownBoxes(set, true), dockAsYouGo, clear, noRoom, plan);
+}
+
+}  // namespace
+
 bool NavBoxRowsFitClearOfEveryMark(const NavBoxSet& set) {
   RowPlan plan;
-  return PlanRows(set, true, RowsClear::kAll, false, plan);
+  return PlanRowsInEitherOrder(set, true, RowsClear::kAll, NoRoom::kFail, plan);
 }
 
 void NavBoxLayout(NavBoxSet& set, bool dockAsYouGo) {
   const RECT area = set.area;
   // Rows clear of every mark; when the boxes do not all fit so, clear of the marks that must stay
-  // readable; a box that does not fit even so goes where it meets no other box (the set is then
-  // crowded).
+  // readable; a box that does not fit even so goes where it meets no other box, or when there is
+  // no such place left, where it covers the least of them (the set is then crowded).
   RowPlan plan;
   if (!set.allowDrag) {
     set.crowded = 0;
-    if (!PlanRows(set, dockAsYouGo, RowsClear::kAll, false, plan) &&
-        !PlanRows(set, dockAsYouGo, RowsClear::kReadable, false, plan)) {
+    if (!PlanRowsInEitherOrder(set, dockAsYouGo, RowsClear::kAll, NoRoom::kFail, plan) &&
+        !PlanRowsInEitherOrder(set, dockAsYouGo, RowsClear::kReadable, NoRoom::kFail, plan)) {
       set.crowded = 1;
-      PlanRows(set, dockAsYouGo, RowsClear::kReadable, true, plan);
+      if (!PlanRowsInEitherOrder(set, dockAsYouGo, RowsClear::kReadable, NoRoom::kClearOfBoxes, plan))
+        PlanRows(set, ShownBoxes(set, true), dockAsYouGo, RowsClear::kReadable, NoRoom::kLeastCovering, plan);
     }
+  }
+  // Arranged rows are chained anew once every box has its place (a box may follow one with a
+  // higher number).
+  const bool chainRows = !set.allowDrag && dockAsYouGo;
+  if (chainRows) {
+    for (std::int32_t n = 1; n <= kNavBoxLast; ++n)
+      if (set.on[n]) NavBoxUndock(set, n, true);
   }
   for (std::int32_t n = 1; n <= kNavBoxLast; ++n) {
     if (!set.on[n]) continue;
@@ -377,17 +450,18 @@ void NavBoxLayout(NavBoxSet& set, bool dockAsYouGo) {
       const bool pastEdge = NavLeft(b) ? right == area.right : right >= area.right;
       if (pastEdge) x = area.right - b.extent.right;
       NavBoxPlace(b, x, b.rect.bottom, true);
-    } else {
-      if (dockAsYouGo) NavBoxUndock(set, n, true);
-      if (plan.placed[n]) {
-        NavBoxPlace(b, plan.at[n].x, plan.at[n].y, true);
-        if (const std::int32_t left = plan.follows[n]; dockAsYouGo && left) {
-          set.box[left].d1[2] = static_cast<BYTE>(n);
-          b.d2[0] = static_cast<BYTE>(left);
-        }
-      }
+    } else if (plan.placed[n]) {
+      NavBoxPlace(b, plan.at[n].x, plan.at[n].y, true);
     }
     if (!SameRect(before, b.rect)) NavBoxLayoutChain(set, n);
+  }
+  if (chainRows) {
+    for (std::int32_t n = 1; n <= kNavBoxLast; ++n) {
+      if (const std::int32_t left = plan.follows[n]; set.on[n] && plan.placed[n] && left) {
+        set.box[left].d1[2] = static_cast<BYTE>(n);
+        set.box[n].d2[0] = static_cast<BYTE>(left);
+      }
+    }
   }
   // Docked boxes follow their chain as measured now (a box whose width changed moves the boxes
   // docked to it), whether or not the chain's first box moved.

@@ -2,10 +2,11 @@
 // screen sizes: the demonstration flight played in through the program's own replay (a box the pen
 // put at the top left before it started, where the replay window opens), and the simulator's
 // glider flying on its own. After every fix no two shown boxes meet, every box lies on the map, no
-// box covers the menu tab, the final-glide box, the replay window, the aircraft or the task length
-// unless the set is crowded, which it may be only while less than a third of the map is free, the
-// first six cover nothing the map shows beside them, and every value and title that was drawn fits
-// its box. Each step is left as boxes_in_flight_<flight>_<size>_<step>.png for a look.
+// box covers the menu tab, the final-glide box and its clock, the replay window, the aircraft or
+// the task length unless the set is crowded, which it may be only while less than a third of the
+// map is free, the first six cover nothing the map shows beside them, and every value and title
+// that was drawn fits its box. Each step is left as boxes_in_flight_<flight>_<size>_<step>.png for
+// a look.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "cumulor/app/core/main_lock.h"
+#include "cumulor/app/core/map_ops.h"
+#include "cumulor/app/core/settings_document.h"
 #include "cumulor/app/ui/fonts.h"
 #include "cumulor/data/task/task_slots.h"
 #include "cumulor/map/layers/task_draw.h"
@@ -76,6 +79,7 @@ class BoxesInFlight : public cumulor_test::ProgramTest {
     for (const RECT& part : {app->screen.glideMacCready, app->screen.glideAltitude, app->screen.glideClearance})
       UnionRect(&glide, &glide, &part);
     marks.push_back({"the final-glide box", glide, true});
+    marks.push_back({"the final-glide clock", app->screen.glideTime, true});
     RECT replay{};
     if (HWND window = app->replayWindow.load(); window && GetWindowRect(window, &replay)) {
       MapWindowPoints(nullptr, app->mainWindow, reinterpret_cast<POINT*>(&replay), 2);
@@ -190,6 +194,14 @@ class BoxesInFlight : public cumulor_test::ProgramTest {
     ASSERT_TRUE(ce::display::SetScreenSize(size));
     StartProgram();
     ASSERT_TRUE(PumpUntil([&] { return app->firstFixAwaited == 0 && app->navBoxes.ready; }));
+    {
+      // A MacCready of 1 m/s, so that the final-glide box shows its clock, and the "Radial" box
+      // measured from the field the glider starts at: its widest value ("R352/0.0" at the start
+      // of the simulator's flight), whatever reference an earlier run left.
+      MainLockGuard guard(*app);
+      SetMacCready(*app, 1.0f);
+      KeptSettings().radialPoint = app->navTarget;
+    }
     Pump();
     auto& user = ce::scripted::User::Get();
     const std::string prefix = std::string("boxes_in_flight_") + (flight == Flight::kReplay ? "replay_" : "simulator_") +
@@ -251,9 +263,6 @@ class BoxesInFlight : public cumulor_test::ProgramTest {
 TEST_F(BoxesInFlight, ReplayedSwitchedOnOneAfterAnotherAt240x320) { Run(ce::display::kPortrait, Flight::kReplay); }
 TEST_F(BoxesInFlight, ReplayedSwitchedOnOneAfterAnotherAt480x640) { Run(ce::display::kVga, Flight::kReplay); }
 TEST_F(BoxesInFlight, SimulatedSwitchedOnOneAfterAnotherAt240x320) { Run(ce::display::kPortrait, Flight::kSimulator); }
-// Off for now: at 480x640 the "Radial" box shows "R352/0.0 NM" once the simulator's glider has a
-// reference point, wider than its value field (it is cut), and with the map full of boxes it
-// finds no place and goes off the top of the map.
-TEST_F(BoxesInFlight, DISABLED_SimulatedSwitchedOnOneAfterAnotherAt480x640) { Run(ce::display::kVga, Flight::kSimulator); }
+TEST_F(BoxesInFlight, SimulatedSwitchedOnOneAfterAnotherAt480x640) { Run(ce::display::kVga, Flight::kSimulator); }
 
 }  // namespace

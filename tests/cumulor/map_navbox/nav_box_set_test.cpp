@@ -265,6 +265,58 @@ TEST(NavBoxSet, ArrangedRowsPassOverTheMarksKeptClear) {
   }
 }
 
+// A full map: boxes that do not fit into rows taken by number fit when the widest go first, and
+// a set with more boxes than the map holds stays on the map (crowded), its boxes meeting no mark
+// or other box where any room is left.
+TEST(NavBoxSet, AFullMapTakesTheWidestBoxesFirstAndKeepsEveryBoxOnIt) {
+  struct Case {
+    const char* name;
+    RECT mark;                    // readable: leaves a strip along the bottom edge
+    std::vector<int> valueChars;  // per box 1.. the value's characters, 35 pixels each
+    bool crowded;
+    bool boxesMeet;               // not even room clear of one another
+  };
+  const Case cases[] = {
+      // By number the two small boxes share the first row, and the second wide one finds no room.
+      {"two rows when the wide boxes go first", {0, 0, 480, 540}, {3, 3, 10, 10}, false, false},
+      {"a third wide box goes over the mark", {0, 0, 480, 540}, {3, 3, 10, 10, 10}, true, false},
+      {"more boxes than the map holds", {0, 0, 0, 0}, std::vector<int>(20, 10), true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto set = NewSet();
+    set->hooks.measure = [](std::int32_t role, const WCHAR*, std::int32_t length) {
+      return role == 4 ? SIZE{35 * length, 20} : SIZE{0, role == 3 ? 14 : 10};
+    };
+    const std::uint8_t readable = 1;
+    NavBoxSetKeepClear(*set, &c.mark, 1, &readable);
+    for (std::int32_t n = 1; n <= kNavBoxLast; ++n) set->on[n] = 0;
+    const std::int32_t count = static_cast<std::int32_t>(c.valueChars.size());
+    for (std::int32_t n = 1; n <= count; ++n) {
+      set->on[n] = 1;
+      const std::u16string value(static_cast<std::size_t>(c.valueChars[n - 1]), u'8');
+      NavBoxSetTexts(*set, n, u"", value.c_str(), u" ");
+    }
+    NavBoxSetActivate(*set);
+    ExpectConsistent(*set);
+    EXPECT_EQ(set->crowded, c.crowded ? 1 : 0);
+    bool met = false;
+    for (std::int32_t n = 1; n <= count; ++n) {
+      const RECT& b = set->box[n].rect;
+      SCOPED_TRACE(n);
+      EXPECT_GE(b.left, kArea.left);
+      EXPECT_GE(b.top, kArea.top);
+      EXPECT_LE(b.right, kArea.right);
+      EXPECT_LE(b.bottom, kArea.bottom);
+      if (!c.crowded) {
+        EXPECT_FALSE(Meet(b, c.mark));
+      }
+      for (std::int32_t m = n + 1; m <= count; ++m) met = met || Meet(b, set->box[m].rect);
+    }
+    EXPECT_EQ(met, c.boxesMeet);
+  }
+}
+
 // Marks handed to the set again at the next frame, one in a new place or newly shown: a box that
 // a mark came to lie under moves (a free box to a free place, a row by arranging the set), a box
 // the pen left over a mark stays there, and a box switched on again at a place a mark has taken
