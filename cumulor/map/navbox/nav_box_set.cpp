@@ -82,6 +82,12 @@ std::uint32_t SlotsCovered(const NavBoxSet& set, std::int32_t n, bool readableOn
 // True when shown box `n` covers a mark of the map that must stay readable.
 bool CoversReadable(const NavBoxSet& set, std::int32_t n) { return SlotsCovered(set, n, true) != 0; }
 
+// True when shown box `n` does not lie wholly on the area.
+bool OffArea(const NavBoxSet& set, std::int32_t n) {
+  const RECT& b = set.box[n].rect;
+  return b.left < set.area.left || b.top < set.area.top || b.right > set.area.right || b.bottom > set.area.bottom;
+}
+
 bool Linked(const NavBox& b) { return NavLeft(b) || NavUpper(b) || NavRight(b) || NavLower(b); }
 
 // Moves a box that docks to no other to a free place, marking the set changed (false when it is
@@ -302,7 +308,11 @@ bool NavBoxSetFitTexts(NavBoxSet& set) {
   }
   if (!grown) return false;
   bool coveredBefore[kNavBoxCount] = {};
-  for (std::int32_t n = 1; n <= kNavBoxLast; ++n) coveredBefore[n] = set.on[n] && CoversReadable(set, n);
+  bool offBefore[kNavBoxCount] = {};
+  for (std::int32_t n = 1; n <= kNavBoxLast; ++n) {
+    coveredBefore[n] = set.on[n] && CoversReadable(set, n);
+    offBefore[n] = set.on[n] && OffArea(set, n);
+  }
   NavBoxSetRepairLinks(set);
   NavBoxLayout(set, false);
   NavBoxSetRepairLinks(set);
@@ -317,9 +327,12 @@ bool NavBoxSetFitTexts(NavBoxSet& set) {
     if (!MeetsAnother(set, n) && (coveredBefore[n] || !CoversReadable(set, n))) continue;
     full = !MoveToFreePlace(set, n);
   }
+  // So do boxes that a row going on in a line above put past the area's top edge (a box the pen
+  // left partly off the map stays).
   bool meet = full;
   for (std::int32_t n = 1; n <= kNavBoxLast && !meet; ++n)
-    meet = set.on[n] && (MeetsAnother(set, n) || (!coveredBefore[n] && CoversReadable(set, n)));
+    meet = set.on[n] && (MeetsAnother(set, n) || (!coveredBefore[n] && CoversReadable(set, n)) ||
+                         (!offBefore[n] && OffArea(set, n)));
   if (meet) NavBoxSetArrange(set);
   set.changed = 1;
   return true;

@@ -172,21 +172,21 @@ class BoxesInFlight : public cumulor_test::ProgramTest {
     }
   }
 
-  // The pen drags box n so that its top-left corner goes to (x, y).
+  // The pen drags box n so that its top-left corner goes to (x, y). No frame comes between the
+  // pen's steps: one that grew a value of the box's row would move the box from under the pen.
   void DragTo(std::int32_t n, LONG x, LONG y) {
-    RECT box{};
     {
       MainLockGuard guard(*app);
-      box = app->navBoxes.box[n].rect;
+      const RECT box = app->navBoxes.box[n].rect;
+      const LONG fromX = (box.left + box.right) / 2;
+      const LONG fromY = (box.top + box.bottom) / 2;
+      const LONG toX = fromX + x - box.left;
+      const LONG toY = fromY + y - box.top;
+      SendMessageW(app->mainWindow, WM_LBUTTONDOWN, MK_LBUTTON, At(fromX, fromY));
+      SendMessageW(app->mainWindow, WM_MOUSEMOVE, MK_LBUTTON, At((fromX + toX) / 2, (fromY + toY) / 2));
+      SendMessageW(app->mainWindow, WM_MOUSEMOVE, MK_LBUTTON, At(toX, toY));
+      SendMessageW(app->mainWindow, WM_LBUTTONUP, 0, At(toX, toY));
     }
-    const LONG fromX = (box.left + box.right) / 2;
-    const LONG fromY = (box.top + box.bottom) / 2;
-    const LONG toX = fromX + x - box.left;
-    const LONG toY = fromY + y - box.top;
-    SendMessageW(app->mainWindow, WM_LBUTTONDOWN, MK_LBUTTON, At(fromX, fromY));
-    SendMessageW(app->mainWindow, WM_MOUSEMOVE, MK_LBUTTON, At((fromX + toX) / 2, (fromY + toY) / 2));
-    SendMessageW(app->mainWindow, WM_MOUSEMOVE, MK_LBUTTON, At(toX, toY));
-    SendMessageW(app->mainWindow, WM_LBUTTONUP, 0, At(toX, toY));
     Pump();
   }
 

@@ -317,6 +317,33 @@ TEST(NavBoxSet, AFullMapTakesTheWidestBoxesFirstAndKeepsEveryBoxOnIt) {
   }
 }
 
+// A row the pen put along the top edge whose value grows past the right edge would go on in a
+// line above, off the map: the set is arranged instead.
+TEST(NavBoxSet, ARowAtTheTopThatGrowsStaysOnTheMap) {
+  auto set = NewSet();
+  set->hooks.measure = [](std::int32_t role, const WCHAR*, std::int32_t length) {
+    return role == 4 ? SIZE{35 * length, 20} : SIZE{0, role == 3 ? 14 : 10};
+  };
+  for (std::int32_t n : {1, 2, 3, 21}) NavBoxSetTexts(*set, n, u"", u"888", u" ");
+  NavBoxSetActivate(*set);
+  ASSERT_EQ(NavRight(set->box[1]), 2);
+  DragTo(*set, 1, 0, NavBoxHeight(set->box[1]));
+  ASSERT_EQ(set->box[1].rect.top, 0);
+  ASSERT_EQ(NavRight(set->box[1]), 2);
+  NavBoxSetValue(*set, 3, u"888888");
+  EXPECT_TRUE(NavBoxSetFitTexts(*set));
+  ExpectConsistent(*set);
+  for (std::int32_t n : {1, 2, 3, 21}) {
+    const RECT& b = set->box[n].rect;
+    SCOPED_TRACE(n);
+    EXPECT_GE(b.left, kArea.left);
+    EXPECT_GE(b.top, kArea.top);
+    EXPECT_LE(b.right, kArea.right);
+    EXPECT_LE(b.bottom, kArea.bottom);
+    for (std::int32_t m : {1, 2, 3, 21}) EXPECT_TRUE(m == n || !Meet(b, set->box[m].rect)) << m;
+  }
+}
+
 // Marks handed to the set again at the next frame, one in a new place or newly shown: a box that
 // a mark came to lie under moves (a free box to a free place, a row by arranging the set), a box
 // the pen left over a mark stays there, and a box switched on again at a place a mark has taken
