@@ -1,5 +1,6 @@
 #include "velomar/dialogs/BatteryGraph.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -70,12 +71,13 @@ BatterySpan SpanOfScale(int scale, const SYSTEMTIME& first, const SYSTEMTIME& la
   return span;
 }
 
-PlotArea PlotAreaOf(const RECT& client) {
+PlotArea PlotAreaOf(const RECT& client, int scale, int label_width) {
+  const int s = std::max(scale, 1);
   PlotArea area;
-  area.top = client.top + 30;
-  area.bottom = (client.bottom - client.top) - 20;
-  area.right = (client.right - client.left) - 10;
-  area.left = client.left + 20;
+  area.top = client.top + 30 * s;
+  area.bottom = (client.bottom - client.top) - 20 * s;
+  area.right = (client.right - client.left) - 10 * s;
+  area.left = client.left + std::max(20 * s, label_width + 2 * s);
   return area;
 }
 

@@ -36,11 +36,14 @@ struct BatterySpan {
 };
 BatterySpan SpanOfScale(int scale, const SYSTEMTIME& first, const SYSTEMTIME& last);
 
-// The plot area in client pixels.
+// The plot area in client pixels: 30, 20 and 10 pixels of the 96-dpi screens above, below and
+// right of it, times `scale` (2 on the 192-dpi ones); on the left 20 of them, or more when the
+// widest percent label ("100", `label_width` pixels wide in the page's font) needs it, so that every
+// label shows whole left of the axis.
 struct PlotArea {
   int left = 0, top = 0, right = 0, bottom = 0;
 };
-PlotArea PlotAreaOf(const RECT& client);
+PlotArea PlotAreaOf(const RECT& client, int scale = 1, int label_width = 0);
 int XOfTime(const PlotArea& area, const BatterySpan& span, const SYSTEMTIME& time);
 int YOfPercent(const PlotArea& area, int percent);
 

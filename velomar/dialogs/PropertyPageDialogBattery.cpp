@@ -1,5 +1,6 @@
 #include "velomar/dialogs/PropertyPageDialogBattery.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -65,7 +66,7 @@ class BatteryLogLock {
 }  // namespace
 
 CPropertyPageDialogBattery::CPropertyPageDialogBattery(CPropertySheet* owner)
-    : CPropertyPage(nullptr, 1148, owner), m_font(CreatePageFont(12, 100)), m_graphPen(CreatePen(PS_SOLID, 2, RGB(255, 0, 0))) {}
+    : CPropertyPage(nullptr, 1148, owner), m_font(CreatePageFont(12, 100)), m_graphPen(CreatePen(PS_SOLID, DevicePixels(2), RGB(255, 0, 0))) {}
 
 CPropertyPageDialogBattery::~CPropertyPageDialogBattery() {
   if (m_font) DeleteObject(m_font);
@@ -152,9 +153,19 @@ INT_PTR CPropertyPageDialogBattery::OnPaint(HWND hwnd, UINT, WPARAM, LPARAM) {
   PAINTSTRUCT paint{};
   HDC dc = BeginPaint(hwnd, &paint);
   if (dc == nullptr) return TRUE;
+  // The 240 x 320 graph at twice the size on the 192-dpi screens: margins, marks and lines with the
+  // page's font, and the labels' boxes as large as their texts in that font.
+  const int s = DevicePixels(1);
+  HPEN axis_pen = CreatePen(PS_SOLID, s, RGB(0, 0, 0));
+  HGDIOBJ old_pen = SelectObject(dc, axis_pen);
   HGDIOBJ old_brush = SelectObject(dc, GetStockObject(WHITE_BRUSH));
   HGDIOBJ old_font = SelectObject(dc, m_font);
-  const PlotArea area = PlotAreaOf(client);
+  SIZE widest{};
+  GetTextExtentPoint32W(dc, u"100", 3, &widest);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  const int half = std::max<int>(7 * s, (metrics.tmHeight + 1) / 2);
+  const PlotArea area = PlotAreaOf(client, s, widest.cx);
   m_plot = RECT{area.left, area.top, area.right, area.bottom};
   MoveToEx(dc, area.left, area.top, nullptr);
   LineTo(dc, area.left, area.bottom);
@@ -162,33 +173,41 @@ INT_PTR CPropertyPageDialogBattery::OnPaint(HWND hwnd, UINT, WPARAM, LPARAM) {
   for (int p = 100; p >= 0; p -= 10) {
     const int y = YOfPercent(area, p);
     MoveToEx(dc, area.left, y, nullptr);
-    LineTo(dc, area.left + 2, y);
+    LineTo(dc, area.left + 2 * s, y);
     const std::u16string label = NumberText(p);
-    RECT box{0, y - 7, area.left - 1, y + 7};
-    DrawTextW(dc, label.c_str(), static_cast<int>(label.size()), &box, DT_RIGHT);
+    RECT box{0, y - half, area.left - s, y + half};
+    DrawTextW(dc, label.c_str(), static_cast<int>(label.size()), &box, DT_RIGHT | DT_SINGLELINE | DT_VCENTER);
   }
-  DrawHistory(dc);
+  DrawHistory(dc, metrics.tmHeight);
   SelectObject(dc, old_font);
   SelectObject(dc, old_brush);
+  SelectObject(dc, old_pen);
+  DeleteObject(axis_pen);
   EndPaint(hwnd, &paint);
   return TRUE;
 }
 
-void CPropertyPageDialogBattery::DrawHistory(HDC dc) {
+void CPropertyPageDialogBattery::DrawHistory(HDC dc, int text_height) {
   BatteryLogLock lock;
   HANDLE file = OpenLogCopy();
   if (file == INVALID_HANDLE_VALUE) return;
   BatteryLogReader reader(file);
   SYSTEMTIME first{}, last{};
   if (reader.ReadEnds(first, last)) {
+    const int s = DevicePixels(1);
     const PlotArea area{m_plot.left, m_plot.top, m_plot.right, m_plot.bottom};
     const BatterySpan span = SpanOfScale(m_scale, first, last);
     const std::u16string start_text = DayAndTime(span.start);
     const std::u16string last_text = DayAndTime(last);
-    RECT left_box{area.left, area.bottom + 1, area.left + 100, area.bottom + 11};
-    DrawTextW(dc, start_text.c_str(), static_cast<int>(start_text.size()), &left_box, DT_LEFT);
-    RECT right_box{area.right - 100, area.bottom + 1, area.right, area.bottom + 11};
-    DrawTextW(dc, last_text.c_str(), static_cast<int>(last_text.size()), &right_box, DT_RIGHT);
+    // The span's ends under the axis, each in a box as wide and as high as its text.
+    SIZE start_size{}, last_size{};
+    GetTextExtentPoint32W(dc, start_text.c_str(), static_cast<int>(start_text.size()), &start_size);
+    GetTextExtentPoint32W(dc, last_text.c_str(), static_cast<int>(last_text.size()), &last_size);
+    const int text_top = area.bottom + s;
+    RECT left_box{area.left, text_top, area.left + start_size.cx, text_top + text_height};
+    DrawTextW(dc, start_text.c_str(), static_cast<int>(start_text.size()), &left_box, DT_LEFT | DT_SINGLELINE);
+    RECT right_box{area.right - last_size.cx, text_top, area.right, text_top + text_height};
+    DrawTextW(dc, last_text.c_str(), static_cast<int>(last_text.size()), &right_box, DT_RIGHT | DT_SINGLELINE);
     // Hour marks from the first whole hour after the start.
     SYSTEMTIME mark = span.start;
     mark.wMinute = 0;
@@ -197,8 +216,8 @@ void CPropertyPageDialogBattery::DrawHistory(HDC dc) {
     mark = AddMinutes(mark, 60);
     for (int guard = 0; MinutesBetween(mark, last) >= 0 && guard < 100'000; ++guard) {
       const int x = XOfTime(area, span, mark);
-      MoveToEx(dc, x, area.bottom - 2, nullptr);
-      LineTo(dc, x, area.bottom + 2);
+      MoveToEx(dc, x, area.bottom - 2 * s, nullptr);
+      LineTo(dc, x, area.bottom + 2 * s);
       mark = AddMinutes(mark, 60);
     }
     HGDIOBJ old_pen = SelectObject(dc, m_graphPen);
@@ -256,7 +275,8 @@ INT_PTR CPropertyPageDialogBattery::OnLButtonDown(HWND hwnd, UINT, WPARAM, LPARA
     break;
   }
   if (found) {
-    if (dc) Ellipse(dc, tap_x - 4, height - 4, tap_x + 4, height + 4);
+    const int r = 4 * DevicePixels(1);
+    if (dc) Ellipse(dc, tap_x - r, height - r, tap_x + r, height + r);
     if (m_firstX == -1) {
       m_firstX = tap_x;
       m_firstY = height;

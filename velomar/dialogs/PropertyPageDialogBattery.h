@@ -22,9 +22,12 @@ class CPropertyPageDialogBattery : public CPropertyPage {
   INT_PTR OnSetActive() override;
 
   int GetScale() const { return m_scale; }
+  // The plot area of the last paint, in the page's client coordinates.
+  const RECT& GetPlot() const { return m_plot; }
 
  private:
-  void DrawHistory(HDC dc);
+  // The log's line, its hour marks and its span's ends under the axis (`text_height`: the font's).
+  void DrawHistory(HDC dc, int text_height);
   void ExportHistory();
 
   int m_scale = 0;

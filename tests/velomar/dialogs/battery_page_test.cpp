@@ -3,7 +3,10 @@
 // short or malformed drawn as axes alone, without a crash.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <functional>
 #include <string>
 
@@ -13,6 +16,7 @@
 #include "platform/text/format.h"
 #include "teskautils/TeskaUtils.h"
 #include "tests/velomar/dialogs/option_pages_fixture.h"
+#include "velomar/dialogs/PageControls.h"
 #include "velomar/dialogs/PropertyPageDialogBattery.h"
 
 namespace dialogs_test {
@@ -69,14 +73,13 @@ class BatteryPageTest : public OptionPagesTest {
     sheet.DoModal(index);
     User().HoldUnanswered(false);
   }
-  // The plot area as the page lays it out.
+  // The plot area as the page laid it out in its last paint.
   struct Area {
     int left, top, right, bottom;
   };
-  static Area AreaOf(HWND page) {
-    RECT client{};
-    GetClientRect(page, &client);
-    return Area{20, 30, client.right - 10, client.bottom - 20};
+  static Area AreaOf(const CPropertyPageDialogBattery& page) {
+    const RECT& plot = page.GetPlot();
+    return Area{plot.left, plot.top, plot.right, plot.bottom};
   }
   static int Y(const Area& a, int percent) { return a.bottom - (a.bottom - a.top) * percent / 100; }
   // Redraws the page at `scale` (its menu command) and reads the pixel at each point.
@@ -93,8 +96,8 @@ class BatteryPageTest : public OptionPagesTest {
 
 TEST_F(BatteryPageTest, EachScaleDrawsTheRecordsOfItsSpan) {
   WriteLog(PreparedLog());
-  OnPage([&](CPropertyPageDialogBattery&, HWND page) {
-    const Area a = AreaOf(page);
+  OnPage([&](CPropertyPageDialogBattery& battery, HWND page) {
+    const Area a = AreaOf(battery);
     // Everything: 20 minutes across the plot; every record later than the span's start (the
     // oldest record) is a point of the line.
     std::vector<POINT> all;
@@ -118,8 +121,8 @@ TEST_F(BatteryPageTest, TwoTapsInEitherOrderGiveTheSameStatistics) {
   WriteLog(PreparedLog());
   std::vector<std::u16string> texts;
   for (bool reverse : {false, true}) {
-    OnPage([&](CPropertyPageDialogBattery&, HWND page) {
-      const Area a = AreaOf(page);
+    OnPage([&](CPropertyPageDialogBattery& battery, HWND page) {
+      const Area a = AreaOf(battery);
       const int x5 = a.left + (a.right - a.left) * 5 / 20;    // 10:05, 95 %
       const int x15 = a.left + (a.right - a.left) * 15 / 20;  // 10:15, 85 %
       const int first = reverse ? x15 : x5, second = reverse ? x5 : x15;
@@ -139,8 +142,8 @@ TEST_F(BatteryPageTest, MissingShortOrMalformedLogsDrawNoLine) {
   std::string garbage(52 * 3, 'x');
   for (const std::string& bytes : {std::string(), std::string(30, '\0'), garbage, PreparedLog().substr(0, 70)}) {
     WriteLog(bytes);
-    OnPage([&](CPropertyPageDialogBattery&, HWND page) {
-      const Area a = AreaOf(page);
+    OnPage([&](CPropertyPageDialogBattery& battery, HWND page) {
+      const Area a = AreaOf(battery);
       for (int scale = 0; scale < 4; ++scale) PixelsAt(page, scale, {});
       SendMessageW(page, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM((a.left + a.right) / 2, Y(a, 50)));
       SendMessageW(page, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(a.right - 1, Y(a, 50)));
@@ -149,6 +152,109 @@ TEST_F(BatteryPageTest, MissingShortOrMalformedLogsDrawNoLine) {
   std::filesystem::remove(ce::files::HostPath(LogPath()));
   OnPage([&](CPropertyPageDialogBattery&, HWND page) { PixelsAt(page, 0, {}); });
   EXPECT_TRUE(BoxTexts().empty());
+}
+
+// The ink of `area` (client coordinates of `window`, or of the memory DC `dc` when given): the
+// bounding box of the pixels darker than mid-grey; empty when there are none.
+RECT InkBox(HDC dc, const RECT& area) {
+  RECT box{0, 0, 0, 0};
+  bool any = false;
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x) {
+      const COLORREF c = GetPixel(dc, x, y);
+      if (GetRValue(c) + GetGValue(c) + GetBValue(c) >= 384) continue;
+      if (!any) box = RECT{x, y, x + 1, y + 1};
+      any = true;
+      box.left = std::min<LONG>(box.left, x);
+      box.right = std::max<LONG>(box.right, x + 1);
+      box.top = std::min<LONG>(box.top, y);
+      box.bottom = std::max<LONG>(box.bottom, y + 1);
+    }
+  return box;
+}
+
+// The ink box of `text` drawn whole, unclipped, in the battery page's font on `background`.
+RECT WholeInk(HDC like, const std::u16string& text, COLORREF background) {
+  HDC dc = CreateCompatibleDC(like);
+  HBITMAP bitmap = CreateCompatibleBitmap(like, 400, 120);
+  HGDIOBJ old_bitmap = SelectObject(dc, bitmap);
+  HBRUSH brush = CreateSolidBrush(background);
+  const RECT all{0, 0, 400, 120};
+  FillRect(dc, &all, brush);
+  DeleteObject(brush);
+  HFONT font = velomar::dialogs::CreatePageFont(12, 100);
+  HGDIOBJ old_font = SelectObject(dc, font);
+  SetBkMode(dc, TRANSPARENT);
+  RECT at{20, 20, 400, 120};
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &at, DT_LEFT | DT_SINGLELINE | DT_NOCLIP);
+  const RECT ink = InkBox(dc, all);
+  SelectObject(dc, old_font);
+  DeleteObject(font);
+  SelectObject(dc, old_bitmap);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  return ink;
+}
+
+// Every percent of the axis and both ends of the span under it show whole, in the page's font at
+// the screen's scale: at 480 x 640 the labels kept 20 pixels left of the axis and 14 pixels of
+// height for a twice-as-large font, and showed as "0", "ı0", "lU" (pictures in the build's
+// screenshots folder, battery_page_<screen>.png).
+TEST_F(BatteryPageTest, TheAxisNumbersAndTheSpanShowWholeOnEveryScreen) {
+  WriteLog(PreparedLog());
+  const struct {
+    ce::display::ScreenSize size;
+    const char* name;
+    int scale;
+  } screens[] = {{ce::display::kPortrait, "portrait", 1}, {ce::display::kLandscape, "landscape", 1},
+                 {ce::display::kSquare, "square", 1},     {ce::display::kVga, "vga", 2},
+                 {ce::display::kVgaLandscape, "vga_landscape", 2}, {ce::display::kVgaSquare, "vga_square", 2}};
+  std::map<std::string, int> hundred_height;
+  for (const auto& screen : screens) {
+    SCOPED_TRACE(screen.name);
+    ASSERT_TRUE(ce::display::SetScreenSize(screen.size));
+    OnPage([&](CPropertyPageDialogBattery& battery, HWND page) {
+      PixelsAt(page, 0, {});
+      std::filesystem::create_directories(DIALOG_SCREENSHOT_DIR);
+      ce::display::SaveScreenshot(std::filesystem::path(DIALOG_SCREENSHOT_DIR) /
+                                  (std::string("battery_page_") + screen.name + ".png"));
+      const Area a = AreaOf(battery);
+      const int k = screen.scale;
+      HDC dc = GetDC(page);
+      RECT client{};
+      GetClientRect(page, &client);
+      const COLORREF background = GetPixel(dc, client.right - 2, 1);  // nothing drawn there
+      const int step = (a.bottom - a.top) / 10;
+      for (int p = 0; p <= 100; p += 10) {
+        SCOPED_TRACE(p);
+        const int y = Y(a, p);
+        const RECT drawn = InkBox(dc, RECT{0, y - step / 2, a.left - k, y + (step + 1) / 2});
+        const RECT whole = WholeInk(dc, ce::text::Format(u"%d", p), background);
+        EXPECT_GT(drawn.left, 0) << "cut at the page's edge";
+        EXPECT_LT(drawn.right, a.left - k) << "under the axis";
+        EXPECT_EQ(drawn.right - drawn.left, whole.right - whole.left);
+        EXPECT_EQ(drawn.bottom - drawn.top, whole.bottom - whole.top);
+        if (p == 100) hundred_height[screen.name] = drawn.bottom - drawn.top;
+      }
+      // The span: 10:00 to 10:20 on 1 June 2026, no hour mark between them.
+      const int middle = (a.left + a.right) / 2;
+      const RECT start = InkBox(dc, RECT{a.left - 1, a.bottom + 2 * k + 1, middle, client.bottom});
+      const RECT end = InkBox(dc, RECT{middle, a.bottom + 2 * k + 1, client.right, client.bottom});
+      const RECT start_whole = WholeInk(dc, u"2026-06-01 10:00", background);
+      const RECT end_whole = WholeInk(dc, u"2026-06-01 10:20", background);
+      EXPECT_EQ(start.right - start.left, start_whole.right - start_whole.left);
+      EXPECT_EQ(start.bottom - start.top, start_whole.bottom - start_whole.top);
+      EXPECT_EQ(end.right - end.left, end_whole.right - end_whole.left);
+      EXPECT_EQ(end.bottom - end.top, end_whole.bottom - end_whole.top);
+      ReleaseDC(page, dc);
+    });
+  }
+  // Twice as tall on the 192-dpi screens.
+  for (const auto& [low, high] : {std::pair<std::string, std::string>{"portrait", "vga"}, {"landscape", "vga_landscape"},
+                                  {"square", "vga_square"}}) {
+    SCOPED_TRACE(high);
+    EXPECT_GE(hundred_height[high], 2 * hundred_height[low] - 1);
+  }
 }
 
 }  // namespace
