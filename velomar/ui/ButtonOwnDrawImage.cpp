@@ -404,33 +404,44 @@ void CButtonOwnDrawImage::Paint(const DRAWITEMSTRUCT* item, int default_font_hei
   BitBlt(item->hDC, 0, 0, rc.right, rc.bottom, mem, 0, 0, SRCCOPY);
 }
 
-void CButtonOwnDrawImage::DrawStatusText(HDC) {
-  HWND parent = m_parent ? m_parent->GetHwnd() : nullptr;
-  if (!parent) return;
-  const std::u16string status = GetTextStatus();
-  const std::u16string text = status.empty() ? std::u16string(m_caption) : std::u16string(m_caption) + u" - " + status;
-  RECT client{};
-  GetClientRect(parent, &client);
-  UpdateWindow(parent);
-  HDC hdc = GetDC(parent);
-  if (!hdc) return;
+RECT CButtonOwnDrawImage::StatusBand(const RECT& parent_client) const {
   const int s = CSkin::ScreenScale();
-  RECT band = m_topText.m_position.x < 0
-                  ? RECT{30 * s, 2 * s, client.right - 30 * s, 20 * s}
-                  : RECT{m_topText.m_position.x, m_topText.m_position.y, m_topText.m_position.x + m_topText.m_position.cx,
-                         m_topText.m_position.y + m_topText.m_position.cy};
-  if (auto* main = dynamic_cast<CWindowMain*>(m_parent)) main->SetTitleText(m_lineText);
+  const ThemePosition& p = m_topText.m_position;
+  return p.x < 0 ? RECT{30 * s, 2 * s, parent_client.right - 30 * s, 20 * s} : RECT{p.x, p.y, p.x + p.cx, p.y + p.cy};
+}
+
+void CButtonOwnDrawImage::PaintStatusBand(HDC hdc, const RECT& band, const std::u16string& text) const {
+  const int s = CSkin::ScreenScale();
   HFONT font = CreateFontOf(m_topText.m_font.m_size >= 0 ? m_topText.m_font.m_size : 16 * s,
-                           m_topText.m_font.m_weight >= 0 ? m_topText.m_font.m_weight : 700, u"Tahoma");
+                            m_topText.m_font.m_weight >= 0 ? m_topText.m_font.m_weight : 700, u"Tahoma");
   HGDIOBJ old_font = SelectObject(hdc, font);
   HGDIOBJ old_pen = SelectObject(hdc, GetStockObject(NULL_PEN));
   HGDIOBJ old_brush = SelectObject(hdc, GetStockObject(WHITE_BRUSH));
   Rectangle(hdc, band.left, band.top, band.right, band.bottom);
   SetBkMode(hdc, TRANSPARENT);
-  DrawTextW(hdc, text.c_str(), -1, &band, DT_CENTER | DT_TOP);
+  RECT at = band;
+  DrawTextW(hdc, text.c_str(), -1, &at, DT_CENTER | DT_TOP);
   SelectObject(hdc, old_brush);
   SelectObject(hdc, old_pen);
   SelectObject(hdc, old_font);
   DeleteObject(font);
+}
+
+void CButtonOwnDrawImage::DrawStatusText(HDC) {
+  HWND parent = m_parent ? m_parent->GetHwnd() : nullptr;
+  if (!parent) return;
+  const std::u16string status = GetTextStatus();
+  const std::u16string text = status.empty() ? std::u16string(m_caption) : std::u16string(m_caption) + u" - " + status;
+  if (auto* main = dynamic_cast<CWindowMain*>(m_parent)) {
+    main->SetTitleText(m_lineText);
+    main->ShowStatusTitle(this, text);
+    return;
+  }
+  RECT client{};
+  GetClientRect(parent, &client);
+  UpdateWindow(parent);
+  HDC hdc = GetDC(parent);
+  if (!hdc) return;
+  PaintStatusBand(hdc, StatusBand(client), text);
   ReleaseDC(parent, hdc);
 }

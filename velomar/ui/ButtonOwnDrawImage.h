@@ -102,6 +102,13 @@ class CButtonOwnDrawImage : public IStatusListener {
   bool HasCaption() const { return m_text; }
   const WCHAR* GetCaption() const { return m_caption; }
   const std::u16string& GetLineText() const { return m_lineText; }
+  // Where the focused button's caption and status go in its parent (`parent_client`: the parent's
+  // client rectangle): the skin's band, else 30 pixels in from either side, 2 to 20 from the top
+  // (twice those on the 192-dpi screens).
+  RECT StatusBand(const RECT& parent_client) const;
+  // The band's text drawn as a focused button writes it: a white band, the text centred at its top
+  // in the skin's font ("Tahoma", 16 pixels and bold when the skin gives none).
+  void PaintStatusBand(HDC hdc, const RECT& band, const std::u16string& text) const;
 
   // The bitmap of a theme image: from the file cache, else loaded from the theme folder, else
   // "question.png" of that folder (cached under the requested name, 0 included).
@@ -118,7 +125,9 @@ class CButtonOwnDrawImage : public IStatusListener {
   static void ReleaseImageCaches();
 
  protected:
-  // Writes the caption (and " - " status text) into the parent's band.
+  // Writes the caption (and " - " status text) into the parent's band: the main window keeps it
+  // and draws it with the rest of its face (so that a later paint of the window keeps it); any
+  // other parent gets it drawn on its face now.
   void DrawStatusText(HDC hdc);
   // The window procedure of every button window: key releases also go to the parent.
   static LRESULT ButtonSubclassProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);

@@ -86,6 +86,10 @@ class CWindowMain : public CBaseWindow {
   // The free text drawn at the top (a focused button's line text).
   virtual void SetTitleText(const std::u16string& text);
   virtual void DrawTitleText(HDC hdc);
+  // The title: the focused button's caption and status in that button's band. The window keeps
+  // it and draws it over the top of every paint, so that it shows whichever of the window and the
+  // button paints last; a new title repaints the band now.
+  void ShowStatusTitle(CButtonOwnDrawImage* button, const std::u16string& text);
   virtual CSkin* GetSkinReader();
   // WM_ACTIVATE: activation sets the shown flag (and activates an open popup: then 1); a
   // deactivation while the flag is clear hides the window.
@@ -182,6 +186,8 @@ class CWindowMain : public CBaseWindow {
   CTextHolder m_backgroundImage;
   CTextState m_downText;
   std::u16string m_titleText;
+  CButtonOwnDrawImage* m_titleButton = nullptr;  // whose band and font the title is drawn in (UI thread)
+  std::u16string m_statusTitle;
   std::mutex m_rectLock;  // the power image's rectangle, which the phone listener repaints
   RECT m_powerRect{}, m_signalRect{}, m_batteryBarRect{}, m_signalBarRect{}, m_debugRect{};
   int m_pendingTotal = 0;

@@ -148,6 +148,7 @@ bool CWindowMain::CreateSkinAndButtons(HINSTANCE instance) {
 }
 
 void CWindowMain::ReleaseWindowSide() {
+  m_titleButton = nullptr;
   // The window's own listener and the buttons leave their managers before anything goes.
   if (m_powerListening) {
     if (CMobilePhoneMgr* phone = CMobilePhoneMgr::GetInstance()) phone->RemoveStatusListener(&m_powerListener);
@@ -225,6 +226,23 @@ void CWindowMain::AfterReorder() {
 }
 
 void CWindowMain::SetTitleText(const std::u16string& text) { m_titleText = text; }
+
+void CWindowMain::ShowStatusTitle(CButtonOwnDrawImage* button, const std::u16string& text) {
+  if (button == m_titleButton && text == m_statusTitle) return;
+  RECT client{};
+  GetClientRect(m_hwnd, &client);
+  if (m_titleButton) {
+    const RECT old_band = m_titleButton->StatusBand(client);
+    InvalidateRect(m_hwnd, &old_band, TRUE);
+  }
+  m_titleButton = button;
+  m_statusTitle = text;
+  if (button) {
+    const RECT band = button->StatusBand(client);
+    InvalidateRect(m_hwnd, &band, TRUE);
+  }
+  UpdateWindow(m_hwnd);
+}
 
 LRESULT CWindowMain::OnActivate(WPARAM wparam, LPARAM) {
   if (LOWORD(wparam) != WA_INACTIVE) {

@@ -132,8 +132,9 @@ LRESULT CWindowMain::OnPaint(HWND hwnd, UINT, WPARAM, LPARAM) {
     DrawDebugInfo(hdc);
     // 6. The signal bar along the right edge.
     PaintBar(hdc, m_signalBar, signal_record, ril ? ril->GetSignalPercent() : 0, true, m_signalBarRect);
-    // 7. The title text.
+    // 7. The title text, and over it the focused button's title in its band.
     DrawTitleText(hdc);
+    if (m_titleButton) m_titleButton->PaintStatusBand(hdc, m_titleButton->StatusBand(client), m_statusTitle);
     // 8. The place line: the place and the period the location button works out.
     if (m_locationButton) {
       // No period in force: the place alone, without a dash hanging after it.

@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/controls/commctrl.h"
 #include "platform/gdi/gdi.h"
@@ -214,6 +215,64 @@ TEST_F(LayoutScreenshotsTest, TheImportProgressShowsOverTheWindow) {
     Shot("main_import_progress");
   }
   EXPECT_EQ(FindWindowW(velomar::ui::kImportProgressClass, nullptr), nullptr);
+}
+
+// The title (the focused button's caption and status in the band at the top) shows whichever of
+// the window and its buttons paints last, at the skin's size: the focused button used to write it
+// on the window's face while painting itself, and any later paint of the window (a battery or
+// signal change repaints it from another thread) wiped it, so that it came and went at random.
+TEST_F(LayoutScreenshotsTest, TheTitleShowsWhicheverPaintsLast) {
+  const struct {
+    ce::display::ScreenSize size;
+    int scale;
+  } screens[] = {{ce::display::kPortrait, 1}, {ce::display::kLandscape, 1}, {ce::display::kVga, 2},
+                 {ce::display::kVgaLandscape, 2}};
+  std::map<int, int> ink;  // rows of the title, by screen width
+  for (const auto& s : screens) {
+    const std::string name = std::to_string(s.size.width) + "x" + std::to_string(s.size.height);
+    SCOPED_TRACE(name);
+    Start(s.size);
+    ShowAndPaint();
+    HWND focused = GetFocus();
+    ASSERT_EQ(focused, GetDlgItem(Hwnd(), 106));
+    const int k = s.scale;
+    const RECT band{30 * k, 2 * k, s.size.width - 30 * k, 20 * k};
+    const auto pixels = [&] {
+      std::vector<COLORREF> out;
+      HDC dc = GetDC(nullptr);
+      for (int y = band.top; y < band.bottom; ++y)
+        for (int x = band.left; x < band.right; ++x) out.push_back(GetPixel(dc, x, y));
+      ReleaseDC(nullptr, dc);
+      return out;
+    };
+    const auto shown = pixels();
+    ink[s.size.width] = InkRows(band);
+    EXPECT_GT(ink[s.size.width], 8 * k);
+    // The window alone painted again.
+    InvalidateRect(Hwnd(), nullptr, TRUE);
+    UpdateWindow(Hwnd());
+    Pump();
+    EXPECT_EQ(pixels(), shown) << "the window's paint wiped the title";
+    // The focused button first, then the window.
+    InvalidateRect(focused, nullptr, TRUE);
+    InvalidateRect(Hwnd(), nullptr, TRUE);
+    UpdateWindow(focused);
+    UpdateWindow(Hwnd());
+    Pump();
+    EXPECT_EQ(pixels(), shown);
+    // The window first, then the button.
+    InvalidateRect(Hwnd(), nullptr, TRUE);
+    InvalidateRect(focused, nullptr, TRUE);
+    UpdateWindow(Hwnd());
+    UpdateWindow(focused);
+    Pump();
+    EXPECT_EQ(pixels(), shown);
+    Shot("main_title_" + name);
+    Stop();
+  }
+  // The skin's 28-pixel title at 480 x 640 against its 14 pixels at 240 x 320.
+  EXPECT_GE(ink[480], 2 * ink[240] - 2) << ink[240] << " " << ink[480];
+  EXPECT_GE(ink[640], 2 * ink[320] - 2) << ink[320] << " " << ink[640];
 }
 
 }  // namespace
