@@ -10,6 +10,7 @@
 #include "velomar/core/Config.h"
 #include "velomar/core/Trace.h"
 #include "velomar/dialogs/DialogTextViewer.h"
+#include "velomar/dialogs/PageControls.h"
 #include "velomar/dialogs/ScreenMode.h"
 #include "velomar/ui/Translator.h"
 
@@ -21,14 +22,8 @@ constexpr std::size_t kPathChars = 259;
 }  // namespace
 
 CDialogAbout::CDialogAbout(HWND parent, UINT template_id) : CBaseDialog(template_id, parent, nullptr, 142) {
-  LOGFONTW font{};
-  font.lfHeight = 14;
-  font.lfWeight = 700;
-  font.lfCharSet = 1;
-  font.lfQuality = 5;
-  const char16_t face[] = u"Tahoma";
-  std::copy(std::begin(face), std::end(face), font.lfFaceName);
-  m_captionFont = CreateFontIndirectW(&font);
+  // 14 pixels of the 96-dpi screens, bold: twice that on the 192-dpi ones.
+  m_captionFont = velomar::dialogs::CreatePageFont(14, 700);
 }
 
 CDialogAbout::~CDialogAbout() {

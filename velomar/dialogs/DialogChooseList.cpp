@@ -2,8 +2,10 @@
 
 #include "platform/controls/commctrl.h"
 #include "platform/files/files.h"
+#include "platform/gdi/gdi.h"
 #include "platform/window/window.h"
 #include "velomar/core/Trace.h"
+#include "velomar/dialogs/PageControls.h"
 #include "velomar/places/DB.h"
 #include "velomar/places/TablePlaces.h"
 #include "velomar/ui/ButtonOwnDrawImage.h"
@@ -11,7 +13,18 @@
 
 namespace {
 constexpr int kList = 1018;
-constexpr int kImageSize = 25;
+
+// The pictures' size: 25 pixels of the 96-dpi screens, twice that on the 192-dpi ones.
+int ImageSize() { return velomar::dialogs::DevicePixels(25); }
+
+// A theme picture at the list's size with its key colour left out (on the list's white), added to
+// the list's images; its index.
+int AddPicture(HIMAGELIST images, const std::u16string& file) {
+  HBITMAP picture = CButtonOwnDrawImage::ImageOnBackground(file, ImageSize(), ImageSize(), GetSysColorBrush(COLOR_WINDOW));
+  const int index = ImageList_Add(images, picture, nullptr);
+  if (picture) DeleteObject(picture);
+  return index;
+}
 
 void InsertItem(HWND list, int index, const std::u16string* text, int image, LPARAM param) {
   LVITEMW item{};
@@ -35,7 +48,7 @@ HWND CDialogChooseList::List() const { return GetDlgItem(m_dialog, kList); }
 
 HIMAGELIST CDialogChooseList::MakeImageList() {
   if (m_images) ImageList_Destroy(m_images);
-  m_images = ImageList_Create(kImageSize, kImageSize, ILC_COLOR24, 20, 5);
+  m_images = ImageList_Create(ImageSize(), ImageSize(), ILC_COLOR24, 20, 5);
   return m_images;
 }
 
@@ -51,6 +64,10 @@ void CDialogChooseList::SetUpList() {
   HWND list = List();
   SetWindowLongW(list, GWL_STYLE, 0x50800200);
   SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, 0x10000000);
+  // A picture with its name under it: 70 x 60 pixels of the 96-dpi screens (the list's own cell
+  // there) for each place, twice that with the twice-as-large picture and font.
+  SendMessageW(list, LVM_SETICONSPACING, 0,
+               MAKELPARAM(velomar::dialogs::DevicePixels(70), velomar::dialogs::DevicePixels(60)));
   FillList();
 }
 
@@ -62,9 +79,7 @@ void CDialogChooseList::FillList() {
   int index = 0;
   for (const CStrPlace& place : places) {
     if (place.GetIdPlace() == 0) continue;
-    const int image = ImageList_Add(images, CButtonOwnDrawImage::GetImage(place.GetImage(), kImageSize, kImageSize),
-                                    nullptr);
-    InsertItem(list, index++, &place.GetName(), image, place.GetIdPlace());
+    InsertItem(list, index++, &place.GetName(), AddPicture(images, place.GetImage()), place.GetIdPlace());
   }
   SendMessageW(list, LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(images));
 }
@@ -101,7 +116,8 @@ void CDialogChooseIcon::SetUpList() {
   HWND list = List();
   SetWindowLongW(list, GWL_STYLE, 0x50800200);
   SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, 0x10000000);
-  SendMessageW(list, LVM_SETICONSPACING, 0, MAKELPARAM(25, 40));
+  SendMessageW(list, LVM_SETICONSPACING, 0,
+               MAKELPARAM(velomar::dialogs::DevicePixels(25), velomar::dialogs::DevicePixels(40)));
   FillList();
 }
 
@@ -117,9 +133,7 @@ void CDialogChooseIcon::FillList() {
       if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
       const int index = static_cast<int>(m_fileNames.size());
       m_fileNames.emplace_back(found.cFileName);
-      const int image =
-          ImageList_Add(images, CButtonOwnDrawImage::GetImage(m_fileNames.back(), kImageSize, kImageSize), nullptr);
-      InsertItem(list, index, nullptr, image, index);
+      InsertItem(list, index, nullptr, AddPicture(images, m_fileNames.back()), index);
     } while (FindNextFileW(search, &found));
     FindClose(search);
   }
