@@ -85,8 +85,11 @@ int RunChoices(CWindowMain* main, HINSTANCE instance, HWND owner, const std::vec
 bool RunTimeLimit(CWindowMain* main, HINSTANCE instance, HWND owner, int& minutes) {
   RECT client{};
   GetClientRect(owner, &client);
-  auto popup = std::make_unique<COptionDialogTimeLimit>(Tr()->GetText(u"TIME LIMIT"), client.right / 2 - 100, 25, 200,
-                                                        200, owner, main);
+  // 200 x 200 pixels centred across the owner, 25 below its top; the popup doubles its size on the
+  // 192-dpi screens, and its place with it.
+  const int scale = main->GetResolution() == 2 ? 2 : 1;
+  auto popup = std::make_unique<COptionDialogTimeLimit>(Tr()->GetText(u"TIME LIMIT"), client.right / 2 - 100 * scale,
+                                                        25 * scale, 200, 200, owner, main);
   EnableWindow(main->GetHwnd(), FALSE);
   HWND focus = GetFocus();
   popup->Create(instance, 0, 0);

@@ -7,6 +7,7 @@
 #include "platform/gdi/gdi.h"
 #include "velomar/core/Trace.h"
 #include "velomar/ui/ButtonOwnDrawImage.h"
+#include "velomar/ui/Skin.h"
 #include "velomar/ui/Translator.h"
 
 namespace {
@@ -101,21 +102,24 @@ int COptionDialog::InitGUI(HINSTANCE instance, int, int) {
   int width = m_width;
   if (width == 0)
     for (CButtonOwnDrawText* option : m_options) width += option->GetWidth();
+  // The 96-dpi measures of the popup's frame, doubled on the 192-dpi screens as the buttons are.
+  const int s = CSkin::ScreenScale();
   const int x = m_x != 0 ? m_x : std::max(0, parent_width / 2 - width / 2);
-  const int y = m_y != 0 ? m_y : 30;
+  const int y = m_y != 0 ? m_y : 30 * s;
   const int cancel_height = m_cancel->GetHeight();
   int height = m_height;
-  if (height == 0) height = width <= parent_width ? cancel_height + 35 : (width / parent_width + 1) * cancel_height + 35;
+  if (height == 0)
+    height = width <= parent_width ? cancel_height + 35 * s : (width / parent_width + 1) * cancel_height + 35 * s;
 
-  HWND hwnd = CreatePopup(kPopupClass, x, y, std::min(width + 10, parent_width), height, instance);
+  HWND hwnd = CreatePopup(kPopupClass, x, y, std::min(width + 10 * s, parent_width), height, instance);
   if (!hwnd) return 0;
 
-  int bx = 3, by = 20, column = 0;
+  int bx = 3 * s, by = 20 * s, column = 0;
   for (CButtonOwnDrawText* option : m_options) {
     if (column > 2 && width > parent_width) {
-      bx = 5;
+      bx = 5 * s;
       column = 0;
-      by += cancel_height + 2;
+      by += cancel_height + 2 * s;
     }
     option->SetX(bx);
     option->SetY(by);
@@ -134,13 +138,14 @@ LRESULT COptionDialog::OnPaint(HWND hwnd, UINT, WPARAM, LPARAM) {
   HDC hdc = BeginPaint(hwnd, &ps);
   RECT client{};
   GetClientRect(hwnd, &client);
+  const int s = CSkin::ScreenScale();
   HBRUSH brush = CreateSolidBrush(RGB(168, 255, 188));
-  HPEN pen = CreatePen(PS_SOLID, 3, RGB(50, 200, 50));
+  HPEN pen = CreatePen(PS_SOLID, 3 * s, RGB(50, 200, 50));
   HGDIOBJ old_brush = SelectObject(hdc, brush);
   HGDIOBJ old_pen = SelectObject(hdc, pen);
   Rectangle(hdc, client.left, client.top, client.right, client.bottom);
   LOGFONTW lf{};
-  lf.lfHeight = 12;
+  lf.lfHeight = 12 * s;
   lf.lfWeight = 700;
   lf.lfQuality = CLEARTYPE_QUALITY;
   const char16_t face[] = u"Tahoma";
@@ -148,7 +153,7 @@ LRESULT COptionDialog::OnPaint(HWND hwnd, UINT, WPARAM, LPARAM) {
   HFONT font = CreateFontIndirectW(&lf);
   HGDIOBJ old_font = SelectObject(hdc, font);
   SetBkMode(hdc, TRANSPARENT);
-  RECT band{client.left, 5, client.right, 20};
+  RECT band{client.left, 5 * s, client.right, 20 * s};
   DrawTextW(hdc, m_title.c_str(), -1, &band, DT_CENTER | DT_WORD_ELLIPSIS);
   SelectObject(hdc, old_font);
   SelectObject(hdc, old_pen);
@@ -224,6 +229,7 @@ int COptionDialogTimeLimit::InitGUI(HINSTANCE instance, int, int) {
   Trace(0, u"COptionDialogTimeLimit::InitGUI()");
   m_instance = instance;
   RegisterClass(kTimeLimitClass);
+  const int s = CSkin::ScreenScale();
   HWND hwnd = CreatePopup(kTimeLimitClass, m_x, m_y, m_width, m_height, instance);
   if (!hwnd) return 0;
   static const struct {
@@ -235,20 +241,34 @@ int COptionDialogTimeLimit::InitGUI(HINSTANCE instance, int, int) {
                   {u"cancel", kOptionCancel}};
   // Every choice carries the text of "CANCEL"; its picture tells what it is.
   const std::u16string text = Tr()->GetText(u"CANCEL");
-  int x = 5, y = 20, index = 0;
+  int x = 5 * s, y = 20 * s, index = 0, bottom = 0;
   for (const auto& choice : kChoices) {
     CButtonOwnDrawText* button = MakeButton(text, choice.id, choice.theme);
     if (choice.id == kOptionCancel) m_cancel = button;
     m_options.push_back(button);
     if (index == 3 || index == 6) {
-      x = 5;
-      y += button->GetHeight() + 2;
+      x = 5 * s;
+      y += button->GetHeight() + 2 * s;
     }
     button->SetX(x);
     button->SetY(y);
     button->Create();
     x += button->GetWidth();
+    bottom = y + button->GetHeight();
     ++index;
+  }
+  // The popup grows to hold its three rows when its given height does not (200 pixels left the
+  // third row cut), as far as the screen's bottom.
+  RECT frame{};
+  GetWindowRect(hwnd, &frame);
+  RECT inside{};
+  GetClientRect(hwnd, &inside);
+  RECT screen{};
+  GetWindowRect(GetDesktopWindow(), &screen);
+  if (bottom + 3 * s > inside.bottom) {
+    const LONG wanted = (frame.bottom - frame.top) + bottom + 3 * s - inside.bottom;
+    SetWindowPos(hwnd, nullptr, 0, 0, frame.right - frame.left, std::min<LONG>(wanted, screen.bottom - frame.top),
+                 SWP_NOMOVE | SWP_NOZORDER);
   }
   ShowWindow(hwnd, SW_SHOW);
   UpdateWindow(hwnd);

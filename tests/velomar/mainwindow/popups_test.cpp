@@ -3,9 +3,15 @@
 // without a choice changing nothing, and the custom time limit told apart from the command ids.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/display/display.h"
+#include "platform/gdi/gdi.h"
 #include "platform/scripted/scripted_user.h"
 #include "platform/text/utf.h"
 #include "tests/velomar/mainwindow/main_window_fixture.h"
@@ -215,6 +221,130 @@ TEST_F(PopupsTest, BacklightCancelledOnANewPhoneKeepsItsLevels) {
   const std::string after = Devicectl({"status"});
   EXPECT_NE(after.find("backlight.battery  4\n"), std::string::npos) << after;
   EXPECT_NE(after.find("backlight.ac       8\n"), std::string::npos) << after;
+}
+
+// Pictures the popup shown when its loop is next idle, then answers it with `then`.
+class PopupShot {
+ public:
+  PopupShot(const char16_t* cls, std::string file, std::vector<ce::scripted::Step> then) : m_class(cls), m_file(std::move(file)), m_then(std::move(then)) {
+    static const bool registered = [] {
+      WNDCLASSW wc{};
+      wc.lpfnWndProc = &PopupShot::Proc;
+      wc.lpszClassName = u"PopupShot";
+      return RegisterClassW(&wc) != 0;
+    }();
+    (void)registered;
+    m_window = CreateWindowExW(0, u"PopupShot", u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    SetWindowLongPtrW(m_window, GWL_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  }
+  ~PopupShot() {
+    if (m_watch.joinable()) m_watch.join();
+    DestroyWindow(m_window);
+  }
+  void Arm() {
+    m_watch = std::thread([this] {
+      for (int i = 0; i < 2000; ++i) {
+        HWND popup = FindWindowW(m_class, nullptr);
+        if (popup && IsWindowVisible(popup)) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      PostMessageW(m_window, WM_APP + 90, 0, 0);
+    });
+  }
+  bool taken = false;
+  RECT frame{};
+  int cut = 0, titleRows = 0, scale = 1;
+ private:
+  static LRESULT Proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+    auto* self = reinterpret_cast<PopupShot*>(GetWindowLongPtrW(hwnd, GWL_USERDATA));
+    if (msg == WM_APP + 90 && self) {
+      HWND popup = FindWindowW(self->m_class, nullptr);
+      if (popup && !IsWindowVisible(popup)) popup = nullptr;
+      if (!popup) return 0;
+      RedrawWindow(popup, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+      MSG m;
+      while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) { TranslateMessage(&m); DispatchMessageW(&m); }
+      std::filesystem::create_directories(MAIN_WINDOW_SCREENSHOT_DIR);
+      ce::display::SaveScreenshot(std::filesystem::path(MAIN_WINDOW_SCREENSHOT_DIR) / self->m_file);
+      self->taken = true;
+      GetWindowRect(popup, &self->frame);
+      RECT client{};
+      GetClientRect(popup, &client);
+      for (HWND child = GetWindow(popup, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT r{};
+        GetWindowRect(child, &r);
+        MapWindowPoints(nullptr, popup, reinterpret_cast<POINT*>(&r), 2);
+        if (r.left < 0 || r.top < 0 || r.right > client.right || r.bottom > client.bottom) ++self->cut;
+      }
+      // The title's rows of ink in the band above the buttons.
+      HDC dc = GetDC(popup);
+      const int s = self->scale;
+      for (int y = 3 * s; y < 20 * s; ++y)
+        for (int x = 5 * s; x < client.right - 5 * s; ++x) {
+          const COLORREF c = GetPixel(dc, x, y);
+          if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 200) {
+            ++self->titleRows;
+            break;
+          }
+        }
+      ReleaseDC(popup, dc);
+      ce::scripted::User::Get().AnswerDialog(self->m_then);
+      return 0;
+    }
+    return DefWindowProcW(hwnd, msg, wparam, lparam);
+  }
+  const char16_t* m_class;
+  std::string m_file;
+  std::vector<ce::scripted::Step> m_then;
+  HWND m_window = nullptr;
+  std::thread m_watch;
+};
+
+
+// The places popup and the time-limit popup at the screen's scale, whole: at 480 x 640 their
+// title kept a 12-pixel font and their frame its 96-dpi offsets, and the time-limit popup, twice
+// as wide, stood 100 pixels right of where it belonged with its last column off the screen; its
+// third row was cut at every size (in landscape its three rows of 60 x 65 buttons are still
+// higher than the screen). Pictures in the build's screenshots folder,
+// popup_<name>_<screen>.png.
+TEST_F(PopupsTest, PopupsShowWholeAtTheScreensScale) {
+  const struct {
+    ce::display::ScreenSize size;
+    int scale;
+  } screens[] = {{ce::display::kPortrait, 1}, {ce::display::kVga, 2}};
+  std::map<std::string, int> title;
+  for (const auto& s : screens) {
+    const std::string n = std::to_string(s.size.width) + "x" + std::to_string(s.size.height);
+    SCOPED_TRACE(n);
+    Stop();
+    Start(s.size);
+    ShowAndPaint();
+    auto& user = ce::scripted::User::Get();
+    user.HoldUnanswered(true);
+    PopupShot places(u"Options Window", "popup_places_" + n + ".png", {Click(kOptionCancel)});
+    places.scale = s.scale;
+    places.Arm();
+    Window()->OnPlacesPopup(Hwnd());
+    user.AnswerDialog({Click(1)});  // "BT ON", then the time limit
+    PopupShot limit(u"Options Window limit", "popup_limit_" + n + ".png", {Click(kOptionCancel)});
+    limit.scale = s.scale;
+    limit.Arm();
+    Window()->OnBTPopup(Hwnd());
+    user.HoldUnanswered(false);
+    for (const PopupShot* shot : {&places, &limit}) {
+      ASSERT_TRUE(shot->taken);
+      EXPECT_EQ(shot->cut, 0);
+      EXPECT_GE(shot->frame.left, 0);
+      EXPECT_LE(shot->frame.right, s.size.width);
+      EXPECT_LE(shot->frame.bottom, s.size.height);
+    }
+    title["places " + n] = places.titleRows;
+    title["limit " + n] = limit.titleRows;
+  }
+  for (const std::string kind : {"places ", "limit "}) {
+    EXPECT_GT(title[kind + "240x320"], 6);
+    EXPECT_GE(title[kind + "480x640"], 2 * title[kind + "240x320"] - 2) << kind;
+  }
 }
 
 }  // namespace
