@@ -114,6 +114,32 @@ void CopyField(char (&field)[N], const char* text) {
   field[i] = 0;
 }
 
+// Stops the GPS threads while this (the UI) thread answers what they send it meanwhile: a replay
+// shows its time in the replay window's title and, at its end, puts the main window's title back.
+// A worker waiting on such a send would not end, and the stop would wait for it until its time
+// limit and then terminate it.
+HRESULT StopGpsAnsweringSends(GpsPort& gps) {
+  struct Stop {
+    GpsPort* gps;
+    HRESULT result = E_FAIL;
+  } stop{&gps};
+  HANDLE stopper = CreateThread(
+      nullptr, 0,
+      [](LPVOID p) -> DWORD {
+        auto* s = static_cast<Stop*>(p);
+        s->result = GpsStop(*s->gps);
+        return 0;
+      },
+      &stop, 0, nullptr);
+  if (!stopper) return GpsStop(gps);
+  while (MsgWaitForMultipleObjects(1, &stopper, FALSE, INFINITE, QS_SENDMESSAGE) != WAIT_OBJECT_0) {
+    MSG msg;
+    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);  // handles the messages sent to this thread
+  }
+  CloseHandle(stopper);
+  return stop.result;
+}
+
 }  // namespace
 
 WCHAR* MainTitle() { return g_title; }
@@ -309,7 +335,7 @@ void OnDestroy(AppContext& app) {
   SetEvent(app.abortEvent);
   app.stopFlag = 1;
   app.dialogActive = 1;
-  if (SUCCEEDED(GpsStop(app.gps))) GpsPortClose(app.gps);
+  if (SUCCEEDED(StopGpsAnsweringSends(app.gps))) GpsPortClose(app.gps);
   IgcLogClose(app);
   // The saved settings hold the home point as the map's position.
   if (PointRefIsValid(PointRef{HomePoint().kind, HomePoint().index})) app.mapCentre = PointRefPosition(HomePoint());
