@@ -260,6 +260,9 @@ HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR title, DWORD st
     return true;
   }();
   (void)listening;
+  // The thread's queue is there before another thread or process can find the window: a post that
+  // came between would find no queue and be lost.
+  EnsureQueue();
   auto w = std::make_shared<Window>();
   {
     auto lock = LockWindows();
@@ -318,7 +321,6 @@ HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR title, DWORD st
     }
     w->published = true;
   }
-  EnsureQueue();
   EnsureInputSink();
   CREATESTRUCTW cs{param,  instance, menu, parent ? parent : w->owner, height, width, y, x, static_cast<LONG>(style),
                    title, class_name, ex_style};
