@@ -5,6 +5,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -69,21 +70,26 @@ TEST(GuardedPath, AReaderSeesOnlyWholePaths) {
   cumulor::GuardedPath path;
   const std::u16string first(200, u'x'), second(120, u'y');
   path.Set(first.c_str());
+  // The writer goes on until the reader has read while it wrote: on a busy machine either thread
+  // may run alone for a while, so neither side's count is left to the scheduler.
   std::atomic<bool> done{false};
+  std::atomic<int> writes{0};
   std::thread writer([&] {
-    for (int i = 0; i < 20000; ++i) path.Set(i % 2 ? first.c_str() : second.c_str());
-    done = true;
+    for (int i = 0; !done; ++i) {
+      path.Set(i % 2 ? first.c_str() : second.c_str());
+      ++writes;
+    }
   });
-  int reads = 0;
-  while (!done) {
+  std::optional<std::u16string> torn;  // a read that was neither path
+  for (int reads = 0; (reads < 5000 || writes < 5000) && !torn; ++reads) {
     WCHAR copy[MAX_PATH];
     path.CopyTo(copy, MAX_PATH);
     const std::u16string seen(copy);
-    ASSERT_TRUE(seen == first || seen == second) << seen.size();
-    ++reads;
+    if (seen != first && seen != second) torn = seen;
   }
+  done = true;
   writer.join();
-  EXPECT_GT(reads, 0);
+  EXPECT_FALSE(torn) << "a read of " << torn->size() << " characters";
   // Longer texts are cut to the path limit; short buffers get a terminated prefix.
   path.Set(std::u16string(400, u'z').c_str());
   EXPECT_EQ(path.Get().size(), std::size_t{MAX_PATH - 1});
