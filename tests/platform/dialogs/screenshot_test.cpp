@@ -160,11 +160,16 @@ TEST_F(DialogTest, BoxesAndPopupMenusFollowTheScreensScale) {
     RECT popup{};
     std::thread person([&] {
       ASSERT_TRUE(ce::scripted::User::Get().WaitShown(ce::scripted::Kind::kMenu, 1));
+      // The popup window is made small, then measured and placed, then shown: its size is read
+      // once it is visible.
       HWND shown = nullptr;
-      for (int i = 0; i < 200 && !(shown = FindWindowW(u"MenuPopup", nullptr)); ++i)
+      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (!((shown = FindWindowW(u"MenuPopup", nullptr)) && IsWindowVisible(shown)) &&
+             std::chrono::steady_clock::now() < giveUp)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
       ASSERT_NE(shown, nullptr);
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      ASSERT_TRUE(IsWindowVisible(shown));
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));  // painted, for the screenshot
       GetWindowRect(shown, &popup);
       ce::display::SaveScreenshot(ShotFolder() / ("popup_menu_" + std::string(c.name) + ".png"));
       ce::display::InjectInput({ce::display::InputEvent::kKeyDown, 0, 0, VK_ESCAPE});
