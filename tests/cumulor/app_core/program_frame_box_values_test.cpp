@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cumulor/app/core/commands.h"
+#include "cumulor/app/core/gps_update.h"
 #include "cumulor/app/core/main_lock.h"
 #include "cumulor/app/core/map_ops.h"
 #include "cumulor/data/points/point_db.h"
@@ -79,6 +80,9 @@ class FrameBoxValues : public cumulor_test::ProgramTest {
       MainLockGuard lock(*app);
       return std::u16string(app->navBoxes.box[kNavBoxStart].value) == start;
     })) << ce::text::ToUtf8(start);
+    // The value is set before the fix's frame is drawn (the frame may still move the box): the
+    // frame is done once the fix's handling has ended.
+    ASSERT_TRUE(PumpUntil([&] { return FirstFixHandled(*app); }));
   }
 
   // The boxes as the fix's frame drew them and as the next frame (a redraw, nothing changed)
