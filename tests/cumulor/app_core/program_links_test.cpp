@@ -55,7 +55,6 @@
 #include "platform/display/display.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_seams.h"
-#include "platform/gdi/gdi_surface.h"
 #include "platform/text/format.h"
 #include "platform/text/utf.h"
 #include "program_fixture.h"
@@ -508,47 +507,19 @@ void ProgramLinks::TaskStatusFromTheBox(ce::display::ScreenSize size) {
                                  RECT client{};
                                  GetClientRect(dialog, &client);
                                  const McSlider slider = McSliderLayout(client, app->map.largeScreen != 0);
-                                 // The dialog's own pixels (its controls left out, as its DC
-                                 // clips them), copied at once: a pixel at a time through the DC
-                                 // took seconds a look at 480x640.
                                  HDC dc = GetDC(dialog);
-                                 HDC memory = CreateCompatibleDC(dc);
-                                 HBITMAP copy = CreateCompatibleBitmap(dc, client.right, client.bottom);
-                                 HGDIOBJ old = SelectObject(memory, copy);
-                                 BitBlt(memory, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
-                                 SelectObject(memory, old);
-                                 DeleteDC(memory);
-                                 ReleaseDC(dialog, dc);
-                                 std::vector<std::uint32_t> pixels;
-                                 int width = 0, height = 0;
-                                 const bool copied = ce::gdi::CopyBitmapPixels(copy, pixels, width, height);
-                                 DeleteObject(copy);
-                                 if (!copied) return false;
-                                 // What the controls cover counts as no colour.
-                                 for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-                                   RECT r{};
-                                   if (!IsWindowVisible(child) || !GetWindowRect(child, &r)) continue;
-                                   MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
-                                   for (LONG y = std::max<LONG>(r.top, 0); y < std::min<LONG>(r.bottom, height); ++y)
-                                     for (LONG x = std::max<LONG>(r.left, 0); x < std::min<LONG>(r.right, width); ++x)
-                                       pixels[static_cast<std::size_t>(y) * width + x] = 0xFF000000u;
-                                 }
-                                 const auto rgb = [&](LONG x, LONG y) -> std::uint32_t {
-                                   if (x < 0 || y < 0 || x >= width || y >= height) return 0xFF000000u;
-                                   const std::uint32_t p = pixels[static_cast<std::size_t>(y) * width + x];
-                                   return p == 0xFF000000u ? p : p & 0xFFFFFFu;
-                                 };
                                  drawn = RECT{client.right, client.bottom, 0, 0};
                                  for (LONG y = 0; y < client.bottom; ++y)
                                    for (LONG x = 0; x < slider.bar.left - 5; ++x)
-                                     if (rgb(x, y) == 0xFFFFFFu)
+                                     if (GetPixel(dc, x, y) == 0xFFFFFF)
                                        drawn = RECT{std::min(drawn.left, x), std::min(drawn.top, y),
                                                     std::max(drawn.right, x + 1), std::max(drawn.bottom, y + 1)};
                                  // The texts and chevrons on it: some black, no black block.
                                  dark = area = 0;
                                  for (LONG y = drawn.top; y < drawn.bottom; ++y)
                                    for (LONG x = drawn.left; x < drawn.right; ++x, ++area)
-                                     dark += rgb(x, y) == 0;
+                                     dark += GetPixel(dc, x, y) == 0;
+                                 ReleaseDC(dialog, dc);
                                  const LONG least = size.width / 6;
                                  if (drawn.right - drawn.left < least || drawn.bottom - drawn.top < least) return false;
                                  // Looked at once the dialog is painted whole: two looks see the same.
