@@ -91,7 +91,7 @@ class BearingsAtStart : public cumulor_test::ProgramTest {
   void CompareBearings(const char* where) {
     SCOPED_TRACE(where);
     StartProgram();
-    ASSERT_TRUE(PumpUntil([&] { return app->firstFixAwaited == 0 && app->navBoxes.ready; }));
+    ASSERT_TRUE(PumpUntil([&] { return cumulor::FirstFixHandled(*app) && app->navBoxes.ready; }));
     const GeoPoint own = GetGpsStatus(app->gps).position;
     const std::vector<Row> rows = ListedBearings();
     ASSERT_GT(rows.size(), 3u);

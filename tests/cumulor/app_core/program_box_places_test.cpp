@@ -32,7 +32,7 @@ class BoxPlaces : public cumulor_test::ProgramTest {
   void Start(ce::display::ScreenSize size) {
     ASSERT_TRUE(ce::display::SetScreenSize(size));
     StartProgram();
-    ASSERT_TRUE(PumpUntil([&] { return app->firstFixAwaited == 0 && app->navBoxes.ready; }));
+    ASSERT_TRUE(PumpUntil([&] { return cumulor::FirstFixHandled(*app) && app->navBoxes.ready; }));
     Pump();
   }
 

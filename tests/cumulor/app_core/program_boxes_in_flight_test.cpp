@@ -193,7 +193,7 @@ class BoxesInFlight : public cumulor_test::ProgramTest {
   void Run(ce::display::ScreenSize size, Flight flight) {
     ASSERT_TRUE(ce::display::SetScreenSize(size));
     StartProgram();
-    ASSERT_TRUE(PumpUntil([&] { return app->firstFixAwaited == 0 && app->navBoxes.ready; }));
+    ASSERT_TRUE(PumpUntil([&] { return cumulor::FirstFixHandled(*app) && app->navBoxes.ready; }));
     {
       // A MacCready of 1 m/s, so that the final-glide box shows its clock, and the "Radial" box
       // measured from the field the glider starts at: its widest value ("R352/0.0" at the start

@@ -14,6 +14,7 @@
 #include "app_fixture.h"
 #include "cumulor/app/base/language.h"
 #include "cumulor/app/core/app_entry.h"
+#include "cumulor/app/core/gps_update.h"
 #include "cumulor/data/files/data_files.h"
 #include "cumulor/data/points/point_db.h"
 #include "cumulor/nav/dialogs/replay_dialogs.h"
@@ -57,7 +58,7 @@ class ProgramTest : public AppTest {
   void StartFlight(ce::display::ScreenSize size, const WCHAR* flight = cumulor::kDemoFlight) {
     ASSERT_TRUE(ce::display::SetScreenSize(size));
     StartProgram();
-    ASSERT_TRUE(PumpUntil([&] { return app->firstFixAwaited == 0 && app->navBoxes.ready; }));
+    ASSERT_TRUE(PumpUntil([&] { return cumulor::FirstFixHandled(*app) && app->navBoxes.ready; }));
     auto& user = ce::scripted::User::Get();
     user.AnswerDialog({ce::scripted::steps::Click(cumulor::kIdLoggerPlayback)});
     user.AnswerOpenFile(flight);

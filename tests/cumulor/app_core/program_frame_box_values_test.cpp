@@ -103,7 +103,7 @@ class FrameBoxValues : public cumulor_test::ProgramTest {
   void Run(ce::display::ScreenSize size) {
     ASSERT_TRUE(ce::display::SetScreenSize(size));
     StartProgram();
-    ASSERT_TRUE(PumpUntil([&] { return app->firstFixAwaited == 0 && app->navBoxes.ready; }));
+    ASSERT_TRUE(PumpUntil([&] { return cumulor::FirstFixHandled(*app) && app->navBoxes.ready; }));
     TaskPoint target{};
     {
       std::lock_guard lock(app->gps.dataLock);  // the glider goes only where the test puts it

@@ -62,7 +62,7 @@ class LabelPlaces : public ProgramTest {
   GeoPoint StartStill(ce::display::ScreenSize size) {
     EXPECT_TRUE(ce::display::SetScreenSize(size));
     StartProgram();
-    EXPECT_TRUE(PumpUntil([&] { return app->firstFixAwaited == 0 && app->navBoxes.ready; }));
+    EXPECT_TRUE(PumpUntil([&] { return cumulor::FirstFixHandled(*app) && app->navBoxes.ready; }));
     {
       std::lock_guard lock(app->gps.dataLock);  // the glider stands still
       app->gps.simulatorInput.speedMs = 0.0f;

@@ -128,7 +128,7 @@ class ProgramLinks : public ProgramTest {
   void TaskStatusFromTheBox(ce::display::ScreenSize size);
   void TitlesAndThumbsFollowTheScreen(ce::display::ScreenSize size);
   // After the first fix the pen acts on the map instead of asking to quit.
-  void AwaitFirstFix() { ASSERT_TRUE(PumpUntil([&] { return app->firstFixAwaited == 0 && app->navBoxes.ready; })); }
+  void AwaitFirstFix() { ASSERT_TRUE(PumpUntil([&] { return cumulor::FirstFixHandled(*app) && app->navBoxes.ready; })); }
 };
 
 TEST_F(ProgramLinks, TheLanguageChosenInTheMenuRenamesTheMenuAndIsAppliedAgainAtTheNextStart) {
