@@ -100,6 +100,19 @@ bool MoveToFreePlace(NavBoxSet& set, std::int32_t n) {
   return true;
 }
 
+// A box that has come to cover a mark it did not cover before (`before`: the marks each box
+// covered, as SlotsCovered gives them) moves to a free place. When none is free (or the box
+// stands in a row), true when the set is to be arranged: the mark must stay readable, or the rows
+// fit clear of every mark (else they would cover some mark anyway).
+bool ClearNewlyCovered(NavBoxSet& set, const std::uint32_t (&before)[kNavBoxCount]) {
+  for (std::int32_t n = 1; n <= kNavBoxLast; ++n) {
+    if (!set.on[n] || set.box[n].rect.right == 0 || (SlotsCovered(set, n, false) & ~before[n]) == 0) continue;
+    if (set.allowDrag && MoveToFreePlace(set, n)) continue;
+    if ((SlotsCovered(set, n, true) & ~before[n]) != 0 || NavBoxRowsFitClearOfEveryMark(set)) return true;
+  }
+  return false;
+}
+
 template <std::size_t N>
 std::int32_t CopyCut(WCHAR (&field)[N], const WCHAR* text) {
   std::size_t i = 0;
@@ -309,9 +322,11 @@ bool NavBoxSetFitTexts(NavBoxSet& set) {
   if (!grown) return false;
   bool coveredBefore[kNavBoxCount] = {};
   bool offBefore[kNavBoxCount] = {};
+  std::uint32_t slotsBefore[kNavBoxCount] = {};
   for (std::int32_t n = 1; n <= kNavBoxLast; ++n) {
     coveredBefore[n] = set.on[n] && CoversReadable(set, n);
     offBefore[n] = set.on[n] && OffArea(set, n);
+    if (set.on[n]) slotsBefore[n] = SlotsCovered(set, n, false);
   }
   NavBoxSetRepairLinks(set);
   NavBoxLayout(set, false);
@@ -333,7 +348,9 @@ bool NavBoxSetFitTexts(NavBoxSet& set) {
   for (std::int32_t n = 1; n <= kNavBoxLast && !meet; ++n)
     meet = set.on[n] && (MeetsAnother(set, n) || (!coveredBefore[n] && CoversReadable(set, n)) ||
                          (!offBefore[n] && OffArea(set, n)));
-  if (meet) NavBoxSetArrange(set);
+  // A box that a row moved over a mark that need not stay readable is taken off it as a box a
+  // mark comes to lie under is, while the map has room for the rows clear of every mark.
+  if (meet || ClearNewlyCovered(set, slotsBefore)) NavBoxSetArrange(set);
   set.changed = 1;
   return true;
 }
@@ -350,16 +367,7 @@ void NavBoxSetKeepClear(NavBoxSet& set, const RECT* marks, std::int32_t count, c
     set.keepClear[set.keepClearCount++] = marks[i];
   }
   if (!set.ready || AreaEmpty(set) || set.dragged) return;
-  // A box that a mark came to lie under moves to a free place. When none is free (or the box
-  // stands in a row), the set is arranged if the mark must stay readable, or if the rows fit clear
-  // of every mark (else they would cover some mark anyway).
-  bool arrange = false;
-  for (std::int32_t n = 1; n <= kNavBoxLast && !arrange; ++n) {
-    if (!set.on[n] || set.box[n].rect.right == 0 || (SlotsCovered(set, n, false) & ~before[n]) == 0) continue;
-    if (set.allowDrag && MoveToFreePlace(set, n)) continue;
-    arrange = (SlotsCovered(set, n, true) & ~before[n]) != 0 || NavBoxRowsFitClearOfEveryMark(set);
-  }
-  if (arrange) NavBoxSetArrange(set);
+  if (ClearNewlyCovered(set, before)) NavBoxSetArrange(set);
 }
 
 void NavBoxSetArrange(NavBoxSet& set) {

@@ -404,6 +404,38 @@ TEST(NavBoxSet, ABoxAMarkComesToLieUnderMoves) {
   }
 }
 
+// A box that its row moved over a mark when the first box of the row grew is taken off it, whether
+// the mark must stay readable or not, while the rows have room beside every mark.
+TEST(NavBoxSet, ABoxItsRowMovesOntoAMarkIsTakenOffIt) {
+  for (const std::uint8_t readable : {std::uint8_t{0}, std::uint8_t{1}}) {
+    SCOPED_TRACE(readable ? "a mark that must stay readable" : "a mark that need not stay readable");
+    auto set = NewSet();
+    NavBoxSetActivate(*set);
+    ASSERT_EQ(NavRight(set->box[3]), 21);
+    // The mark just right of the row's end, as the wind text beside the aircraft is.
+    const RECT& last = set->box[21].rect;
+    const RECT mark{last.right + 4, last.top, last.right + 54, last.top + 28};
+    NavBoxSetKeepClear(*set, &mark, 1, &readable);
+    ASSERT_FALSE(Meet(set->box[21].rect, mark));
+    const LONG rowTop = set->box[1].rect.top;
+    NavBoxSetValue(*set, 1, u"0000000000");  // 70 pixels wider: the row moves box 21 onto the mark
+    EXPECT_TRUE(NavBoxSetFitTexts(*set));
+    ExpectConsistent(*set);
+    for (std::int32_t n = 1; n <= kNavBoxLast; ++n) {
+      if (!set->on[n]) continue;
+      SCOPED_TRACE(n);
+      EXPECT_FALSE(Meet(set->box[n].rect, mark));
+      for (std::int32_t m = n + 1; m <= kNavBoxLast; ++m) EXPECT_FALSE(set->on[m] && Meet(set->box[n].rect, set->box[m].rect)) << m;
+    }
+    // The next frame hands the same mark again: nothing moves.
+    const std::string settled = Describe(*set);
+    NavBoxSetKeepClear(*set, &mark, 1, &readable);
+    EXPECT_FALSE(NavBoxSetFitTexts(*set));
+    EXPECT_EQ(Describe(*set), settled);
+    EXPECT_EQ(set->box[1].rect.bottom, kArea.bottom) << "row top was " << rowTop;
+  }
+}
+
 // A dragged box, read back from rects and links, then again after "NavBar" was saved and read.
 TEST(NavBoxSet, DragsReadBackTheSameAfterSaveAndLoad) {
   struct Case {
