@@ -113,6 +113,13 @@ cairo_region_t* EffectiveClip(const DC& dc) {
   return region;
 }
 
+bool ClipContains(const DC& dc, int tx, int ty) {
+  const cairo_rectangle_int_t r = BoundsOnTarget(dc);
+  if (tx < r.x || ty < r.y || tx >= r.x + r.width || ty >= r.y + r.height) return false;
+  if (dc.visible && !cairo_region_contains_point(dc.visible, tx, ty)) return false;
+  return !dc.st.clip || cairo_region_contains_point(dc.st.clip, tx - dc.origin.x, ty - dc.origin.y);
+}
+
 // Bounded, so that a shape's extent grown by it cannot overflow.
 int PenWidth(const DC& dc) {
   return dc.st.pen && dc.st.pen->style != PS_NULL ? std::clamp(dc.st.pen->width, 1, 1 << 16) : 0;

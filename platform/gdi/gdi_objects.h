@@ -209,6 +209,8 @@ inline RECT NearBox(long long x, long long y, long long w, long long h) {
 
 // The rectangle (target coordinates) a DC may draw in now: bounds, surface and clip region.
 cairo_region_t* EffectiveClip(const DC& dc);
+// True when target point (tx, ty) lies in the DC's effective clip; nothing is made to tell.
+bool ClipContains(const DC& dc, int tx, int ty);
 
 // What a drawing may do to the state of the context it gets. kScoped: anything (transformation,
 // clip, operator); it runs inside a save and restore. kPlain: it sets the source, line style and

@@ -62,10 +62,7 @@ std::uint32_t* PixelAt(DC& dc, int x, int y) {
   if (!dc.target) return nullptr;
   long long tx = static_cast<long long>(x) + dc.origin.x, ty = static_cast<long long>(y) + dc.origin.y;
   if (tx < 0 || ty < 0 || tx >= dc.target->width || ty >= dc.target->height) return nullptr;
-  cairo_region_t* clip = EffectiveClip(dc);
-  bool inside = cairo_region_contains_point(clip, static_cast<int>(tx), static_cast<int>(ty));
-  cairo_region_destroy(clip);
-  if (!inside) return nullptr;
+  if (!ClipContains(dc, static_cast<int>(tx), static_cast<int>(ty))) return nullptr;
   SyncIn(dc.target);
   cairo_surface_flush(dc.target->surface);
   return Row(dc.target->surface, static_cast<int>(ty)) + tx;

@@ -148,6 +148,10 @@ TEST_F(DrawingTest, ClipRegionsLimitEveryDrawing) {
   RECT box;
   EXPECT_EQ(GetClipBox(dc, &box), SIMPLEREGION);
   EXPECT_EQ(box.left, 15);
+  // Pixels are read only where the DC may draw.
+  EXPECT_EQ(GetPixel(dc, 17, 12), kRed);
+  EXPECT_EQ(GetPixel(dc, 12, 12), CLR_INVALID);
+  EXPECT_EQ(GetPixel(dc, 25, 12), CLR_INVALID);
   SelectClipRgn(dc, nullptr);
   IntersectClipRect(dc, 40, 0, 50, 5);
   SelectObject(dc, GetStockObject(BLACK_PEN));
