@@ -15,6 +15,13 @@ HRESULT GpsStart(GpsPort& gps, GpsCallback callback, std::int32_t mode, HWND own
 // Clears the running flag, wakes both threads and waits up to 5000 ms for each; a thread still
 // running then is terminated and the result is E_FAIL. 0 when the threads never started.
 HRESULT GpsStop(GpsPort& gps);
+// True once the input is to end: GpsStop cleared the running flag, or the program's abort event is
+// set (the shutdown sets it before it stops the threads). Both threads decide on this alone after
+// every wait, so a wait the abort ended never starts another pass.
+bool GpsStopping(GpsPort& gps);
+// Waits up to `ms` for the stop (GpsStop's event or the program's abort event); true while the
+// input goes on.
+bool GpsPause(GpsPort& gps, DWORD ms);
 
 // Sizes the fix history to max(entries, 180) unless it already holds that many. 0 or
 // E_OUTOFMEMORY ("Out of Program Memory" shown).

@@ -23,16 +23,6 @@ ModeLoopRecorderHooks& Hooks() {
   return hooks;
 }
 
-// Waits the step time; false when the thread is to end.
-bool WaitStep(GpsPort& gps) {
-  HANDLE waits[2];
-  DWORD count = 0;
-  waits[count++] = gps.stopEvent;
-  if (gps.app && gps.app->abortEvent) waits[count++] = gps.app->abortEvent;
-  WaitForMultipleObjects(count, waits, FALSE, static_cast<DWORD>(gps.stepTime.load()));
-  return gps.running != 0;
-}
-
 // Takes what the UI set for the simulator since the last pass.
 void TakeSimulatorInput(GpsPort& gps) {
   std::lock_guard<std::mutex> lock(gps.dataLock);
@@ -165,11 +155,13 @@ void GpsModeThread(GpsPort& gps) {
   gps.status.positionValid = 1;
   std::uint32_t simulatedCount = 0;
   EngineContext* app = gps.app;
-  while (gps.running) {
+  while (!GpsStopping(gps)) {
     RunRecorderRequest(gps);
     if (const std::int32_t command = gps.deviceCommand.exchange(0)) {
       if (Hooks().deviceCommand) Hooks().deviceCommand(gps, command, gps.commandWindow);
     }
+    // An exchange the stop cut short makes no fix after it.
+    if (GpsStopping(gps)) break;
     TakeSimulatorInput(gps);
     bool setEvent = true;
     if (app && app->replay.hold) {
@@ -190,7 +182,7 @@ void GpsModeThread(GpsPort& gps) {
       PublishStatus(gps);
       SetEvent(gps.fixEvent);
     }
-    if (!WaitStep(gps)) break;
+    if (!GpsPause(gps, static_cast<DWORD>(gps.stepTime.load()))) break;
   }
 }
 

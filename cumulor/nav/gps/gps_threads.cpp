@@ -15,7 +15,7 @@ constexpr DWORD kStopWaitMs = 5000;
 constexpr DWORD kRetryPauseMs = 100;
 
 // The notify thread: on the fix event, hands a copy of the status to the callback, then resets
-// the event; ends on the abort event or at stop.
+// the event; ends on the abort event or at stop, also when a fix is waiting beside them.
 DWORD GpsNotifyThread(LPVOID parameter) {
   GpsPort& gps = *static_cast<GpsPort*>(parameter);
   HANDLE waits[3];
@@ -23,10 +23,9 @@ DWORD GpsNotifyThread(LPVOID parameter) {
   waits[count++] = gps.fixEvent;
   waits[count++] = gps.stopEvent;
   if (gps.app && gps.app->abortEvent) waits[count++] = gps.app->abortEvent;
-  while (gps.running) {
+  while (!GpsStopping(gps)) {
     const DWORD r = WaitForMultipleObjects(count, waits, FALSE, INFINITE);
-    if (r != WAIT_OBJECT_0) break;
-    if (!gps.running) break;
+    if (r != WAIT_OBJECT_0 || GpsStopping(gps)) break;
     const GpsStatus status = GetGpsStatus(gps);
     if (gps.callback) gps.callback(S_OK, &status);
     ResetEvent(gps.fixEvent);
@@ -40,9 +39,9 @@ DWORD GpsReaderThread(LPVOID parameter) {
     GpsModeThread(gps);
     return 0;
   }
-  while (gps.running) {
+  while (!GpsStopping(gps)) {
     RunRecorderRequest(gps);
-    if (!gps.running) break;
+    if (GpsStopping(gps)) break;
     HRESULT hr;
     gps.readFailed = 0;
     if (gps.binaryMode) {
@@ -54,7 +53,7 @@ DWORD GpsReaderThread(LPVOID parameter) {
     }
     // A closed, missing or unplugged port fails at once: pause before trying again instead of
     // spinning until the watchdog reopens it.
-    if (hr != S_OK && gps.readFailed && gps.running) WaitForSingleObject(gps.stopEvent, kRetryPauseMs);
+    if (hr != S_OK && gps.readFailed) GpsPause(gps, kRetryPauseMs);
   }
   return 0;
 }
@@ -73,6 +72,21 @@ bool EndThread(HANDLE& thread) {
 }
 
 }  // namespace
+
+bool GpsStopping(GpsPort& gps) {
+  if (gps.running == 0) return true;
+  const HANDLE abort = gps.app ? gps.app->abortEvent : nullptr;
+  return abort != nullptr && WaitForSingleObject(abort, 0) == WAIT_OBJECT_0;
+}
+
+bool GpsPause(GpsPort& gps, DWORD ms) {
+  HANDLE waits[2];
+  DWORD count = 0;
+  waits[count++] = gps.stopEvent;
+  if (gps.app && gps.app->abortEvent) waits[count++] = gps.app->abortEvent;
+  if (!GpsStopping(gps)) WaitForMultipleObjects(count, waits, FALSE, ms);
+  return !GpsStopping(gps);
+}
 
 HRESULT GpsStart(GpsPort& gps, GpsCallback callback, std::int32_t mode, HWND owner) {
   gps.mode = mode;

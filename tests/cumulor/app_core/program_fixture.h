@@ -93,11 +93,11 @@ class ProgramTest : public AppTest {
     cumulor::SetStartupDoneHook(nullptr);
     ASSERT_TRUE(started);
   }
-  // Destroys the main window (the program's shutdown: documents saved, GPS threads stopped) and
-  // builds a fresh record, as a new start of the program would.
+  // Destroys the main window (the program's shutdown: documents saved, GPS threads stopped) unless
+  // the program's Exit did, and builds a fresh record, as a new start of the program would.
   void StopProgram() {
-    if (app->mainWindow == nullptr || !IsWindow(app->mainWindow)) return;
-    DestroyWindow(app->mainWindow);
+    if (app->mainWindow == nullptr) return;
+    if (IsWindow(app->mainWindow)) DestroyWindow(app->mainWindow);
     Pump();
     UnregisterClassW(cumulor::kMainClass, nullptr);
     cumulor::AppContextFree(app);

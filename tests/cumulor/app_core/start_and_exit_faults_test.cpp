@@ -6,8 +6,10 @@
 #include <fstream>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "program_fixture.h"
+#include "cumulor/app/core/commands.h"
 #include "cumulor/data/files/data_files.h"
 
 namespace {
@@ -61,6 +63,41 @@ TEST_F(ProgramTest, ExitDuringAnAirspaceLoadOnTheGpsThreadEndsSoonAndSafely) {
   ticking = false;
   clock.join();
   ASSERT_TRUE(loading);
+}
+
+// Exit while a flight is played in: the replay ends with the program. The shutdown sets the abort
+// event before it stops the GPS threads; the replay takes the abort as its stop, not as the end of
+// one step's wait. The clock stands still here, so a fix played after Exit would be one played
+// without its step time (the replay ran on through the flight, up to "Playback finished").
+TEST_F(ProgramTest, ExitDuringAReplayPlaysNoFixAfterIt) {
+  StartFlight(ce::display::kPortrait);
+  if (HasFatalFailure()) return;
+  NextFix();
+  NextFix();
+  const std::int32_t stored = Stored();
+  const std::int64_t time = NewestFixTime();
+  std::int32_t cursor = 0;
+  {
+    std::lock_guard guard(app->loadedFlight.lock);
+    cursor = app->loadedFlight.cursor;
+  }
+  auto& user = ce::scripted::User::Get();
+  const std::size_t shown = user.shown().size();
+  user.AnswerBox(IDYES);
+  SendMessageW(app->mainWindow, WM_COMMAND, cumulor::kCmdQuit, 0);  // "Exit", answered Yes
+  ASSERT_FALSE(IsWindow(app->mainWindow));
+  EXPECT_EQ(app->gps.readerThread, nullptr);  // the shutdown has stopped the GPS threads
+  EXPECT_EQ(Stored(), stored);
+  EXPECT_EQ(NewestFixTime(), time);
+  {
+    std::lock_guard guard(app->loadedFlight.lock);
+    EXPECT_EQ(app->loadedFlight.cursor, cursor);
+  }
+  // The Exit question alone was shown (no "Playback finished").
+  const std::vector<ce::scripted::Shown> after = user.shown();
+  ASSERT_EQ(after.size(), shown + 1);
+  EXPECT_EQ(after.back().kind, ce::scripted::Kind::kBox);
+  EXPECT_EQ(after.back().result, IDYES);
 }
 
 // Copies into the documents folder or the root that a kill cut short are gone after the start;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,6 +45,7 @@ class ModeLoop : public ce::testing::DeviceTest {
     ce::scripted::User::Get().Reset();
     TrailInit();
     app_ = std::make_unique<AppContext>();
+    app_->abortEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);  // the program's, as at its start
     GpsPortInit(app_->gps, app_.get());
     FixBufferReserve(app_->gps, 400);
     ASSERT_EQ(GpsPortOpen(app_->gps, u"SIM", 4800), S_OK);
@@ -58,6 +60,7 @@ class ModeLoop : public ce::testing::DeviceTest {
   void TearDown() override {
     GpsStop(app_->gps);
     GpsPortTerm(app_->gps);
+    CloseHandle(app_->abortEvent);
     FreeIgcFixes(*app_);
     app_.reset();
     SetReplayUi(ReplayUi{});
@@ -256,6 +259,41 @@ TEST_F(ModeLoop, AReplayOfARealFlightStoresEachValidRecordInTurn) {
   }
   AdvanceClock(1000);
   ASSERT_TRUE(AwaitPlaybackFinished(1));
+}
+
+// The program's shutdown sets its abort event first and stops the GPS threads after it. A replay
+// running then ends at the abort: no fix is played after it (the clock stands still, so any fix
+// would be one played without its step time), no "Playback finished" is shown, no fix is handed
+// on, and both threads end by themselves, before GpsStop is called.
+TEST_F(ModeLoop, TheProgramsAbortEndsAReplayWithoutAnotherFix) {
+  LoadFlight(25);
+  Start();
+  ReplayStart(*app_);
+  Step(2);
+  Step(3);
+  std::int32_t cursor = 0;
+  {
+    std::lock_guard<std::mutex> guard(app_->loadedFlight.lock);
+    cursor = app_->loadedFlight.cursor;
+  }
+  const int callbacks = g_callbacks;
+  SetEvent(app_->abortEvent);
+  for (HANDLE thread : {app_->gps.readerThread, app_->gps.notifyThread}) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (WaitForSingleObject(thread, 0) != WAIT_OBJECT_0) {
+      ASSERT_LT(std::chrono::steady_clock::now(), giveUp)
+          << "a GPS thread runs on after the abort; stored " << GetFixBuffer(app_->gps, nullptr, 0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  EXPECT_EQ(GetFixBuffer(app_->gps, nullptr, 0), 3);
+  {
+    std::lock_guard<std::mutex> guard(app_->loadedFlight.lock);
+    EXPECT_EQ(app_->loadedFlight.cursor, cursor);
+  }
+  EXPECT_EQ(g_finishedShown, 0);
+  EXPECT_EQ(g_callbacks, callbacks);
+  EXPECT_EQ(GpsStop(app_->gps), S_OK);
 }
 
 std::atomic<int> g_exchanges{0};
