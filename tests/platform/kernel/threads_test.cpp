@@ -390,6 +390,9 @@ void CountThreadHook(bool attach) {
 }
 
 TEST_F(ThreadsTest, ThreadHooksSeeEveryCreatedThreadStartAndEnd) {
+  // The counts are the process's: a run before this one (--gtest_repeat) left its own in them.
+  g_attached = 0;
+  g_detached = 0;
   ce::kernel::AddThreadHook(CountThreadHook);
   bool attached_before_work = false;
   auto work = [&]() -> DWORD {
