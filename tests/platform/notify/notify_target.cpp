@@ -3,16 +3,21 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
-#include <string>
 
 int main(int argc, char** argv) {
   const char* device = std::getenv("CE_DEVICE_DIR");
   if (!device || argc < 2) return 2;
-  const std::string line = std::string(argv[1]) + "\n";
-  const int fd = open((std::string(device) + "/started.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+  char path[4096], line[4096];
+  const int path_size = std::snprintf(path, sizeof path, "%s/started.log", device);
+  const int line_size = std::snprintf(line, sizeof line, "%s\n", argv[1]);
+  if (path_size < 0 || path_size >= static_cast<int>(sizeof path) || line_size < 0 ||
+      line_size >= static_cast<int>(sizeof line))
+    return 2;
+  const int fd = open(path, O_WRONLY | O_CREAT | O_APPEND, 0600);
   if (fd < 0) return 1;
-  const bool written = write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+  const bool written = write(fd, line, static_cast<size_t>(line_size)) == static_cast<ssize_t>(line_size);
   close(fd);
   return written ? 0 : 1;
 }
