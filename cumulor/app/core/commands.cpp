@@ -119,33 +119,43 @@ void FilserDialog(AppContext& app, int templateId, LPARAM parameter) {
   app.recorderBusy = 0;
 }
 
+// A zoom changes the zoom, the scale and the view under the main lock: the fix handling draws its
+// frame from them on the GPS notify thread, holding the lock through each pass, so a frame shows
+// the view before the zoom or the one after it, never a mix. The refresh takes the lock itself.
 void ZoomTo(AppContext& app, std::int32_t index) {
-  app.zoomIndex = index;
-  MapSetScale(app.map, kZoomTable[index]);
-  GridSetOrigin();
-  app.mapCentreCopy = GeoPoint{};
-  app.recentreCountdown = 2;
   const GeoPoint own = OwnPosition(app);
-  MapSetView(app.map, own.lon, own.lat, app.mapRotation);
-  UpdateOwnPosition(app, app.map.view, false);
+  {
+    MainLockGuard lock(app);
+    app.zoomIndex = index;
+    MapSetScale(app.map, kZoomTable[index]);
+    GridSetOrigin();
+    app.mapCentreCopy = GeoPoint{};
+    app.recentreCountdown = 2;
+    MapSetView(app.map, own.lon, own.lat, app.mapRotation);
+    UpdateOwnPosition(app, app.map.view, false);
+  }
   app.redrawRestart = 1;
   RefreshMapWindow(app);
 }
 
 void ZoomStep(AppContext& app, std::int32_t step) {
-  const std::int32_t next = app.zoomIndex + step;
-  if (next < 0 || next >= kZoomSteps) return;
-  app.dialogActive = 1;
-  app.zoomIndex = next;
-  MapSetScale(app.map, kZoomTable[next]);
-  GridSetOrigin();
   const GeoPoint own = OwnPosition(app);
-  MapSetView(app.map, own.lon, own.lat, app.mapRotation);
-  app.mapCentreCopy = GeoPoint{};
-  UpdateOwnPosition(app, app.map.view, true);
+  {
+    // (the fix handling zooms in near a turnpoint and back, under the lock too)
+    MainLockGuard lock(app);
+    const std::int32_t next = app.zoomIndex + step;
+    if (next < 0 || next >= kZoomSteps) return;
+    app.dialogActive = 1;
+    app.zoomIndex = next;
+    MapSetScale(app.map, kZoomTable[next]);
+    GridSetOrigin();
+    MapSetView(app.map, own.lon, own.lat, app.mapRotation);
+    app.mapCentreCopy = GeoPoint{};
+    UpdateOwnPosition(app, app.map.view, true);
+    if (step > 0) app.savedZoomIndex = -1;
+  }
   DropQueuedCommand(app);
   app.dialogActive = 0;
-  if (step > 0) app.savedZoomIndex = -1;
   RefreshMapWindow(app);
 }
 
@@ -343,10 +353,13 @@ void OnCommand(AppContext& app, WPARAM wparam, LPARAM lparam) {
       return;
     case kCmdStartup: StartupSequence(app); return;
     case kCmdRecentre: {
-      app.map.panX = app.map.panY = 0;
       const GeoPoint own = OwnPosition(app);
-      MapSetView(app.map, own.lon, own.lat, app.mapRotation);
-      UpdateOwnPosition(app, app.map.view, false);
+      {
+        MainLockGuard lock(app);  // the frame on the notify thread reads the pan and the view
+        app.map.panX = app.map.panY = 0;
+        MapSetView(app.map, own.lon, own.lat, app.mapRotation);
+        UpdateOwnPosition(app, app.map.view, false);
+      }
       RefreshMapWindow(app);
       return;
     }
@@ -436,7 +449,12 @@ void OnCommand(AppContext& app, WPARAM wparam, LPARAM lparam) {
       // The per-layer zoom dialog of the vector map, modeless over the map.
       if (DLGPROC proc = DialogProcedure(155)) {
         app.dialogActive = 1;
-        app.zoomLayerDialog = CreateModelessDialog(155, app.mainWindow, proc, app.zoomIndex);
+        std::int32_t zoom = 0;
+        {
+          MainLockGuard lock(app);  // (the fix handling zooms near a turnpoint)
+          zoom = app.zoomIndex;
+        }
+        app.zoomLayerDialog = CreateModelessDialog(155, app.mainWindow, proc, zoom);
         if (app.zoomLayerDialog) ShowWindow(app.zoomLayerDialog, SW_SHOW);
       }
       return;
@@ -506,8 +524,11 @@ void OnCommand(AppContext& app, WPARAM wparam, LPARAM lparam) {
     case 40102:
       if (DialogStep(app, 162, id == 40085 ? 1 : 0)) {
         const GeoPoint own = OwnPosition(app);
-        MapSetView(app.map, own.lon, own.lat, app.mapRotation);
-        UpdateOwnPosition(app, app.map.view, false);
+        {
+          MainLockGuard lock(app);
+          MapSetView(app.map, own.lon, own.lat, app.mapRotation);
+          UpdateOwnPosition(app, app.map.view, false);
+        }
         app.redrawRestart = 1;
         RefreshMapWindow(app);
       }

@@ -6,6 +6,7 @@
 #include "cumulor/app/base/language.h"
 #include "cumulor/app/core/aviation_reload.h"
 #include "cumulor/app/core/commands.h"
+#include "cumulor/app/core/main_lock.h"
 #include "cumulor/app/core/map_ops.h"
 #include "cumulor/app/core/target_select.h"
 #include "cumulor/app/core/vector_map_link.h"
@@ -131,7 +132,9 @@ bool PlaceSimulatorAtHome(AppContext& app) {
   if (altitude > 0) SetSimulatorAltitude(app.gps, altitude);
   const GeoPoint at = PointRefPosition(home);
   SetGpsPosition(app.gps, GeoPoint{at.lon - 3, at.lat + 15});
-  // The map starts again from the glider: no pan, no kept centre.
+  // The map starts again from the glider: no pan, no kept centre (what the fix handling reads on
+  // the notify thread under the main lock).
+  MainLockGuard lock(app);
   app.map.panX = app.map.panY = 0;
   app.mapCentreCopy = GeoPoint{};
   return true;

@@ -118,12 +118,12 @@ void CirclingChanged(AppContext& app, FixHandlingState& s) {
 // The re-centre of the five-fix cycle: when the counter wraps and the glider moved far enough for
 // the zoom (or a re-centre was asked for), the visible data follow the new centre.
 void FiveFixCycle(AppContext& app, FixHandlingState& s) {
-  // The pen on the UI thread moves the view and sets the counter too: both under the main lock.
-  EnterCriticalSection(&app.mainLock);
+  // The pen and the zoom commands on the UI thread move the view, zoom, clear the kept centre and
+  // set the counter too: all under the main lock.
+  MainLockGuard lock(app);
   MapSetView(app.map, app.mapCentre.lon, app.mapCentre.lat, app.mapRotation);
   const bool wrapped = --app.fixCycle < 1;
   if (wrapped) app.fixCycle = 5;
-  LeaveCriticalSection(&app.mainLock);
   if (!wrapped) return;
   const std::uint32_t limit = 100u * static_cast<std::uint32_t>(kZoomTable[app.zoomIndex]);
   if (!s.recentreRequest && FlatDistance(app.mapCentreCopy, app.mapCentre) <= limit) return;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "cumulor/app/base/text_file.h"
+#include "cumulor/app/core/main_lock.h"
 #include "cumulor/app/core/map_ops.h"
 #include "cumulor/app/core/save_failures.h"
 #include "cumulor/app/core/settings_document.h"
@@ -190,7 +191,11 @@ INT_PTR ProfilesDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
         SetStatus(dialog, u"Restoring...");
         EndDialog(dialog, 1);
         LoadProfile(*app, id - kIdRestore);
-        MapSetView(app->map, app->mapCentre.lon, app->mapCentre.lat, app->mapRotation);
+        {
+          // The notify thread draws the frame from the view under the main lock.
+          MainLockGuard lock(*app);
+          MapSetView(app->map, app->mapCentre.lon, app->mapCentre.lat, app->mapRotation);
+        }
         RefreshMapWindow(*app);
         return TRUE;
       }

@@ -9,6 +9,7 @@
 #include "cumulor/app/base/xml_writer.h"
 #include "cumulor/app/core/app_entry.h"
 #include "cumulor/app/core/data_reload.h"
+#include "cumulor/app/core/main_lock.h"
 #include "cumulor/app/core/map_ops.h"
 #include "cumulor/app/core/task_document.h"
 #include "cumulor/app/core/units.h"
@@ -323,6 +324,7 @@ std::int32_t ApplySettingsDocument(AppContext& app, const XmlNode& element, std:
       continue;  // the elements below are not taken from a profile
     } else if (NameIs(child, "Zoom")) {
       if (child.GetInt(value) && value >= 0 && value < kZoomSteps) {
+        MainLockGuard lock(app);  // a desktop's settings arrive while the frames are drawn
         app.zoomIndex = value;
         MapSetScale(app.map, kZoomTable[value]);
       }

@@ -20,6 +20,7 @@ void Navigate(AppContext& app, const TaskPoint& target) {
 // Own position, map centre and view on the point.
 void MoveGliderTo(AppContext& app, const GeoPoint& position) {
   SetGpsPosition(app.gps, position);
+  MainLockGuard lock(app);  // the centre and the view the frame draws
   app.mapCentre = position;
   MapSetView(app.map, position.lon, position.lat, app.mapRotation);
 }

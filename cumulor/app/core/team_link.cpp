@@ -1,6 +1,7 @@
 #include "cumulor/app/core/team_link.h"
 
 #include "cumulor/app/core/commands.h"
+#include "cumulor/app/core/main_lock.h"
 #include "cumulor/app/core/map_ops.h"
 #include "cumulor/app/ui/dialog_run.h"
 #include "cumulor/map/team/team_dialogs.h"
@@ -19,6 +20,8 @@ GeoPoint MapPosition() {
 void PanTo(const GeoPoint& position) {
   AppContext* app = AppRecord();
   if (!app) return;
+  // The frame on the notify thread reads the pan and the view under the main lock.
+  MainLockGuard lock(*app);
   app->map.panX = position.lon - app->mapCentre.lon;
   app->map.panY = position.lat - app->mapCentre.lat;
   UpdateOwnPosition(*app, app->map.view, false);
