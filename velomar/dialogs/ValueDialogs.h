@@ -4,19 +4,25 @@
 // DoModal and reads them after a 1.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "velomar/dialogs/BaseDialog.h"
 
-// Template 163. Save: 40043 or IDOK.
+// Template 163. Save: 40043 or IDOK. Its icons follow the screen's scale.
 class CDialogBacklight : public CBaseDialog {
  public:
   CDialogBacklight(HWND parent, UINT template_id);
+  ~CDialogBacklight() override;
   INT_PTR OnInit(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) override;
   INT_PTR OnCommand(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) override;
 
   int m_externalLevel = 0;  // on external power, 0..10
   int m_batteryLevel = 0;   // on battery, 0..10
+
+ private:
+  // The icons loaded at the screen's scale (none at 96 dpi), shown until the dialog is destroyed.
+  std::array<HICON, 4> m_icons{};
 };
 
 // Template 161. An empty edit keeps the number the opener gave. Save: 40043 or IDOK.
