@@ -1,5 +1,7 @@
 #include "velomar/dialogs/DialogAddPlace.h"
 
+#include <algorithm>
+
 #include "platform/controls/controls.h"
 #include "platform/dialogs/aygshell.h"
 #include "platform/dialogs/message_box.h"
@@ -8,12 +10,14 @@
 #include "teskautils/TeskaUtils.h"
 #include "velomar/core/Trace.h"
 #include "velomar/dialogs/DialogChooseList.h"
+#include "velomar/dialogs/PageControls.h"
 #include "velomar/dialogs/ScreenMode.h"
 #include "velomar/places/DB.h"
 #include "velomar/places/ScheduleEngine.h"
 #include "velomar/places/TablePeriods.h"
 #include "velomar/places/TablePlaces.h"
 #include "velomar/ui/ButtonOwnDrawImage.h"
+#include "velomar/ui/Skin.h"
 
 namespace {
 constexpr int kNameEdit = 1001;
@@ -59,21 +63,38 @@ INT_PTR CDialogAddPlace::OnPaint(HWND hwnd, UINT, WPARAM wparam, LPARAM lparam) 
   HWND label = GetDlgItem(hwnd, kDescriptionLabel);
   if (image == nullptr || label == nullptr) return TRUE;
   BITMAP info{};
-  GetObjectW(image, sizeof info, &info);
+  if (GetObjectW(image, sizeof info, &info) == 0) return TRUE;
+  // The picture at the screen's scale: the theme's VGA pictures are already drawn at twice the
+  // size, a folder's that is not (the square one on a 192-dpi screen) is doubled here. The frame's
+  // 2-pixel border and 1-pixel gap are 96-dpi pixels too.
+  const int times = std::max(1, velomar::dialogs::DevicePixels(1) / CSkin::ScreenScale());
+  const int cx = info.bmWidth * times;
+  const int cy = info.bmHeight * times;
+  const int border = velomar::dialogs::DevicePixels(2);
   RECT at{};
   GetWindowRect(label, &at);
   // The label's rectangle on the screen, taken into the dialog's client coordinates.
   MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT*>(&at), 2);
+  const int top = at.bottom + velomar::dialogs::DevicePixels(1);
   HDC dc = GetDC(hwnd);
   HBRUSH frame = CreateSolidBrush(RGB(0, 200, 255));
-  const RECT back{at.left, at.bottom + 1, at.left + info.bmWidth + 4, at.bottom + 1 + info.bmHeight + 4};
+  const RECT back{at.left, top, at.left + cx + 2 * border, top + cy + 2 * border};
   FillRect(dc, &back, frame);
   DeleteObject(frame);
-  HDC source = CreateCompatibleDC(dc);
-  HGDIOBJ old = SelectObject(source, image);
-  BitBlt(dc, at.left + 2, at.bottom + 3, info.bmWidth, info.bmHeight, source, 0, 0, SRCCOPY);
-  SelectObject(source, old);
-  DeleteDC(source);
+  // Inside the frame the picture shows on the dialog's own background, its key colour left out,
+  // as the main window shows it on its own.
+  auto face = reinterpret_cast<HBRUSH>(
+      SendMessageW(hwnd, WM_CTLCOLORDLG, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd)));
+  HBITMAP picture = CButtonOwnDrawImage::ImageOnBackground(m_working.GetImage(), cx, cy,
+                                                          face ? face : GetSysColorBrush(COLOR_BTNFACE));
+  if (picture) {
+    HDC source = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(source, picture);
+    BitBlt(dc, at.left + border, top + border, cx, cy, source, 0, 0, SRCCOPY);
+    SelectObject(source, old);
+    DeleteDC(source);
+    DeleteObject(picture);
+  }
   ReleaseDC(hwnd, dc);
   return TRUE;
 }

@@ -13,7 +13,8 @@ class CDialogAddPlace : public CBaseDialog {
   CDialogAddPlace(HWND parent, UINT template_id, CStrPlace* place, int is_new, int* customise_actions);
 
   INT_PTR OnInit(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) override;
-  // The place's image below label 1008, on a light-blue frame (in the dialog's own coordinates).
+  // The place's image below label 1008 at the screen's scale, in a light-blue frame, its key colour
+  // left out (in the dialog's own coordinates).
   INT_PTR OnPaint(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) override;
   INT_PTR OnCommand(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) override;
   virtual void SaveExisting();
