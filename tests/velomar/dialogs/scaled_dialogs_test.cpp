@@ -5,8 +5,10 @@
 // scaled_<dialog>_<screen>.png.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/controls/commctrl.h"
 #include "platform/gdi/gdi.h"
@@ -14,8 +16,10 @@
 #include "tests/velomar/dialogs/option_pages_fixture.h"
 #include "velomar/data/DataInstall.h"
 #include "velomar/dialogs/DialogAbout.h"
+#include "velomar/dialogs/DialogAddPlace.h"
 #include "velomar/dialogs/DialogChooseList.h"
 #include "velomar/dialogs/ScreenMode.h"
+#include "velomar/dialogs/ValueDialogs.h"
 #include "velomar/ui/ImageCacheSeam.h"
 #include "velomar/ui/Skin.h"
 
@@ -47,8 +51,40 @@ int MagentaPixels(HWND window) {
   return count;
 }
 
+// The screens looked at: the 96-dpi ones and the 192-dpi ones, whose dialogs are twice the size.
+const struct {
+  ce::display::ScreenSize size;
+  const char* name;
+  int scale;
+} kScreens[] = {{ce::display::kPortrait, "portrait", 1}, {ce::display::kSquare, "square", 1},
+                {ce::display::kVga, "vga", 2},           {ce::display::kVgaLandscape, "vga_landscape", 2},
+                {ce::display::kVgaSquare, "vga_square", 2}};
+
+// The bounds of the pixels of `window` (screen coordinates) that show `colour`; empty when none do.
+RECT ColourBounds(HWND window, COLORREF colour) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  HDC screen = GetDC(nullptr);
+  RECT found{r.right, r.bottom, r.left, r.top};
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x)
+      if (GetPixel(screen, x, y) == colour) {
+        found.left = std::min<LONG>(found.left, x);
+        found.top = std::min<LONG>(found.top, y);
+        found.right = std::max<LONG>(found.right, x + 1);
+        found.bottom = std::max<LONG>(found.bottom, y + 1);
+      }
+  ReleaseDC(nullptr, screen);
+  return found.left < found.right ? found : RECT{};
+}
+
 class ScaledDialogsTest : public OptionPagesTest {
  protected:
+  static void UseScreen(ce::display::ScreenSize size) {
+    ASSERT_TRUE(ce::display::SetScreenSize(size));
+    velomar::seam::ResetSkin();
+    velomar::seam::ClearImageCaches();
+  }
   template <class D>
   void Show(D& dialog, const std::string& file, std::function<void(HWND)> measure) {
     dialog.file = std::filesystem::path(DIALOG_SCREENSHOT_DIR) / (file + ".png");
@@ -69,18 +105,9 @@ TEST_F(ScaledDialogsTest, TheAboutLinesAndTheChoosersPicturesFollowTheScreensSca
   ASSERT_TRUE(m_db->GetPlacesTable()->FindAndFill(place));
   place.SetImage(u"place_work.png");
   m_db->GetPlacesTable()->Update(place);
-  const struct {
-    ce::display::ScreenSize size;
-    const char* name;
-    int scale;
-  } screens[] = {{ce::display::kPortrait, "portrait", 1}, {ce::display::kSquare, "square", 1},
-                 {ce::display::kVga, "vga", 2},           {ce::display::kVgaLandscape, "vga_landscape", 2},
-                 {ce::display::kVgaSquare, "vga_square", 2}};
-  for (const auto& screen : screens) {
+  for (const auto& screen : kScreens) {
     SCOPED_TRACE(screen.name);
-    ASSERT_TRUE(ce::display::SetScreenSize(screen.size));
-    velomar::seam::ResetSkin();
-    velomar::seam::ClearImageCaches();
+    UseScreen(screen.size);
     {
       Measured<CDialogAbout> about(nullptr, velomar::dialogs::TemplateForScreen(115, 116, 135));
       int height = 0;
@@ -113,6 +140,47 @@ TEST_F(ScaledDialogsTest, TheAboutLinesAndTheChoosersPicturesFollowTheScreensSca
       EXPECT_EQ(cx, 25 * screen.scale);
       EXPECT_EQ(cy, 25 * screen.scale);
       EXPECT_EQ(magenta, 0) << "the key colour shows";
+    }
+  }
+}
+
+// The backlight dialog's icons kept their 16 pixels beside the twice-as-large trackbars, and the
+// add-place dialog showed the place's picture on its magenta key colour, its frame at 96-dpi
+// pixels: the icons and the framed picture are measured as the dialogs show them.
+TEST_F(ScaledDialogsTest, TheBacklightIconsAndTheNewPlacesPictureFollowTheScreensScale) {
+  ASSERT_TRUE(velomar::InstallThemes());
+  SetSetting(u"theme", std::u16string(u"default"));
+  for (const auto& screen : kScreens) {
+    SCOPED_TRACE(screen.name);
+    UseScreen(screen.size);
+    {
+      Measured<CDialogBacklight> backlight(nullptr, 163u);
+      std::vector<int> sides;
+      Show(backlight, std::string("scaled_backlight_") + screen.name, [&](HWND hwnd) {
+        for (const int control : {1063, 1065, 1066, 1067}) {
+          const auto icon = reinterpret_cast<HICON>(SendDlgItemMessageW(hwnd, control, STM_GETIMAGE, IMAGE_ICON, 0));
+          ICONINFO info{};
+          BITMAP bitmap{};
+          if (!icon || !GetIconInfo(icon, &info)) continue;
+          if (GetObjectW(info.hbmColor, sizeof bitmap, &bitmap)) sides.push_back(bitmap.bmWidth * 100 + bitmap.bmHeight);
+          DeleteObject(info.hbmColor);
+        }
+      });
+      EXPECT_EQ(sides, std::vector<int>(4, 16 * screen.scale * 101)) << "width * 100 + height of each icon";
+    }
+    {
+      CStrPlace place;
+      Measured<CDialogAddPlace> add(nullptr, velomar::dialogs::TemplateForScreen(107, 108, 139), &place, 1, nullptr);
+      RECT frame{};
+      int magenta = -1;
+      Show(add, std::string("scaled_add_place_") + screen.name, [&](HWND hwnd) {
+        frame = ColourBounds(hwnd, RGB(0, 200, 255));
+        magenta = MagentaPixels(hwnd);
+      });
+      EXPECT_EQ(magenta, 0) << "the key colour shows";
+      // The default theme's 40-pixel picture (80 in its VGA folder) in a 2-pixel frame.
+      EXPECT_EQ(frame.right - frame.left, 44 * screen.scale);
+      EXPECT_EQ(frame.bottom - frame.top, 44 * screen.scale);
     }
   }
 }

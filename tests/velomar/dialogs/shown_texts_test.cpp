@@ -111,20 +111,27 @@ class ShownTextsTest : public DialogTest {
 };
 
 TEST_F(ShownTextsTest, EveryDialogIsTranslatedAndFitsInEveryModeAndLanguage) {
-  const std::pair<int, ce::display::ScreenSize> modes[] = {
-      {0, ce::display::kPortrait}, {1, ce::display::kLandscape}, {2, ce::display::kSquare}};
-  const char* mode_names[] = {"portrait", "landscape", "square"};
+  // The 96-dpi screens and the 192-dpi ones of the same shapes, which show the same dialogs at
+  // twice the size.
+  const struct {
+    int mode;
+    ce::display::ScreenSize size;
+    const char* name;
+  } screens[] = {{0, ce::display::kPortrait, "portrait"},         {1, ce::display::kLandscape, "landscape"},
+                 {2, ce::display::kSquare, "square"},             {0, ce::display::kVga, "vga"},
+                 {1, ce::display::kVgaLandscape, "vga_landscape"}, {2, ce::display::kVgaSquare, "vga_square"}};
   for (const std::u16string language : {u"en", u"es"}) {
     UseLanguage(language);
-    for (const auto& [mode, size] : modes) {
-      ASSERT_TRUE(ce::display::SetScreenSize(size));
+    for (const auto& screen : screens) {
+      const int mode = screen.mode;
+      ASSERT_TRUE(ce::display::SetScreenSize(screen.size));
       velomar::seam::ResetSkin();
       ASSERT_EQ(velomar::dialogs::ScreenMode(), mode);
       for (const Entry& entry : Dialogs()) {
-        SCOPED_TRACE(std::string(entry.name) + " " + mode_names[mode] + " " + ce::text::ToUtf8(language));
+        SCOPED_TRACE(std::string(entry.name) + " " + screen.name + " " + ce::text::ToUtf8(language));
         auto [dialog, data] = entry.make(mode);
         data->file = std::filesystem::path(DIALOG_SCREENSHOT_DIR) /
-                     (std::string(entry.name) + "_" + mode_names[mode] + "_" + ce::text::ToUtf8(language) + ".png");
+                     (std::string(entry.name) + "_" + screen.name + "_" + ce::text::ToUtf8(language) + ".png");
         User().Reset();
         User().AnswerDialog({End(2)});
         EXPECT_NE(dialog->DoModal(), -1);
