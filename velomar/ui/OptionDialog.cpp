@@ -5,6 +5,7 @@
 
 #include "platform/dialogs/own_modal.h"
 #include "platform/gdi/gdi.h"
+#include "platform/menus/softkey_bar.h"
 #include "velomar/core/Trace.h"
 #include "velomar/ui/ButtonOwnDrawImage.h"
 #include "velomar/ui/Skin.h"
@@ -111,10 +112,14 @@ int COptionDialog::InitGUI(HINSTANCE instance, int, int) {
   if (height == 0)
     height = width <= parent_width ? cancel_height + 35 * s : (width / parent_width + 1) * cancel_height + 35 * s;
 
-  HWND hwnd = CreatePopup(kPopupClass, x, y, std::min(width + 10 * s, parent_width), height, instance);
+  const int popup_width = std::min(width + 10 * s, parent_width);
+  HWND hwnd = CreatePopup(kPopupClass, x, y, popup_width, height, instance);
   if (!hwnd) return 0;
 
-  int bx = 3 * s, by = 20 * s, column = 0;
+  // One row starts 3 pixels in, or less when that would put its last button past the popup's edge
+  // (four 60-pixel buttons over a 240-pixel window).
+  int bx = width <= parent_width ? std::clamp((popup_width - width) / 2, 0, 3 * s) : 3 * s;
+  int by = 20 * s, column = 0;
   for (CButtonOwnDrawText* option : m_options) {
     if (column > 2 && width > parent_width) {
       bx = 5 * s;
@@ -241,12 +246,38 @@ int COptionDialogTimeLimit::InitGUI(HINSTANCE instance, int, int) {
                   {u"cancel", kOptionCancel}};
   // Every choice carries the text of "CANCEL"; its picture tells what it is.
   const std::u16string text = Tr()->GetText(u"CANCEL");
-  int x = 5 * s, y = 20 * s, index = 0, bottom = 0;
+  int widest = 1, tallest = 1;
   for (const auto& choice : kChoices) {
     CButtonOwnDrawText* button = MakeButton(text, choice.id, choice.theme);
     if (choice.id == kOptionCancel) m_cancel = button;
     m_options.push_back(button);
-    if (index == 3 || index == 6) {
+    widest = std::max(widest, button->GetWidth());
+    tallest = std::max(tallest, button->GetHeight());
+  }
+  // The room the popup has: the window it is shown over (its client area, on the screen) above
+  // that window's soft-key bar, which in landscape leaves too little height for three rows.
+  RECT room{};
+  GetWindowRect(GetDesktopWindow(), &room);
+  if (RECT client{}; m_parent && GetClientRect(m_parent, &client)) {
+    MapWindowPoints(m_parent, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    room = client;
+  }
+  if (RECT bar{}; m_parent && IsWindowVisible(SHFindMenuBar(m_parent)) && GetWindowRect(SHFindMenuBar(m_parent), &bar) &&
+                  bar.top > room.top)
+    room.bottom = std::min(room.bottom, bar.top);
+  // Rows of three, 20 pixels of title above them, 2 between them and 3 below; where three rows are
+  // higher than the room, as many to a row as its width holds.
+  const int count = static_cast<int>(m_options.size());
+  const auto height_for = [&](int per_row) {
+    const int rows = (count + per_row - 1) / per_row;
+    return 20 * s + rows * tallest + (rows - 1) * 2 * s + 3 * s;
+  };
+  int per_row = 3;
+  if (height_for(per_row) > room.bottom - room.top)
+    per_row = std::clamp((room.right - room.left - 10 * s) / widest, 3, count);
+  int x = 5 * s, y = 20 * s, index = 0, bottom = 0, right = 0;
+  for (CButtonOwnDrawText* button : m_options) {
+    if (index > 0 && index % per_row == 0) {
       x = 5 * s;
       y += button->GetHeight() + 2 * s;
     }
@@ -254,21 +285,29 @@ int COptionDialogTimeLimit::InitGUI(HINSTANCE instance, int, int) {
     button->SetY(y);
     button->Create();
     x += button->GetWidth();
+    right = std::max(right, x);
     bottom = y + button->GetHeight();
     ++index;
   }
-  // The popup grows to hold its three rows when its given height does not (200 pixels left the
-  // third row cut), as far as the screen's bottom.
+  // The popup grows to hold its rows of three when its given size does not (200 pixels high left
+  // the third row cut); wider rows take their own size, centred across the room. Where the rows do
+  // not fit below its place it moves up as far as they need, never out of the room.
   RECT frame{};
   GetWindowRect(hwnd, &frame);
   RECT inside{};
   GetClientRect(hwnd, &inside);
-  RECT screen{};
-  GetWindowRect(GetDesktopWindow(), &screen);
-  if (bottom + 3 * s > inside.bottom) {
-    const LONG wanted = (frame.bottom - frame.top) + bottom + 3 * s - inside.bottom;
-    SetWindowPos(hwnd, nullptr, 0, 0, frame.right - frame.left, std::min<LONG>(wanted, screen.bottom - frame.top),
-                 SWP_NOMOVE | SWP_NOZORDER);
+  LONG extra_width = right + 5 * s - inside.right;
+  LONG extra_height = bottom + 3 * s - inside.bottom;
+  if (per_row == 3) {
+    extra_width = std::max<LONG>(0, extra_width);
+    extra_height = std::max<LONG>(0, extra_height);
+  }
+  if (extra_width != 0 || extra_height != 0) {
+    const LONG width = std::min<LONG>(frame.right - frame.left + extra_width, room.right - room.left);
+    const LONG height = std::min<LONG>(frame.bottom - frame.top + extra_height, room.bottom - room.top);
+    const LONG left = extra_width != 0 ? room.left + (room.right - room.left - width) / 2 : frame.left;
+    const LONG top = std::max<LONG>(room.top, std::min<LONG>(frame.top, room.bottom - height));
+    SetWindowPos(hwnd, nullptr, left, top, width, height, SWP_NOZORDER);
   }
   ShowWindow(hwnd, SW_SHOW);
   UpdateWindow(hwnd);

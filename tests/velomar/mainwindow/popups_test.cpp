@@ -3,6 +3,7 @@
 // without a choice changing nothing, and the custom time limit told apart from the command ids.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -12,6 +13,7 @@
 
 #include "platform/display/display.h"
 #include "platform/gdi/gdi.h"
+#include "platform/menus/softkey_bar.h"
 #include "platform/scripted/scripted_user.h"
 #include "platform/text/utf.h"
 #include "tests/velomar/mainwindow/main_window_fixture.h"
@@ -301,17 +303,32 @@ class PopupShot {
 };
 
 
-// The places popup and the time-limit popup at the screen's scale, whole: at 480 x 640 their
-// title kept a 12-pixel font and their frame its 96-dpi offsets, and the time-limit popup, twice
-// as wide, stood 100 pixels right of where it belonged with its last column off the screen; its
-// third row was cut at every size (in landscape its three rows of 60 x 65 buttons are still
-// higher than the screen). Pictures in the build's screenshots folder,
-// popup_<name>_<screen>.png.
+// The main window's popups at the screen's scale, whole: at 480 x 640 their title kept a 12-pixel
+// font and their frame its 96-dpi offsets, and the time-limit popup, twice as wide, stood 100
+// pixels right of where it belonged with its last column off the screen; its third row was cut at
+// every size, and in landscape three rows are higher than the main window above its soft-key bar;
+// a popup of four buttons over a 240-pixel window put its last one past its edge. Pictures
+// in the build's screenshots folder, popup_<name>_<screen>.png.
 TEST_F(PopupsTest, PopupsShowWholeAtTheScreensScale) {
   const struct {
     ce::display::ScreenSize size;
     int scale;
-  } screens[] = {{ce::display::kPortrait, 1}, {ce::display::kVga, 2}};
+    const char* low;  // the 96-dpi screen this one doubles, if any
+  } screens[] = {{ce::display::kPortrait, 1, nullptr},
+                 {ce::display::kVga, 2, "240x320"},
+                 {ce::display::kLandscape, 1, nullptr},
+                 {ce::display::kVgaLandscape, 2, "320x240"}};
+  // Each popup, opened from the main window; the time-limit one follows a state chosen in the
+  // Bluetooth popup.
+  const struct {
+    const char* name;
+    const char16_t* window_class;
+    LRESULT (CWindowMain::*open)(HWND);
+  } popups[] = {{"places", u"Options Window", &CWindowMain::OnPlacesPopup},
+                {"speaker", u"Options Window", &CWindowMain::OnSpeakerPopup},
+                {"band", u"Options Window", &CWindowMain::OnBandPopup},
+                {"connections", u"Options Window", &CWindowMain::OnConnectionsPopup},
+                {"limit", u"Options Window limit", &CWindowMain::OnBTPopup}};
   std::map<std::string, int> title;
   for (const auto& s : screens) {
     const std::string n = std::to_string(s.size.width) + "x" + std::to_string(s.size.height);
@@ -320,30 +337,34 @@ TEST_F(PopupsTest, PopupsShowWholeAtTheScreensScale) {
     Start(s.size);
     ShowAndPaint();
     auto& user = ce::scripted::User::Get();
-    user.HoldUnanswered(true);
-    PopupShot places(u"Options Window", "popup_places_" + n + ".png", {Click(kOptionCancel)});
-    places.scale = s.scale;
-    places.Arm();
-    Window()->OnPlacesPopup(Hwnd());
-    user.AnswerDialog({Click(1)});  // "BT ON", then the time limit
-    PopupShot limit(u"Options Window limit", "popup_limit_" + n + ".png", {Click(kOptionCancel)});
-    limit.scale = s.scale;
-    limit.Arm();
-    Window()->OnBTPopup(Hwnd());
-    user.HoldUnanswered(false);
-    for (const PopupShot* shot : {&places, &limit}) {
-      ASSERT_TRUE(shot->taken);
-      EXPECT_EQ(shot->cut, 0);
-      EXPECT_GE(shot->frame.left, 0);
-      EXPECT_LE(shot->frame.right, s.size.width);
-      EXPECT_LE(shot->frame.bottom, s.size.height);
+    for (const auto& popup : popups) {
+      SCOPED_TRACE(popup.name);
+      user.HoldUnanswered(true);
+      if (std::string(popup.name) == "limit") user.AnswerDialog({Click(1)});  // "BT ON", then the time limit
+      PopupShot shot(popup.window_class, "popup_" + std::string(popup.name) + "_" + n + ".png", {Click(kOptionCancel)});
+      shot.scale = s.scale;
+      shot.Arm();
+      (Window()->*popup.open)(Hwnd());
+      user.HoldUnanswered(false);
+      ASSERT_TRUE(shot.taken);
+      EXPECT_EQ(shot.cut, 0);
+      // Over the main window, above its soft-key bar.
+      RECT room{}, bar{};
+      GetClientRect(Hwnd(), &room);
+      MapWindowPoints(Hwnd(), nullptr, reinterpret_cast<POINT*>(&room), 2);
+      ASSERT_TRUE(GetWindowRect(SHFindMenuBar(Hwnd()), &bar));
+      room.bottom = std::min(room.bottom, bar.top);
+      EXPECT_GE(shot.frame.left, room.left);
+      EXPECT_GE(shot.frame.top, room.top);
+      EXPECT_LE(shot.frame.right, room.right);
+      EXPECT_LE(shot.frame.bottom, room.bottom);
+      title[std::string(popup.name) + " " + n] = shot.titleRows;
+      if (s.low) {
+        const int low = title[std::string(popup.name) + " " + s.low];
+        EXPECT_GT(low, 6);
+        EXPECT_GE(shot.titleRows, 2 * low - 2);
+      }
     }
-    title["places " + n] = places.titleRows;
-    title["limit " + n] = limit.titleRows;
-  }
-  for (const std::string kind : {"places ", "limit "}) {
-    EXPECT_GT(title[kind + "240x320"], 6);
-    EXPECT_GE(title[kind + "480x640"], 2 * title[kind + "240x320"] - 2) << kind;
   }
 }
 
