@@ -26,6 +26,7 @@
 #include "velomar/dialogs/ScreenMode.h"
 #include "velomar/dialogs/ValueDialogs.h"
 #include "velomar/places/Records.h"
+#include "velomar/ui/ImageCacheSeam.h"
 #include "velomar/ui/Skin.h"
 
 namespace dialogs_test {
@@ -126,6 +127,7 @@ TEST_F(ShownTextsTest, EveryDialogIsTranslatedAndFitsInEveryModeAndLanguage) {
       const int mode = screen.mode;
       ASSERT_TRUE(ce::display::SetScreenSize(screen.size));
       velomar::seam::ResetSkin();
+      velomar::seam::ClearImageCaches();  // the pictures of the screen's theme folder
       ASSERT_EQ(velomar::dialogs::ScreenMode(), mode);
       for (const Entry& entry : Dialogs()) {
         SCOPED_TRACE(std::string(entry.name) + " " + screen.name + " " + ce::text::ToUtf8(language));
