@@ -275,7 +275,8 @@ INT_PTR CPropertyPageDialogProfiles::OnPaint(HWND hwnd, UINT, WPARAM, LPARAM) {
     MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT*>(&r), 2);
     const int left = r.left, bottom = r.bottom;
     const int width = r.right - r.left;
-    const int top = bottom + 1, end = bottom + 7;
+    // 1 pixel under the list, 6 high: pixels of the 96-dpi screens.
+    const int top = bottom + DevicePixels(1), end = bottom + DevicePixels(7);
     Rectangle(dc, left, top, r.right, end);
     SetBkMode(dc, TRANSPARENT);
     for (const DayBarStretch& stretch : DayBarStretches(SortedTimeFrames(), width)) {

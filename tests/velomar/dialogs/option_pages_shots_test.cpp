@@ -9,6 +9,7 @@
 #include "platform/gdi/gdi.h"
 #include "tests/velomar/dialogs/option_pages_fixture.h"
 #include "velomar/data/DataInstall.h"
+#include "velomar/dialogs/ProfileDayBar.h"
 #include "velomar/ui/ImageCacheSeam.h"
 #include "velomar/ui/Skin.h"
 
@@ -95,7 +96,7 @@ TEST_F(OptionPagesShotsTest, TheTimesAndThePlacesPictureShowWhole) {
     velomar::seam::ClearImageCaches();
     CPropertySheetOptions sheet(nullptr);
     SheetShots shots(sheet, {}, "");
-    int pictureSize = 0, magenta = -1, inkOfPicture = 0;
+    int pictureSize = 0, magenta = -1, inkOfPicture = 0, barRows = 0;
     std::vector<std::u16string> times;
     std::vector<int> inkWidths, textWidths, spaceRight;
     shots.onPage = [&](std::size_t index, HWND page) {
@@ -143,6 +144,13 @@ TEST_F(OptionPagesShotsTest, TheTimesAndThePlacesPictureShowWhole) {
         }
         SelectObject(dc, old);
         ReleaseDC(list, dc);
+        // The day bar under the list: the rows of the time frame's colour at its middle (noon).
+        const RECT under = ScreenRect(list);
+        HDC desktop = GetDC(nullptr);
+        const int noon = (under.left + under.right) / 2;
+        for (int y = under.bottom; y < under.bottom + 20 * screen.scale; ++y)
+          barRows += GetPixel(desktop, noon, y) == velomar::profiles::kDayBarPalette[0];
+        ReleaseDC(nullptr, desktop);
       }
     };
     User().HoldUnanswered(true);
@@ -151,6 +159,8 @@ TEST_F(OptionPagesShotsTest, TheTimesAndThePlacesPictureShowWhole) {
     EXPECT_EQ(pictureSize, 48 * screen.scale);
     EXPECT_EQ(magenta, -1) << "the key colour shows";
     EXPECT_GT(inkOfPicture, 20 * screen.scale);
+    // The day bar, 6 pixels high on the 96-dpi screens, twice that on the others (it kept 6).
+    EXPECT_EQ(barRows, 6 * screen.scale);
     ASSERT_EQ(times, (std::vector<std::u16string>{u"11:00", u"13:00"}));
     for (std::size_t i = 0; i < times.size(); ++i) {
       SCOPED_TRACE(i);
