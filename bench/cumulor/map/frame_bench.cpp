@@ -483,7 +483,7 @@ Scene& TheScene() {
       return s;
     static bool started = false;
     SetStartupDoneHook([](AppContext& app) {
-      GpsStop(app.gps);
+      app.gpsThreadsStarted = 1;  // the benchmark gives the fixes: the simulator's threads stay off
       started = true;
     });
     s.app = new AppContext;

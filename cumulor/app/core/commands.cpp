@@ -345,11 +345,13 @@ void OnCommand(AppContext& app, WPARAM wparam, LPARAM lparam) {
       return;
     }
     case kCmdStartGps:
-      if (!app.gpsThreadsStarted) {
+      // The start-up has run to its end: what watches it sees the start screen before a first fix
+      // can replace it with the map. A window it closed starts no GPS threads.
+      RunStartupDoneHook(app);
+      if (!app.gpsThreadsStarted && !app.stopFlag) {
         app.gpsThreadsStarted = 1;
         GpsStart(app.gps, GpsDataCallback, app.simulator, app.mainWindow);
       }
-      RunStartupDoneHook(app);
       return;
     case kCmdStartup: StartupSequence(app); return;
     case kCmdRecentre: {
