@@ -296,16 +296,19 @@ void CButtonOwnDrawImage::DrawImage(HDC hdc, HBITMAP bitmap, const RECT& rc, int
   const int height = info.bmHeight;
   const bool transparent = IsTransparent();
   const COLORREF key = transparent ? KeyColour(bitmap, hdc, r, g, b) : 0;
+  // The margins are pixels of the QVGA screens, drawn at the screen's scale as the buttons are.
+  const int s = CSkin::ScreenScale();
   if (m_imageMode == 0) {
     const int left = ((rc.right - width) - rc.left) / 2;
-    const int top = transparent ? ((rc.bottom - height) - rc.top) / 2 : rc.top + 5;
+    const int top = transparent ? ((rc.bottom - height) - rc.top) / 2 : rc.top + 5 * s;
     Blit(hdc, left, top, width, height, bitmap, info, transparent, key);
     return;
   }
-  const int target_cx = cx >= 0 ? cx : rc.right - 2 * m_margin - rc.left;
-  const int offset_x = cx >= 0 ? ((rc.right - rc.left) - cx) / 2 : m_margin;
-  const int target_cy = cy >= 0 ? cy : rc.bottom - 2 * m_margin - rc.top;
-  const int offset_y = cy >= 0 ? ((rc.bottom - rc.top) - cy) / 2 : m_margin;
+  const int margin = m_margin * s;
+  const int target_cx = cx >= 0 ? cx : rc.right - 2 * margin - rc.left;
+  const int offset_x = cx >= 0 ? ((rc.right - rc.left) - cx) / 2 : margin;
+  const int target_cy = cy >= 0 ? cy : rc.bottom - 2 * margin - rc.top;
+  const int offset_y = cy >= 0 ? ((rc.bottom - rc.top) - cy) / 2 : margin;
   const int target_x = x >= 0 ? x : rc.left + offset_x;
   const int target_y = y >= 0 ? y : rc.top + offset_y;
   Blit(hdc, target_x, target_y, target_cx, target_cy, bitmap, info, transparent, key);

@@ -31,6 +31,28 @@ HBITMAP LoadFile(const std::u16string& path) {
   return velomar::ui::ShellLoadImageFile(path.c_str());
 }
 
+// `bitmap` at `scale` times its size, pixel for pixel (a key colour stays exact); the bitmap
+// itself when the scale is 1 or the copy cannot be made, which then replaces it.
+HBITMAP Enlarged(HBITMAP bitmap, int scale) {
+  BITMAP info{};
+  if (!bitmap || scale <= 1 || GetObjectW(bitmap, sizeof(info), &info) == 0) return bitmap;
+  HBITMAP large = CreateBitmap(info.bmWidth * scale, info.bmHeight * scale, info.bmPlanes, info.bmBitsPixel, nullptr);
+  if (!large) return bitmap;
+  HDC screen = GetDC(nullptr);
+  HDC src = CreateCompatibleDC(screen);
+  HDC dst = CreateCompatibleDC(screen);
+  HGDIOBJ old_src = SelectObject(src, bitmap);
+  HGDIOBJ old_dst = SelectObject(dst, large);
+  StretchBlt(dst, 0, 0, info.bmWidth * scale, info.bmHeight * scale, src, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
+  SelectObject(src, old_src);
+  SelectObject(dst, old_dst);
+  DeleteDC(src);
+  DeleteDC(dst);
+  ReleaseDC(nullptr, screen);
+  DeleteObject(bitmap);
+  return large;
+}
+
 }  // namespace
 
 HBITMAP CButtonOwnDrawImage::LoadImage(const std::u16string& file) {
@@ -41,6 +63,9 @@ HBITMAP CButtonOwnDrawImage::LoadImage(const std::u16string& file) {
   const std::u16string folder = CSkin::CurrentThemeFolder();
   HBITMAP bitmap = LoadFile(folder + file);
   if (!bitmap) bitmap = LoadFile(folder + u"question.png");
+  // Pictures of a folder drawn at more than its own size (the square one at 480 x 480) are kept at
+  // the size they are drawn at, as the skin's measures are read.
+  bitmap = Enlarged(bitmap, CSkin::SkinScale());
   // The fallback (or 0) is kept under the requested name: the file is not looked for again.
   cache.names.push_back(file);
   cache.bitmaps.push_back(bitmap);

@@ -1,6 +1,9 @@
 #include "velomar/ui/Skin.h"
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
+#include <utility>
 
 #include "platform/files/files.h"
 #include "platform/shell/launch.h"
@@ -52,11 +55,18 @@ void ReadInt(IXMLDOMElement* element, const char16_t* name, int& field) {
   if (auto value = IntAttribute(element, name)) field = *value;
 }
 
+// A measure of the skin as drawn on this screen: `value` times `scale`, kept within an int; a
+// negative value (not given) stays as it is.
+int Scaled(int value, int scale) {
+  if (value < 0 || scale == 1) return value;
+  return static_cast<int>(std::min<long long>(static_cast<long long>(value) * scale, INT_MAX));
+}
+
 void ReadPositionAttributes(IXMLDOMElement* element, ThemePosition& position) {
-  ReadInt(element, u"cx", position.cx);
-  ReadInt(element, u"cy", position.cy);
-  ReadInt(element, u"x", position.x);
-  ReadInt(element, u"y", position.y);
+  const int scale = CSkin::SkinScale();
+  for (auto [name, field] : {std::pair{u"cx", &position.cx}, std::pair{u"cy", &position.cy},
+                             std::pair{u"x", &position.x}, std::pair{u"y", &position.y}})
+    if (auto value = IntAttribute(element, name)) *field = Scaled(*value, scale);
 }
 
 void ReadRgbAttributes(IXMLDOMElement* element, ThemeRgb& rgb) {
@@ -95,6 +105,21 @@ void CSkin::DetectScreen(int& resolution, int& orientation) {
     resolution = kVga;
   else
     resolution = kQvga;  // other small screens use the QVGA files
+}
+
+int CSkin::ScreenScale() {
+  HDC screen = GetDC(nullptr);
+  const int w = GetDeviceCaps(screen, HORZRES);
+  const int h = GetDeviceCaps(screen, VERTRES);
+  ReleaseDC(nullptr, screen);
+  return std::max(w, h) > 320 ? 2 : 1;
+}
+
+int CSkin::SkinScale() {
+  int resolution = kQvga, orientation = 0;
+  DetectScreen(resolution, orientation);
+  // The VGA folder's skin is already drawn at twice the size.
+  return std::max(1, ScreenScale() / (resolution == kVga ? 2 : 1));
 }
 
 void CSkin::DetectResolution() { DetectScreen(m_resolution, m_orientation); }
@@ -200,7 +225,7 @@ void CSkin::ReadFont(CFontDescription& font, IXMLDOMElement* element) {
   Ref<IXMLDOMElement> owned(element);
   if (!element) return;
   if (auto family = Attribute(element, u"family")) font.m_family = *family;
-  ReadInt(element, u"fontsize", font.m_size);
+  if (auto size = IntAttribute(element, u"fontsize")) font.m_size = Scaled(*size, SkinScale());
   ReadInt(element, u"fontbold", font.m_weight);
   ReadRgb(font.m_rgb, SelectElement(element, u"./rgb"));
 }

@@ -71,13 +71,14 @@ class CSkin {
 
   int GetResolutionClass() const { return m_resolution; }
   // How many times the QVGA sizes the program's own measures (fonts, bands, margins) are drawn
-  // at on the current screen: 2 on VGA, whose skin is the QVGA one at twice the size, else 1.
-  // Found without loading the skin.
-  static int ScreenScale() {
-    int resolution = kQvga, orientation = 0;
-    DetectScreen(resolution, orientation);
-    return resolution == kVga ? 2 : 1;
-  }
+  // at on the current screen: 2 on a screen of more than 320 pixels a side (VGA, whose skin is the
+  // QVGA one at twice the size, and the 480 x 480 square, which shows the 240 x 240 skin at twice
+  // its size), else 1. Found without loading the skin.
+  static int ScreenScale();
+  // How many times the skin's own measures (positions, sizes, font sizes) and pictures are drawn
+  // on the current screen: 2 where the screen's scale is 2 but its folder's skin is the 96-dpi one
+  // (the square folder on a 480 x 480 screen), else 1.
+  static int SkinScale();
   int GetOrientation() const { return m_orientation; }
   // The path of the skin file for the resolution class.
   std::u16string GetSkinPath();

@@ -191,8 +191,10 @@ LRESULT CWindowMain::OnSize(HWND hwnd, UINT, WPARAM, LPARAM) {
       m_buttonWidth = 40 * m_resolution;
       m_buttonHeight = 45 * m_resolution;
     } else {
-      m_buttonWidth = 40;
-      m_buttonHeight = 45;
+      // A 480 x 480 screen shows the 240 x 240 one at twice the size.
+      m_resolution = CSkin::ScreenScale();
+      m_buttonWidth = 40 * m_resolution;
+      m_buttonHeight = 45 * m_resolution;
     }
     if (orientation != m_orientation || m_orientation == 3) {
       ReadSkin();

@@ -54,9 +54,10 @@ class LayoutScreenshotsTest : public velomar_test::MainWindowTest {
 };
 
 // The high resolution screens show the low resolution ones at twice the size: the buttons in the
-// same rows, and the location button's texts and the place line under it twice as tall (at
-// 480 x 640 they kept the 240 x 320 sizes, over a row of 60 x 65 buttons and a third of the screen
-// left empty).
+// same rows, the location button's texts and the place line under it twice as tall, and the
+// buttons' pictures twice as wide (at 480 x 640 they kept the 240 x 320 sizes, over a row of
+// 60 x 65 buttons and a third of the screen left empty; the 480 x 480 square showed the 240 x 240
+// skin at its own size).
 TEST_F(LayoutScreenshotsTest, ButtonRowsFollowTheScreenMode) {
   struct Expected {
     int id;
@@ -78,9 +79,11 @@ TEST_F(LayoutScreenshotsTest, ButtonRowsFollowTheScreenMode) {
       {{640, 480}, 80, 90, 2, {{108, 0, 340}, {112, 240, 340}, {105, 320, 340}, {107, 560, 340}}},
       // Square: 40 x 45, six to a row.
       {{240, 240}, 40, 45, 1, {{108, 0, 170}, {103, 200, 170}, {104, 0, 125}, {107, 40, 125}}},
+      // The 480 x 480 square: the 240 x 240 one at twice the size.
+      {{480, 480}, 80, 90, 2, {{108, 0, 340}, {103, 400, 340}, {104, 0, 250}, {107, 80, 250}}},
   };
   struct Ink {
-    int place = 0, lac = 0;
+    int place = 0, lac = 0, icon = 0;
   };
   std::map<std::string, Ink> ink;
   for (const auto& s : screens) {
@@ -109,15 +112,39 @@ TEST_F(LayoutScreenshotsTest, ButtonRowsFollowTheScreenMode) {
     ink[name].place = InkRows(RECT{place.left, place.bottom + 1, place.right, Window()->GetLayoutTop()});
     ink[name].lac = InkRows(RECT{place.left + 4 * k, place.top + 4 * k, place.left + (place.right - place.left) / 4,
                                  (place.top + place.bottom) / 2});
+    // The first button's picture: the columns of its ink above the caption, inside the border.
+    {
+      const RECT b = ChildRect(108);
+      RECT on_screen{b.left + 2 * k, b.top + 2 * k, b.right - 2 * k, b.bottom - 12 * k};
+      MapWindowPoints(Hwnd(), nullptr, reinterpret_cast<POINT*>(&on_screen), 2);
+      HDC dc = GetDC(nullptr);
+      int first = -1, last = -1;
+      for (int x = on_screen.left; x < on_screen.right; ++x)
+        for (int y = on_screen.top; y < on_screen.bottom; ++y) {
+          const COLORREF c = GetPixel(dc, x, y);
+          if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 600) {
+            if (first < 0) first = x;
+            last = x;
+            break;
+          }
+        }
+      ReleaseDC(nullptr, dc);
+      ink[name].icon = first < 0 ? 0 : last - first + 1;
+    }
     Shot("main_" + name);
     Stop();
   }
-  for (const auto& [low, high] : {std::pair<std::string, std::string>{"240x320", "480x640"}, {"320x240", "640x480"}}) {
+  for (const auto& [low, high] : {std::pair<std::string, std::string>{"240x320", "480x640"}, {"320x240", "640x480"},
+                                  {"240x240", "480x480"}}) {
     SCOPED_TRACE(high);
     EXPECT_GT(ink[low].place, 6);
     EXPECT_GT(ink[low].lac, 6);
     EXPECT_GE(ink[high].place, 2 * ink[low].place - 2) << ink[low].place << " " << ink[high].place;
     EXPECT_GE(ink[high].lac, 2 * ink[low].lac - 2) << ink[low].lac << " " << ink[high].lac;
+    // The picture twice as wide, its margins too (they kept 8 pixels: the picture grew past the
+    // caption).
+    EXPECT_GT(ink[low].icon, 10);
+    EXPECT_NEAR(ink[high].icon, 2 * ink[low].icon, 3) << ink[low].icon << " " << ink[high].icon;
   }
 }
 
