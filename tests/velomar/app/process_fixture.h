@@ -2,11 +2,11 @@
 // it: devicectl runs to its end, notifylauncher runs in the background until stopped.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -160,11 +160,16 @@ class ProcessTest : public VelomarTest {
     return device_folder() / "root" / relative;
   }
 
-  // The event-log file of the installed program (UTF-16LE), as UTF-8.
+  // The event-log file of the installed program (UTF-16LE), as UTF-8. The waits read it every
+  // 20 ms while the program runs: it is read in one piece, not a character at a time.
   std::string EventLogText() const {
-    std::ifstream in(HostPath(u"\\Program Files\\Velomar\\log.txt"), std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::ifstream in(HostPath(u"\\Program Files\\Velomar\\log.txt"), std::ios::binary | std::ios::ate);
+    std::string bytes(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
     std::u16string wide;
+    wide.reserve(bytes.size() / 2);
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
       wide.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
                                            (static_cast<unsigned char>(bytes[i + 1]) << 8)));
