@@ -382,7 +382,8 @@ DWORD Volume::DeleteDatabase(std::int64_t id) {
   });
 }
 
-std::string Volume::OrderedSelect(const SortOrder* sort, const char* extra_where, std::size_t equal_count) {
+std::string Volume::OrderedSelect(const SortOrder* sort, const char* extra_where, std::size_t equal_count,
+                                  bool ordered) {
   std::string sql = "SELECT r.oid FROM recs r";
   std::string where = " WHERE r.db=?1";
   std::string order = " ORDER BY ";
@@ -399,7 +400,7 @@ std::string Volume::OrderedSelect(const SortOrder* sort, const char* extra_where
     order += v + "." + col + (descending ? " DESC, " : ", ");
   }
   order += "r.oid";
-  return sql + where + (extra_where ? extra_where : "") + order;
+  return sql + where + (extra_where ? extra_where : "") + (ordered ? order : std::string());
 }
 
 namespace {
@@ -433,7 +434,9 @@ sqlite3_stmt* Volume::OrderedStatement(char kind, const SortOrder* sort, std::si
   for (const OrderedStmt& o : ordered_stmts_) {
     if (o.kind == kind && o.equal_count == equal_count && same_sort(o)) return o.st;
   }
-  std::string sql = kind == 'u' ? OrderedSelect(sort, " AND r.oid<>?8", equal_count)
+  // The check for another record with the same unique values needs any one of them: sorting them
+  // first made SQLite build a temporary b-tree at every write of a record with a unique sort.
+  std::string sql = kind == 'u' ? OrderedSelect(sort, " AND r.oid<>?8", equal_count, false)
                                 : OrderedSelect(sort, nullptr, equal_count);
   if (kind != 'o') sql += " LIMIT 1";
   sqlite3_stmt* st = nullptr;

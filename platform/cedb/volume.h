@@ -111,10 +111,13 @@ class Volume {
  private:
   Volume() = default;
   DWORD Exec(const char* sql);
-  std::string OrderedSelect(const SortOrder* sort, const char* extra_where, std::size_t equal_count);
+  // The records of ?1 joined with the values of `sort`; in its order unless `ordered` is false.
+  std::string OrderedSelect(const SortOrder* sort, const char* extra_where, std::size_t equal_count,
+                            bool ordered = true);
   // The prepared statement walking or seeking the order of `sort`, made the first time each kind
   // is asked for: 'o' every record in order, 'e' the first whose first `equal_count` values equal
-  // ?2.., 'u' the same for another record than ?8. Null when it cannot be prepared.
+  // ?2.., 'u' any other record than ?8 with those values (in no order: it only tells whether one
+  // exists). Null when it cannot be prepared.
   sqlite3_stmt* OrderedStatement(char kind, const SortOrder* sort, std::size_t equal_count);
   // The object ids of a database in the order of `sort` (null: object id order); null on failure.
   const std::vector<CEOID>* Ordered(std::int64_t db, const SortOrder* sort);
