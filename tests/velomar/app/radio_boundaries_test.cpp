@@ -104,7 +104,10 @@ class RadioBoundariesTest : public velomar_test::ProcessTest {
 };
 
 TEST_F(RadioBoundariesTest, AnOnRightBehindAnOffLeavesEveryRadioOn) {
-  Tool({"clock", "set", "2026-06-01", "21:59:30"});
+  // The device's clock runs on from the time set: the program starts far from any boundary, so
+  // that however long its start takes, the period it finds first is "On" (set 30 s before 22:00,
+  // a start that took longer on a loaded machine found "Off" and never logged "On" starting).
+  Tool({"clock", "set", "2026-06-01", "12:00:00"});
   Tool({"cell", "1001", "10"});
   Start();
   ASSERT_TRUE(AwaitLogged("Home: On starts", 1)) << EventLogText();
