@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/device/device.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/images.h"
 #include "platform/registry/registry.h"
@@ -207,8 +208,10 @@ TEST_F(VelomarToday, FollowsThePhoneAndTheScheduleHandsTapsBackAndSurvivesVeloma
 // that tell it each change are left in its socket, so cell changes reach the place in force, and
 // Exit ends the program, as quickly as with the host running. Each post to the stopped host used
 // to wait 5 s: six cell changes took at least 25 s and Exit at least 10 s. The bounds lie below
-// those and far above what a loaded machine needs (under the sanitizers with the load at five
-// times the cores, 12 s and 4.3 s at most; the times are printed).
+// those and far above what a loaded machine needs (under the sanitizers with the load at ten times
+// the cores, a second for the six changes; the times are printed). The cell is changed here as
+// devicectl changes it, in the device's store: a devicectl run (a sanitized process start, seconds
+// on such a machine) would count in what is Velomar's time alone.
 TEST_F(VelomarToday, AStoppedTodayHostMakesVelomarLateInNothing) {
   std::ofstream(device_folder() / "velomar-script.txt") << "box IDYES\n";  // Exit's question
   StartVelomarWithUser();
@@ -232,8 +235,11 @@ TEST_F(VelomarToday, AStoppedTodayHostMakesVelomarLateInNothing) {
   const auto changes_began = Clock::now();
   for (int i = 0; i < 6; ++i) {
     const bool work = i % 2 == 0;
-    const auto changed = Clock::now();  // the tool's own run counts in
-    Tool({"cell", work ? "2001" : "1001", "20"});
+    const auto changed = Clock::now();
+    ASSERT_TRUE(ce::device::Update([&](ce::device::Transaction& t) {
+      t.SetInt("radio.cell", work ? 2001 : 1001);
+      t.SetInt("radio.lac", 20);
+    }));
     ASSERT_TRUE(ce::testing::WaitUntil([&] { return place() == (work ? u"Work" : u"Home"); }, 60000, 5)) << i;
     std::cout << "change " << i << " in force after " << ms_since(changed) << " ms\n";
   }
