@@ -18,36 +18,11 @@ struct Case {
   std::vector<std::string> args;
 };
 
-TEST(ToolNumberArgs, BadValuesExitTwoWithoutRunning) {
+// Each refused value of `cases` ends its program with exit code 2 before anything runs.
+void ExpectRefused(const std::vector<Case>& cases) {
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("tool-args-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
-  const std::string missing = (folder / "no" / "such").string();
-  const Case cases[] = {
-      {VLEMU_PATH, {"-f", "abc"}},
-      {VLEMU_PATH, {"-f", "-3"}},
-      {VLEMU_PATH, {"-f", "100000"}},
-      {VLEMU_PATH, {"-f", "2x"}},
-      {VLEMU_PATH, {"-f", ""}},
-      {VLEMU_PATH, {"--crc-errors", "-1"}},
-      {VLEMU_PATH, {"--slow", "1e3"}},
-      {VLEMU_PATH, {"--unplug-after", "99999999999999999999"}},
-      {VLEMU_PATH, {"-m", missing + "/memory.bin"}},
-      {LXEMU_PATH, {"--slow", "-5"}},
-      {LXEMU_PATH, {"--crc-errors", "ten"}},
-      {LXEMU_PATH, {"--unplug-after", " 5"}},
-      {LXEMU_PATH, {"-b", missing + "/block.bin"}},
-      {FLIGHTDEMO_PATH, {"--seconds", "0"}},
-      {FLIGHTDEMO_PATH, {"--seconds", "60s"}},
-      {FLIGHTDEMO_PATH, {"--rate", "-2"}},
-      {FLIGHTDEMO_PATH, {"--rate", "fast"}},
-      {FLIGHTDEMO_PATH, {"--rate", "99999999"}},
-      {FLIGHTDEMO_PATH, {"--speed", "x7"}},
-      {FLIGHTDEMO_PATH, {"--speed", "X10"}},
-      {FLIGHTDEMO_PATH, {"--device", missing + "/device"}},
-      {FLIGHTDEMO_PATH, {"--out", missing}},
-      {FLIGHTDEMO_PATH, {"--flight", missing + "/flight.igc"}},
-  };
   for (const Case& c : cases) {
     std::vector<std::string> argv{c.program};
     // The demonstration writes below the current folder unless told otherwise (a later --out wins).
@@ -62,7 +37,58 @@ TEST(ToolNumberArgs, BadValuesExitTwoWithoutRunning) {
   }
   EXPECT_FALSE(std::filesystem::exists(folder / "no"));
   EXPECT_FALSE(std::filesystem::exists(folder / "out"));
+  std::filesystem::remove_all(folder);
+}
 
+// A folder below one that is not there.
+std::string Missing() {
+  return (std::filesystem::temp_directory_path() / ("tool-args-" + std::to_string(getpid())) / "no" / "such").string();
+}
+
+// Each program's refusals are a test of their own: every case starts a sanitized program (about a
+// second of processor time for the demonstration), and the tests run side by side.
+TEST(ToolNumberArgs, TheMemoryEmulatorRefusesBadValues) {
+  ExpectRefused({
+      {VLEMU_PATH, {"-f", "abc"}},
+      {VLEMU_PATH, {"-f", "-3"}},
+      {VLEMU_PATH, {"-f", "100000"}},
+      {VLEMU_PATH, {"-f", "2x"}},
+      {VLEMU_PATH, {"-f", ""}},
+      {VLEMU_PATH, {"--crc-errors", "-1"}},
+      {VLEMU_PATH, {"--slow", "1e3"}},
+      {VLEMU_PATH, {"--unplug-after", "99999999999999999999"}},
+      {VLEMU_PATH, {"-m", Missing() + "/memory.bin"}},
+  });
+}
+
+TEST(ToolNumberArgs, TheBlockEmulatorRefusesBadValues) {
+  ExpectRefused({
+      {LXEMU_PATH, {"--slow", "-5"}},
+      {LXEMU_PATH, {"--crc-errors", "ten"}},
+      {LXEMU_PATH, {"--unplug-after", " 5"}},
+      {LXEMU_PATH, {"-b", Missing() + "/block.bin"}},
+  });
+}
+
+TEST(ToolNumberArgs, TheDemonstrationRefusesBadValues) {
+  ExpectRefused({
+      {FLIGHTDEMO_PATH, {"--seconds", "0"}},
+      {FLIGHTDEMO_PATH, {"--seconds", "60s"}},
+      {FLIGHTDEMO_PATH, {"--rate", "-2"}},
+      {FLIGHTDEMO_PATH, {"--rate", "fast"}},
+      {FLIGHTDEMO_PATH, {"--rate", "99999999"}},
+      {FLIGHTDEMO_PATH, {"--speed", "x7"}},
+      {FLIGHTDEMO_PATH, {"--speed", "X10"}},
+      {FLIGHTDEMO_PATH, {"--device", Missing() + "/device"}},
+      {FLIGHTDEMO_PATH, {"--out", Missing()}},
+      {FLIGHTDEMO_PATH, {"--flight", Missing() + "/flight.igc"}},
+  });
+}
+
+TEST(ToolNumberArgs, SoundValuesStartTheEmulators) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("tool-args-good-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
   // Sound values: each emulator opens its terminal and says where.
   const Case good[] = {{VLEMU_PATH, {"-f", "3", "--slow", "0", "-m", (folder / "memory.bin").string()}},
                        {LXEMU_PATH, {"--crc-errors", "2", "--unplug-after", "300", "-b", (folder / "block.bin").string()}}};
