@@ -19,12 +19,16 @@ std::unordered_set<const void*>& Live() {
   static auto* live = new std::unordered_set<const void*>;
   return *live;
 }
-// Handles found alive lately, by a few bits of their address: a drawing loop uses the same DC,
-// pens and brushes again and again. An object leaves it when it ends.
+// Handles found alive lately, by a hash of their address: a frame uses the same DCs, fonts, pens
+// and brushes again and again, made at different times, and the low bits of their addresses alone
+// put many of them in the same slot. An object leaves it when it ends.
 struct Recent {
-  static constexpr std::size_t kSlots = 64;
-  const void* slots[kSlots] = {};
-  const void*& Slot(const void* handle) { return slots[(reinterpret_cast<std::uintptr_t>(handle) >> 4) % kSlots]; }
+  static constexpr int kBits = 10;
+  const void* slots[std::size_t{1} << kBits] = {};
+  const void*& Slot(const void* handle) {
+    const std::uint64_t a = reinterpret_cast<std::uintptr_t>(handle) >> 4;
+    return slots[(a * 0x9E3779B97F4A7C15ull) >> (64 - kBits)];
+  }
 };
 Recent& RecentlyFound() {
   static auto* recent = new Recent;
