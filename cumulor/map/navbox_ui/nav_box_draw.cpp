@@ -60,6 +60,20 @@ void DrawGrey(NavBox& b, HDC dc) {
   b.titleDirty = b.valueDirty = 0;
 }
 
+// The memory DC this thread measures box texts on, made once: the boxes are measured on the
+// thread that draws the frame (the GPS thread in flight) and on the UI thread, each selecting its
+// font and putting the DC's back.
+HDC MeasuringDc() {
+  struct Kept {
+    HDC dc = CreateCompatibleDC(nullptr);
+    ~Kept() {
+      if (dc != nullptr) DeleteDC(dc);
+    }
+  };
+  thread_local Kept kept;
+  return kept.dc;
+}
+
 // A small dot on a point (the link marks).
 void Dot(HDC dc, std::int32_t x, std::int32_t y) { Ellipse(dc, x - 3, y - 3, x + 3, y + 3); }
 
@@ -135,19 +149,16 @@ bool NavBoxSetOnPen(NavBoxSet& set, std::int32_t x, std::int32_t y, UINT message
 void NavBoxInstallWindowHooks(NavBoxSet& set) {
   NavBoxHooks& hooks = set.hooks;
   hooks.measure = [](std::int32_t role, const WCHAR* text, std::int32_t length) {
-    HDC dc = CreateCompatibleDC(nullptr);
+    HDC dc = MeasuringDc();
     SIZE size{0, 0};
     if (dc == nullptr) return size;
-    {
-      RoleFont font(dc, role);
-      if (length > 0) {
-        GetTextExtentPoint32W(dc, text, length, &size);
-      } else {
-        GetTextExtentPoint32W(dc, u" ", 1, &size);  // an empty line keeps the font's height
-        size.cx = 0;
-      }
+    RoleFont font(dc, role);
+    if (length > 0) {
+      GetTextExtentPoint32W(dc, text, length, &size);
+    } else {
+      GetTextExtentPoint32W(dc, u" ", 1, &size);  // an empty line keeps the font's height
+      size.cx = 0;
     }
-    DeleteDC(dc);
     return size;
   };
   // The drag outline is drawn straight onto the window in inverting mode.
