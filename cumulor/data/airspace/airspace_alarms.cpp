@@ -61,22 +61,37 @@ constexpr std::int64_t kGeoUnitsPerTurn = 360 * std::int64_t{kGeoUnitsPerDegree}
 // around p (longitudes scaled by `scale`, the cosine of p's latitude, and taken the shorter way
 // round). Every edge lies within the box, so no edge is nearer. 0 when p is in the box or the
 // shape has no box.
-double PointBoxGapSquared(const AirspaceShape& s, const GeoPoint& p, double scale) {
-  const AirspacePointBox& b = s.pointBox;
+double PointBoxGapSquared(const AirspacePointBox& b, const GeoPoint& p, double scale) {
   if (!b.set) return 0.0;
-  double latGap = 0.0;
-  if (p.lat < b.south) latGap = static_cast<double>(b.south) - p.lat;
-  if (p.lat > b.north) latGap = static_cast<double>(p.lat) - b.north;
+  // Without branches on the fix's side of each edge: the shapes lie all round the fix, so that a
+  // branch would be mispredicted for many of them on every check.
+  const std::int64_t lat = p.lat;
+  const double latGap = static_cast<double>(std::max({std::int64_t{b.south} - lat, lat - b.north, std::int64_t{0}}));
   double lonGap = 0.0;
   if (b.lonBounded) {
     const std::int64_t width = std::int64_t{b.east} - b.west;
     // Within a turn of the box's west edge (every longitude of the map) no division is needed.
     std::int64_t r = std::int64_t{p.lon} - b.west;
     if (r <= -kGeoUnitsPerTurn || r >= kGeoUnitsPerTurn) r %= kGeoUnitsPerTurn;
-    if (r < 0) r += kGeoUnitsPerTurn;
-    if (r > width) lonGap = static_cast<double>(std::min(r - width, kGeoUnitsPerTurn - r)) * scale;
+    r += r < 0 ? kGeoUnitsPerTurn : 0;
+    const std::int64_t gap = r > width ? std::min(r - width, kGeoUnitsPerTurn - r) : 0;
+    lonGap = static_cast<double>(gap) * scale;
   }
   return lonGap * lonGap + latGap * latGap;
+}
+
+// The group's shapes' outline boxes, taken again when the group holds other shapes than they were
+// taken from (another load, the array made anew).
+const std::vector<AirspacePointBox>& AlarmBoxes(AirspaceClassGroup& group, std::uint32_t load) {
+  if (group.alarmBoxesOf != group.shapes.data() || group.alarmBoxes.size() != group.shapes.size() ||
+      group.alarmBoxesLoad != load) {
+    group.alarmBoxes.clear();
+    group.alarmBoxes.reserve(group.shapes.size());
+    for (const AirspaceShape& s : group.shapes) group.alarmBoxes.push_back(s.pointBox);
+    group.alarmBoxesOf = group.shapes.data();
+    group.alarmBoxesLoad = load;
+  }
+  return group.alarmBoxes;
 }
 
 double MetresOfGapSquared(double squared) { return std::sqrt(squared) * 111.0 / 36.0; }
@@ -235,10 +250,11 @@ std::optional<AirspaceShapeRef> AirspaceAlarmCheck(AirspaceModule& m, const GeoP
     for (int g = kGroupClassA; g <= kGroupBorder; ++g) {
       AirspaceClassGroup& group = m.group[g];
       if (!group.enabled) continue;
+      const std::vector<AirspacePointBox>& boxes = AlarmBoxes(group, m.loadNumber);
       for (std::size_t i = 0; i < group.shapes.size(); ++i) {
+        if (beyondReach(PointBoxGapSquared(boxes[i], position, scale))) continue;
         AirspaceShape& s = group.shapes[i];
         if (now < SwitchedOffUntil(s)) continue;
-        if (beyondReach(PointBoxGapSquared(s, position, scale))) continue;
         const bool inside = PointInPolygon(position, s.points.Data(), s.pointCount) != 0;
         std::uint32_t distance = 0;
         if (!inside) distance = MinDistanceToPolyline(position, s.points.Data(), s.pointCount);

@@ -89,6 +89,12 @@ struct AirspaceClassGroup {
   const AirspaceShape* inViewOf = nullptr;
   std::size_t inViewCount = 0;
   std::uint32_t inViewLoad = 0;
+  // The outline boxes of the shapes, in their order, and the shapes and load they were taken from:
+  // the alarm test passes over these (a few bytes a shape, side by side) instead of every shape
+  // while the group holds the same shapes. Under the module's lock.
+  std::vector<AirspacePointBox> alarmBoxes;
+  const AirspaceShape* alarmBoxesOf = nullptr;
+  std::uint32_t alarmBoxesLoad = 0;
 };
 
 // Names a shape of one airspace load: the load number, the group, the index in the group and the
