@@ -37,6 +37,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <sstream>
@@ -57,6 +58,7 @@
 #include "platform/display/display.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_seams.h"
+#include "platform/gdi/gdi_surface.h"
 #include "platform/kernel/threads.h"
 #include "platform/registry/registry.h"
 #include "platform/text/utf.h"
@@ -543,6 +545,21 @@ double Slowest1PercentFps(std::vector<double> seconds) {
   return p99 > 0 ? 1.0 / p99 : 0;
 }
 
+// The back buffer's pixels as one FNV-1a hash, with the frame's size.
+void WritePictureHash(std::ostream& out, AppContext& app) {
+  std::vector<std::uint32_t> pixels;
+  int width = 0, height = 0;
+  if (!ce::gdi::CopyBitmapPixels(app.screen.bitmap, pixels, width, height)) {
+    out << "no picture\n";
+    return;
+  }
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const std::uint32_t p : pixels) {
+    hash = (hash ^ (p & 0xFFFFFFu)) * 1099511628211ull;
+  }
+  out << width << 'x' << height << ' ' << std::hex << hash << std::dec << '\n';
+}
+
 // Argument: the zoom table's index (2: 5 km, 4: 20 km, 6: 100 km across the scale bar).
 void BM_MapFrame(benchmark::State& state) {
   Scene& scene = TheScene();
@@ -556,6 +573,13 @@ void BM_MapFrame(benchmark::State& state) {
 
   // The frames' own drawing calls, recorded once along the same fixes.
   std::vector<Frame> frames;
+  // FRAME_PICTURES names a file that takes a hash of each recorded frame's pixels, a line a frame:
+  // two builds that draw the same frames write the same lines. (The trail the start-up leaves, its
+  // simulator fixes before the input is stopped, may differ from run to run: compare the variants
+  // a few runs of each build give.)
+  std::unique_ptr<std::ofstream> pictures;
+  if (const char* file = std::getenv("FRAME_PICTURES"))
+    pictures = std::make_unique<std::ofstream>(file, std::ios::app);
   int skipped = 0;
   std::size_t ops = 0;
   ce::gdi::CallRecorder recorder;
@@ -568,6 +592,7 @@ void BM_MapFrame(benchmark::State& state) {
     ce::gdi::AttachRecorder(app.map.dc, nullptr);
     frames.push_back(ToFrame(recorder, skipped));
     ops += frames.back().size();
+    if (pictures) WritePictureHash(*pictures, app);
     Drain();
   }
   if (ops == 0) {
