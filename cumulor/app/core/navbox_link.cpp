@@ -84,12 +84,17 @@ void InstallNavBoxHooks(AppContext& app) {
   dialogs.startSwitchedOff = [] { FixHandling().startArmed = 0; };
   dialogs.refreshMap = [record] { RefreshMapWindow(*record); };
   dialogs.highResolution = [] { return IsLargeScreen(); };
+  dialogs.enterMainLock = [record] { EnterCriticalSection(&record->mainLock); };
+  dialogs.leaveMainLock = [record] { LeaveCriticalSection(&record->mainLock); };
 }
 
 void RunNavBoxListCommand(AppContext& app) {
   app.dialogActive = 1;
   RunNavBoxListDialog(app.mainWindow);
-  NavBoxSetRepairLinks(app.navBoxes);
+  {
+    MainLockGuard guard(app);
+    NavBoxSetRepairLinks(app.navBoxes);
+  }
   app.dialogActive = 0;
   RefreshMapWindow(app);
 }

@@ -43,6 +43,19 @@ bool IsApplicationKey(WPARAM key) { return key >= 0xC1 && key <= 0xC4; }
 
 NavBoxSet* Set() { return NavBoxSetGlobal(); }
 
+// The main lock held for a scope, when the application gave one.
+class SetLock {
+ public:
+  SetLock() {
+    if (NavBoxDialogHooksInstalled().enterMainLock) NavBoxDialogHooksInstalled().enterMainLock();
+  }
+  ~SetLock() {
+    if (NavBoxDialogHooksInstalled().leaveMainLock) NavBoxDialogHooksInstalled().leaveMainLock();
+  }
+  SetLock(const SetLock&) = delete;
+  SetLock& operator=(const SetLock&) = delete;
+};
+
 void DialogActive(bool on) {
   if (NavBoxSet* set = Set(); set && set->hooks.dialogActive) set->hooks.dialogActive(on);
 }
@@ -52,7 +65,12 @@ void DialogActive(bool on) {
 void ShowListPage(HWND dialog, int page) {
   NavBoxSet* set = Set();
   if (!set) return;
-  set->listPage = page;
+  bool on[kChecksPerPage] = {};
+  {
+    SetLock lock;
+    set->listPage = page;
+    for (int k = 0; k < kChecksPerPage; ++k) on[k] = NavBoxIsOn(*set, kChecksPerPage * page + k + 1);
+  }
   bool hideRest = false;
   for (int k = 0; k < kChecksPerPage; ++k) {
     const int id = kIdFirstCheck + k;
@@ -70,7 +88,7 @@ void ShowListPage(HWND dialog, int page) {
     }
     ShowWindow(check, SW_SHOW);
     SetWindowTextW(check, name);
-    CheckDlgButton(dialog, id, NavBoxIsOn(*set, box) ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(dialog, id, on[k] ? BST_CHECKED : BST_UNCHECKED);
   }
 }
 
@@ -93,14 +111,18 @@ void InitList(HWND dialog) {
 bool Checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
 
 void ReadBarChecks(HWND dialog, NavBoxSet& set, bool applicationFlag) {
+  const bool visible = Checked(dialog, kIdVisible);
+  const bool allowDrag = Checked(dialog, kIdAllowDrag);
+  const bool locked = Checked(dialog, kIdLock);
+  SetLock lock;
   if (applicationFlag) {
-    NavBoxSetVisible(set, Checked(dialog, kIdVisible));
+    NavBoxSetVisible(set, visible);
   } else {
-    set.visible = Checked(dialog, kIdVisible) ? 1 : 0;
+    set.visible = visible ? 1 : 0;
     set.changed = 1;
   }
-  set.allowDrag = Checked(dialog, kIdAllowDrag) ? 1 : 0;
-  set.lock = Checked(dialog, kIdLock) ? 1 : 0;
+  set.allowDrag = allowDrag ? 1 : 0;
+  set.lock = locked ? 1 : 0;
 }
 
 void CentreOverParent(HWND dialog) {
@@ -138,12 +160,20 @@ void MovePreview(NavBox& b) { NavBoxPlace(b, 0, kPreviewTop + NavBoxHeight(b), t
 
 void Repreview(HWND dialog, NavBoxSet& set) {
   NavBox& b = set.box[State().box];
+  RECT old{};
+  {
+    SetLock lock;
+    old = b.rect;
+  }
   if (HDC dc = GetDC(dialog)) {
-    FillRect(dc, &b.rect, GetSysColorBrush(COLOR_WINDOW));
+    FillRect(dc, &old, GetSysColorBrush(COLOR_WINDOW));
     ReleaseDC(dialog, dc);
   }
-  NavBoxMeasure(set, State().box);
-  MovePreview(b);
+  {
+    SetLock lock;
+    NavBoxMeasure(set, State().box);
+    MovePreview(b);
+  }
   ShowWindow(dialog, SW_HIDE);
   ShowWindow(dialog, SW_SHOW);
   InvalidateRect(dialog, nullptr, TRUE);
@@ -168,10 +198,12 @@ void FinishAppearance(HWND dialog, bool click) {
   NavBoxSet* set = Set();
   Appearance& s = State();
   if (set && s.box >= 1 && s.box <= kNavBoxLast) {
+    if (click) PlayMenuClick();
+    const bool visible = Checked(dialog, kIdBoxVisible);
+    SetLock lock;
     NavBox& b = set->box[s.box];
     NavBoxPlace(b, s.saved.left, s.saved.top + NavBoxHeight(b), true);
-    if (click) PlayMenuClick();
-    if (!Checked(dialog, kIdBoxVisible)) NavBoxSetOn(*set, s.box, false);
+    if (!visible) NavBoxSetOn(*set, s.box, false);
     set->changed = 1;
   }
   DestroyWindow(dialog);
@@ -186,11 +218,15 @@ bool InitAppearance(HWND dialog, std::int32_t box) {
   Appearance& s = State();
   s.window = dialog;
   s.box = box;
-  NavBox& b = set->box[box];
-  s.saved = b.rect;
-  MovePreview(b);
+  int style = 3;
+  {
+    SetLock lock;
+    NavBox& b = set->box[box];
+    s.saved = b.rect;
+    MovePreview(b);
+    if (b.style >= 1 && b.style <= 3) style = b.style;
+  }
   DialogActive(true);
-  const int style = b.style >= 1 && b.style <= 3 ? b.style : 3;
   CheckRadioButton(dialog, kIdLines1, kIdLines3, kIdLines1 + style - 1);
   CheckDlgButton(dialog, kIdBoxVisible, BST_CHECKED);
   SetFocus(dialog);
@@ -201,13 +237,16 @@ void AppearanceCommand(HWND dialog, int id) {
   NavBoxSet* set = Set();
   Appearance& s = State();
   if (!set || s.box < 1 || s.box > kNavBoxLast) return;
+  // The choosers run without the lock: what they chose is set under it.
   NavBox& b = set->box[s.box];
   if (id >= kIdLines1 && id <= kIdLines3) {
+    SetLock lock;
     b.style = id - kIdLines1 + 1;
   } else if (id == kIdFontLine1 || id == kIdFontLine2) {
     std::int32_t& role = id == kIdFontLine1 ? b.titleFont : b.valueFont;
     const std::int32_t chosen = ChooseFontRole(role);
     if (chosen < 0) return;
+    SetLock lock;
     role = chosen;
   } else if (id == kIdColour) {
     CHOOSECOLORW choose{};
@@ -217,6 +256,7 @@ void AppearanceCommand(HWND dialog, int id) {
     choose.lpCustColors = s.custom;
     choose.Flags = CC_RGBINIT | CC_SOLIDCOLOR;
     if (!ChooseColorW(&choose)) return;
+    SetLock lock;
     b.colour = choose.rgbResult;
   } else {
     return;
@@ -249,7 +289,10 @@ INT_PTR NavBoxListDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lp
       if (id >= kIdFirstCheck && id < kIdFirstCheck + kChecksPerPage && set) {
         const std::int32_t box = kChecksPerPage * set->listPage + (id - kIdFirstCheck) + 1;
         const bool on = Checked(dialog, id);
-        NavBoxSetOn(*set, box, on);
+        {
+          SetLock lock;
+          NavBoxSetOn(*set, box, on);
+        }
         if (box == kNavBoxStart && !on && NavBoxDialogHooksInstalled().startSwitchedOff)
           NavBoxDialogHooksInstalled().startSwitchedOff();
         return TRUE;
@@ -279,9 +322,16 @@ INT_PTR NavBoxBarDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
     case WM_INITDIALOG:
       CentreOverParent(dialog);
       if (set) {
-        CheckDlgButton(dialog, kIdVisible, set->visible ? BST_CHECKED : BST_UNCHECKED);
-        CheckDlgButton(dialog, kIdAllowDrag, set->allowDrag ? BST_CHECKED : BST_UNCHECKED);
-        CheckDlgButton(dialog, kIdLock, set->lock ? BST_CHECKED : BST_UNCHECKED);
+        bool visible = false, allowDrag = false, locked = false;
+        {
+          SetLock lock;
+          visible = set->visible != 0;
+          allowDrag = set->allowDrag != 0;
+          locked = set->lock != 0;
+        }
+        CheckDlgButton(dialog, kIdVisible, visible ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(dialog, kIdAllowDrag, allowDrag ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(dialog, kIdLock, locked ? BST_CHECKED : BST_UNCHECKED);
       }
       return TRUE;
     case WM_COMMAND: {
@@ -292,15 +342,29 @@ INT_PTR NavBoxBarDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
       }
       switch (id) {
         case kIdAllowDrag:
-          if (!Checked(dialog, kIdAllowDrag)) NavBoxSetArrange(*set);
+          if (!Checked(dialog, kIdAllowDrag)) {
+            SetLock lock;
+            NavBoxSetArrange(*set);
+          }
           return TRUE;
-        case kIdLock: set->lock = Checked(dialog, kIdLock) ? 1 : 0; return TRUE;
+        case kIdLock: {
+          const bool locked = Checked(dialog, kIdLock);
+          SetLock lock;
+          set->lock = locked ? 1 : 0;
+          return TRUE;
+        }
         case kIdArrange:
-          NavBoxSetArrange(*set);
+          {
+            SetLock lock;
+            NavBoxSetArrange(*set);
+          }
           EndBar(dialog, *set);
           return TRUE;
         case kIdReset:
-          NavBoxSetReset(*set);
+          {
+            SetLock lock;
+            NavBoxSetReset(*set);
+          }
           EndBar(dialog, *set);
           return TRUE;
         case kIdOk:
@@ -350,8 +414,10 @@ INT_PTR NavBoxAppearanceDialogProc(HWND dialog, UINT message, WPARAM wparam, LPA
       PAINTSTRUCT paint{};
       HDC dc = BeginPaint(dialog, &paint);
       NavBoxSet* set = Set();
-      if (dc != nullptr && set && State().box >= 1 && State().box <= kNavBoxLast)
+      if (dc != nullptr && set && State().box >= 1 && State().box <= kNavBoxLast) {
+        SetLock lock;
         NavBoxDrawBox(*set, set->box[State().box], dc, true);
+      }
       EndPaint(dialog, &paint);
       return TRUE;
     }

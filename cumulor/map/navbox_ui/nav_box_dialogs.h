@@ -21,6 +21,10 @@ struct NavBoxDialogHooks {
   std::function<void()> startSwitchedOff;    // box 21 off: the start is no longer armed
   std::function<void()> refreshMap;
   std::function<bool()> highResolution;      // larger tabs
+  // The lock the map's frames draw the boxes under (on the GPS notify thread too): the dialogs
+  // change the set only while they hold it, and never hold it across a send or a dialog.
+  std::function<void()> enterMainLock;
+  std::function<void()> leaveMainLock;
 };
 NavBoxDialogHooks& NavBoxDialogHooksInstalled();
 
