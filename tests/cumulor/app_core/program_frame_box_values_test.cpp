@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
-#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -59,30 +57,23 @@ class FrameBoxValues : public cumulor_test::ProgramTest {
     return d;
   }
 
-  // One fix of the glider at `at`; its frame is done once the "Start" box shows `start` (when
-  // given).
+  // One fix of the glider at `at`, handled to its end (its frame drawn); the "Start" box then shows
+  // `start` (when given). A fix stored is not yet handled, and the one before it may be handled
+  // after: the frame looked at is the one of a fix at `at`, whose handling set the map's centre
+  // there (the glider stands still: every later fix is there too).
   void FixAt(const GeoPoint& at, const std::u16string& start) {
     SetGpsPosition(app->gps, at);
-    const std::int32_t before = Stored();
     ASSERT_TRUE(PumpUntil([&] {
-      if (Stored() > before) return true;
+      if (FirstFixHandled(*app)) {
+        MainLockGuard lock(*app);
+        if (app->mapCentre == at) return true;
+      }
       AdvanceClock(250);
       return false;
     }));
-    if (start.empty()) {
-      for (int i = 0; i < 40; ++i) {
-        Pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      }
-      return;
-    }
-    ASSERT_TRUE(PumpUntil([&] {
-      MainLockGuard lock(*app);
-      return std::u16string(app->navBoxes.box[kNavBoxStart].value) == start;
-    })) << ce::text::ToUtf8(start);
-    // The value is set before the fix's frame is drawn (the frame may still move the box): the
-    // frame is done once the fix's handling has ended.
-    ASSERT_TRUE(PumpUntil([&] { return FirstFixHandled(*app); }));
+    if (start.empty()) return;
+    MainLockGuard lock(*app);
+    EXPECT_EQ(ce::text::ToUtf8(std::u16string(app->navBoxes.box[kNavBoxStart].value)), ce::text::ToUtf8(start));
   }
 
   // The boxes as the fix's frame drew them and as the next frame (a redraw, nothing changed)
