@@ -47,11 +47,10 @@ void SelectTargetPoint(AppContext& app) {
   }
 
   if (!PointRefIsValid(PointRef{kPointAirport, 1})) {
+    // The view goes with the glider: the frame that placed it (its overlays call this) is
+    // followed by frames that do not set the view, and the map must not stay where the glider was.
     const GeoPoint own = OwnPosition(app);
-    if (own.lon == 0 && own.lat == 0) {
-      SetGpsPosition(app.gps, kDefaultOwnPosition);
-      app.mapCentre = kDefaultOwnPosition;
-    }
+    if (own.lon == 0 && own.lat == 0) MoveGliderTo(app, kDefaultOwnPosition);
     return;
   }
   TaskPoint airport;

@@ -12,7 +12,7 @@ inline constexpr GeoPoint kDefaultOwnPosition{-4320000, 1404000};
 // the active task (an invalid one empties the active task), the file home point, the previous
 // target, the default home. Without any: airport 1 becomes the target (and the default home when
 // there is none; in the simulator the glider is put on it), or, with no airport loaded, an unset
-// own position moves to 39 N, 120 W and the map centre with it.
+// own position moves to 39 N, 120 W and the map centre and view with it.
 void SelectTargetPoint(AppContext& app);
 
 }  // namespace cumulor

@@ -25,6 +25,7 @@
 #include "cumulor/app/core/pen_input.h"
 #include "cumulor/app/core/pen_links.h"
 #include "cumulor/app/core/settings_document.h"
+#include "cumulor/app/core/target_select.h"
 #include "cumulor/data/aero/point_tables.h"
 #include "cumulor/data/airspace/airspace_reader.h"
 #include "cumulor/data/aero/tile_cache.h"
@@ -216,9 +217,9 @@ TEST_F(FlyIn, AFlightAtTenTimesItsSpeedWithThePenOnTheUiThread) {
   const std::int32_t fixes = app->loadedFlight.FixCount();
   ASSERT_GE(fixes, kMinutes * 60 - 1);
 
-  // The first fix ends the wait for a position.
+  // The first fix ends the wait for a position; its handling ends with the map drawn on it.
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (app->firstFixAwaited) {
+  while (!FirstFixHandled(*app)) {
     ASSERT_LT(std::chrono::steady_clock::now(), giveUp);
     AdvanceClock(1000);
     Pump();
@@ -256,6 +257,19 @@ TEST_F(FlyIn, AFlightAtTenTimesItsSpeedWithThePenOnTheUiThread) {
   EXPECT_FALSE(Pen().arrowDrag);
   EXPECT_EQ(Pen().penDc, nullptr);
   EXPECT_GT(step, 50);
+}
+
+// The simulator's first fix before any position was set, with no airport loaded: the glider is put
+// at the default position, and every frame of the fix's handling shows it where the map is centred.
+TEST_F(FlyIn, TheSimulatorsFirstFixWithoutAPositionKeepsTheGliderOnTheMap) {
+  app->gps.status.positionValid = 1;
+  PublishStatus(app->gps);
+  const GpsStatus fix = GetGpsStatus(app->gps);
+  ASSERT_TRUE(app->firstFixAwaited);
+  HandleGpsUpdate(*app, &fix, S_OK, true);
+  EXPECT_EQ(GetGpsStatus(app->gps).position, kDefaultOwnPosition);
+  EXPECT_EQ(app->screen.gliderPoint.x, kGlider.x);
+  EXPECT_EQ(app->screen.gliderPoint.y, kGlider.y);
 }
 
 // A circling flight in wind played in with "Auto update" and "Track up": the estimated wind reaches
