@@ -150,7 +150,6 @@ void ReplayStart(EngineContext& app) {
 }
 
 void GpsModeThread(GpsPort& gps) {
-  gps.replayActive = 0;
   gps.status.variation = gps.manualVariation;
   gps.status.positionValid = 1;
   std::uint32_t simulatedCount = 0;

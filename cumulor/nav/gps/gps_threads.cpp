@@ -90,6 +90,9 @@ bool GpsPause(GpsPort& gps, DWORD ms) {
 
 HRESULT GpsStart(GpsPort& gps, GpsCallback callback, std::int32_t mode, HWND owner) {
   gps.mode = mode;
+  // No replay goes on from before the start. Cleared here, not on the new thread: a replay started
+  // from the UI thread right after this call must not be ended when the thread comes to run.
+  gps.replayActive = 0;
   gps.callback = callback;
   gps.owner = owner;
   ResetEvent(gps.stopEvent);
