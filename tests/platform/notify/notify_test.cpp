@@ -238,14 +238,14 @@ TEST_F(NotifyTest, ALauncherKilledMidBatchLosesNoneAndFiresNoneTwice) {
   EXPECT_EQ(static_cast<std::size_t>(kNotifications), starts.size());
 }
 
-// Launchers killed at 100 random moments of batches of 40: at start, while finishing the work of
+// Launchers killed at 200 random moments of batches of 40: at start, while finishing the work of
 // one killed before, between starts, in the middle of a start; four at a time, each killed on its
 // own. Each notification's program starts exactly once. Every kill is a sanitized launcher's start,
 // about 0.2 s of processor time before its first line (nearly all of the test's).
 TEST_F(NotifyTest, LaunchersKilledAtRandomMomentsStartEveryNotificationOnce) {
   ASSERT_EQ(S_OK, RegistrySetString(HKEY_LOCAL_MACHINE, u"\\Host\\Programs", kVelomar,
                                     ce::text::FromUtf8(NOTIFY_TARGET_PATH).c_str()));
-  constexpr int kBatches = 5, kBatch = 40, kLanes = 4, kKillsPerLane = 5;
+  constexpr int kBatches = 10, kBatch = 40, kLanes = 4, kKillsPerLane = 5;
   std::atomic<int> killed_after_a_start{0}, not_started{0};
   for (int b = 0; b < kBatches; ++b) {
     SCOPED_TRACE(b);
