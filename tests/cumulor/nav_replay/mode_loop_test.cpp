@@ -77,10 +77,13 @@ class ModeLoop : public ce::testing::DeviceTest {
     GetFixBuffer(app_->gps, out.data(), static_cast<std::int32_t>(out.size()));
     return std::vector<GpsFix>(out.rbegin(), out.rend());  // oldest first
   }
-  // Waits until `stored` fixes are in the history and both threads wait again.
+  // Waits until `stored` fixes are in the history, the notify thread has handed on the last of
+  // them (it clears the fix event after the callback) and both threads wait again. A thread whose
+  // event is already set still counts as waiting until it is scheduled.
   void Settle(int stored) {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (GetFixBuffer(app_->gps, nullptr, 0) < stored || ce::kernel::ThreadsInWait() < 2) {
+    while (GetFixBuffer(app_->gps, nullptr, 0) < stored || ce::kernel::ThreadsInWait() < 2 ||
+           WaitForSingleObject(app_->gps.fixEvent, 0) == WAIT_OBJECT_0) {
       ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "stored " << GetFixBuffer(app_->gps, nullptr, 0);
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
