@@ -33,27 +33,6 @@ constexpr WPARAM kCmdBoxList = 40105;
 
 class BoxListInFlight : public cumulor_test::ProgramTest {
  protected:
-  GeoPoint MapCentre() {
-    MainLockGuard lock(*app);
-    return app->mapCentre;
-  }
-  // The next fix, handled to its end (its frame drawn), while `command` runs over and over. The
-  // main lock is taken here only while no fix is handled: the box list alone meets the frames.
-  void FixWhileSending(const std::function<void()>& command) {
-    const GeoPoint centre = MapCentre();
-    AdvanceClock(1000);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (command) command();
-      Pump();
-      if (FirstFixHandled(*app)) {
-        if (MapCentre() != centre) return;
-        AdvanceClock(250);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the notify thread takes the lock
-    }
-    ADD_FAILURE() << "no fix handled after " << NewestFixTime();
-  }
   // As the pilot does it: the box list, the box's page, its check, OK.
   void Tick(std::int32_t box) {
     ce::scripted::User::Get().AnswerDialog(

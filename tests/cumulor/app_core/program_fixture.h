@@ -15,6 +15,7 @@
 #include "cumulor/app/base/language.h"
 #include "cumulor/app/core/app_entry.h"
 #include "cumulor/app/core/gps_update.h"
+#include "cumulor/app/core/main_lock.h"
 #include "cumulor/data/files/data_files.h"
 #include "cumulor/data/points/point_db.h"
 #include "cumulor/nav/dialogs/replay_dialogs.h"
@@ -50,6 +51,34 @@ class ProgramTest : public AppTest {
   std::int64_t NewestFixTime() {
     cumulor::GpsFix newest;
     return cumulor::GetFixBuffer(app->gps, &newest, 1) == 1 ? static_cast<std::int64_t>(newest.timeOfDay) : -1;
+  }
+
+  // The map's centre, as the last fix's handling set it.
+  cumulor::GeoPoint MapCentre() {
+    cumulor::MainLockGuard lock(*app);
+    return app->mapCentre;
+  }
+
+  // The next fix, handled to its end (its frame drawn), while `command` runs over and over on this
+  // (the UI) thread. The main lock is taken here only while no fix is handled: the command alone
+  // meets the frames.
+  void FixWhileSending(const std::function<void()>& command) {
+    const cumulor::GeoPoint centre = MapCentre();
+    AdvanceClock(1000);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (command) command();
+      Pump();
+      if (cumulor::FirstFixHandled(*app)) {
+        // Nothing is handled now: done once a new fix was (the handling sets its centre first).
+        // Otherwise the fix has not come yet, or it came while the one before was handled and is
+        // merged into the next: the clock goes on.
+        if (MapCentre() != centre) return;
+        AdvanceClock(250);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the notify thread takes the lock
+    }
+    ADD_FAILURE() << "no fix handled after " << NewestFixTime();
   }
 
   // Starts the program at `size`, waits for its first fix and plays a flight in through its own

@@ -25,30 +25,6 @@ namespace {
 
 class ZoomInFlight : public cumulor_test::ProgramTest {
  protected:
-  GeoPoint MapCentre() {
-    MainLockGuard lock(*app);
-    return app->mapCentre;
-  }
-  // The next fix, handled to its end (its frame drawn), while `command` runs over and over. The
-  // main lock is taken here only while no fix is handled: the commands alone meet the frames.
-  void FixWhileSending(const std::function<void()>& command) {
-    const GeoPoint centre = MapCentre();
-    AdvanceClock(1000);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (command) command();
-      Pump();
-      if (FirstFixHandled(*app)) {
-        // Nothing is handled now: done once a new fix was (the handling sets its centre first).
-        // Otherwise the fix has not come yet, or it came while the one before was handled and is
-        // merged into the next: the clock goes on.
-        if (MapCentre() != centre) return;
-        AdvanceClock(250);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the notify thread takes the lock
-    }
-    ADD_FAILURE() << "no fix handled after " << NewestFixTime();
-  }
   void Send(WORD command) { SendMessageW(app->mainWindow, WM_COMMAND, command, 0); }
 };
 
