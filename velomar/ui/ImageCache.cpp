@@ -31,24 +31,32 @@ HBITMAP LoadFile(const std::u16string& path) {
   return velomar::ui::ShellLoadImageFile(path.c_str());
 }
 
-// `bitmap` at `scale` times its size, pixel for pixel (a key colour stays exact); the bitmap
-// itself when the scale is 1 or the copy cannot be made, which then replaces it.
-HBITMAP Enlarged(HBITMAP bitmap, int scale) {
-  BITMAP info{};
-  if (!bitmap || scale <= 1 || GetObjectW(bitmap, sizeof(info), &info) == 0) return bitmap;
-  HBITMAP large = CreateBitmap(info.bmWidth * scale, info.bmHeight * scale, info.bmPlanes, info.bmBitsPixel, nullptr);
-  if (!large) return bitmap;
+// A new bitmap of `cx` x `cy` holding `bitmap` (whose measures are `info`) stretched to fill it,
+// pixel for pixel (a key colour stays exact); 0 when it cannot be made. `bitmap` is left as it is.
+HBITMAP Stretched(HBITMAP bitmap, const BITMAP& info, int cx, int cy) {
+  HBITMAP stretched = CreateBitmap(cx, cy, info.bmPlanes, info.bmBitsPixel, nullptr);
+  if (!stretched) return nullptr;
   HDC screen = GetDC(nullptr);
   HDC src = CreateCompatibleDC(screen);
   HDC dst = CreateCompatibleDC(screen);
   HGDIOBJ old_src = SelectObject(src, bitmap);
-  HGDIOBJ old_dst = SelectObject(dst, large);
-  StretchBlt(dst, 0, 0, info.bmWidth * scale, info.bmHeight * scale, src, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
+  HGDIOBJ old_dst = SelectObject(dst, stretched);
+  StretchBlt(dst, 0, 0, cx, cy, src, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
   SelectObject(src, old_src);
   SelectObject(dst, old_dst);
   DeleteDC(src);
   DeleteDC(dst);
   ReleaseDC(nullptr, screen);
+  return stretched;
+}
+
+// `bitmap` at `scale` times its size; the bitmap itself when the scale is 1 or the copy cannot be
+// made, which then replaces it.
+HBITMAP Enlarged(HBITMAP bitmap, int scale) {
+  BITMAP info{};
+  if (!bitmap || scale <= 1 || GetObjectW(bitmap, sizeof(info), &info) == 0) return bitmap;
+  HBITMAP large = Stretched(bitmap, info, info.bmWidth * scale, info.bmHeight * scale);
+  if (!large) return bitmap;
   DeleteObject(bitmap);
   return large;
 }
@@ -82,19 +90,8 @@ HBITMAP CButtonOwnDrawImage::GetImage(const std::u16string& file, int cx, int cy
   BITMAP info{};
   if (!loaded || GetObjectW(loaded, sizeof(info), &info) == 0) return loaded;
   if ((info.bmWidth == cx && info.bmHeight == cy) || cx <= 0 || cy <= 0) return loaded;
-  HBITMAP resized = CreateBitmap(cx, cy, info.bmPlanes, info.bmBitsPixel, nullptr);
+  HBITMAP resized = Stretched(loaded, info, cx, cy);
   if (!resized) return loaded;
-  HDC screen = GetDC(nullptr);
-  HDC src = CreateCompatibleDC(screen);
-  HDC dst = CreateCompatibleDC(screen);
-  HGDIOBJ old_src = SelectObject(src, loaded);
-  HGDIOBJ old_dst = SelectObject(dst, resized);
-  StretchBlt(dst, 0, 0, cx, cy, src, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
-  SelectObject(src, old_src);
-  SelectObject(dst, old_dst);
-  DeleteDC(src);
-  DeleteDC(dst);
-  ReleaseDC(nullptr, screen);
   scaled.emplace_back(resized, cx, cy, file);
   return resized;
 }
