@@ -25,12 +25,6 @@ using namespace ce::scripted::steps;
 
 namespace {
 
-// The box list (dialog 124): its tab control, the first of a page's ten checks and OK.
-constexpr int kIdBoxTabs = 1443;
-constexpr int kIdFirstBoxCheck = 1101;
-constexpr int kIdBoxListOk = 1355;
-constexpr WPARAM kCmdBoxList = 40105;
-
 class BoxListInFlight : public cumulor_test::ProgramTest {
  protected:
   // As the pilot does it: the box list, the box's page, its check, OK.

@@ -33,12 +33,6 @@ using namespace ce::scripted::steps;
 
 namespace {
 
-// The box list (dialog 124): its tab control, the first of a page's ten checks and OK.
-constexpr int kIdBoxTabs = 1443;
-constexpr int kIdFirstBoxCheck = 1101;
-constexpr int kIdBoxListOk = 1355;
-constexpr WPARAM kCmdBoxList = 40105;
-
 LPARAM At(LONG x, LONG y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
 
 std::string Text(const RECT& r) {

@@ -32,6 +32,11 @@ namespace cumulor_test {
 class ProgramTest : public AppTest {
  protected:
   static constexpr WPARAM kCmdLogger = 40053;
+  // The box list (command 40105, dialog 124): its tab control, the first of a page's ten checks and OK.
+  static constexpr WPARAM kCmdBoxList = 40105;
+  static constexpr int kIdBoxTabs = 1443;
+  static constexpr int kIdFirstBoxCheck = 1101;
+  static constexpr int kIdBoxListOk = 1355;
   void SetUp() override {
     AppTest::SetUp();
     ASSERT_TRUE(cumulor::InstallDataFiles());
