@@ -117,8 +117,11 @@ void CopyField(char (&field)[N], const char* text) {
 // Stops the GPS threads while this (the UI) thread answers what they send it meanwhile: a replay
 // shows its time in the replay window's title and, at its end, puts the main window's title back.
 // A worker waiting on such a send would not end, and the stop would wait for it until its time
-// limit and then terminate it.
+// limit and then terminate it. A box the reader thread shows ("Playback finished" of a replay that
+// ended just before) is ended the same way as a quit ends a thread's boxes, so that it does not
+// hold the stop either.
 HRESULT StopGpsAnsweringSends(GpsPort& gps) {
+  if (gps.readerThread) PostThreadMessageW(GetThreadId(gps.readerThread), WM_QUIT, 0, 0);
   struct Stop {
     GpsPort* gps;
     HRESULT result = E_FAIL;

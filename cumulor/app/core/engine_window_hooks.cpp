@@ -1,6 +1,7 @@
 #include "cumulor/app/core/engine_window_hooks.h"
 
 #include "cumulor/nav/engine/engine_context.h"
+#include "cumulor/nav/gps/gps_input.h"
 #include "cumulor/nav/recorder/recorder_hooks.h"
 #include "cumulor/nav/replay/replay_ui.h"
 #include "platform/dialogs/message_box.h"
@@ -11,9 +12,15 @@ namespace {
 
 constexpr WORD kCmdReplayEnded = 40054;
 
+// On the GPS reader thread. The shutdown ends the box with a quit message to this thread
+// (StopGpsAnsweringSends); the thread's queue is made before the stop is looked at, so a stop that
+// comes after the look finds the queue for its message and the box ends at once.
 void PlaybackFinished(EngineContext* app, HWND owner) {
+  MSG msg;
+  PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+  if (app && GpsStopping(app->gps)) return;
   MessageBoxW(owner, u"Playback finished", u"Cumulor", MB_OK);
-  if (app && app->mainWindow) SetWindowTextW(app->mainWindow, u"Cumulor");
+  if (app && app->mainWindow && !GpsStopping(app->gps)) SetWindowTextW(app->mainWindow, u"Cumulor");
 }
 
 void ShowReplayTime(HWND replayWindow, const WCHAR* time) { SetWindowTextW(replayWindow, time); }

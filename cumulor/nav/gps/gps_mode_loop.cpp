@@ -48,8 +48,12 @@ void ReplayEnded(GpsPort& gps) {
   EngineContext* app = gps.app;
   const ReplayUi& ui = GetReplayUi();
   gps.replayActive = 0;
-  if (ui.playbackFinished) ui.playbackFinished(app, gps.owner);
   gps.stepTime = kReplayStepMs;
+  // An end that comes while the program stops shows nothing and tells no window: the main window
+  // is going, and the stop waits for this thread.
+  if (GpsStopping(gps)) return;
+  if (ui.playbackFinished) ui.playbackFinished(app, gps.owner);
+  if (GpsStopping(gps)) return;  // the stop ended the box
   if (app && app->mainWindow && ui.replayEnded) ui.replayEnded(*app);
 }
 

@@ -16,9 +16,10 @@ struct GpsPort;
 // program's abort event set), checked after every wait. Each pass: a recorder request and a
 // device command are handed to their hooks (cleared when none is set); then, holding, the fix
 // event only; replaying, the next fix of the loaded flight ("Playback finished" at its end, the
-// main window's title back to "Cumulor", WM_COMMAND 40054 to it); else a simulated fix moved by the
-// status speed along the status track. Every fix is stored (StoreFix) and the event set, then the
-// loop waits its step time (500 ms, 1000 ms while and after replaying), or until the stop.
+// main window's title back to "Cumulor", WM_COMMAND 40054 to it; none of these once the input is
+// stopping); else a simulated fix moved by the status speed along the status track. Every fix is
+// stored (StoreFix) and the event set, then the loop waits its step time (500 ms, 1000 ms while and
+// after replaying), or until the stop.
 void GpsModeThread(GpsPort& gps);
 
 // Starts the replay of the loaded flight from its first fix: empties the trail, replay-active set,

@@ -11,7 +11,8 @@ struct EngineContext;
 struct ReplayUi {
   // The replay reached the end of the loaded flight: "Playback finished" over `owner` (the
   // replaying thread waits for it) and the main window's title back to "Cumulor" (`app` may be
-  // null).
+  // null). Not called once the input is stopping; the box is to end when the stop comes while it
+  // is open (the stop waits for this thread), and then shows nothing more.
   void (*playbackFinished)(EngineContext* app, HWND owner) = nullptr;
   // The replay window's title: the local time ("hh:mm:ss") of the fix just replayed.
   void (*showReplayTime)(HWND replayWindow, const WCHAR* time) = nullptr;

@@ -1,20 +1,26 @@
 // Faults around the program's start and end: exit while the GPS thread reads a large airspace file
 // (the shutdown waits until that thread has really stopped before the application record goes, and
-// the reader ends early once its thread was told to end), and copies a kill cut short.
+// the reader ends early once its thread was told to end), exit during a replay and at its end, and
+// copies a kill cut short.
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "program_fixture.h"
 #include "cumulor/app/core/commands.h"
 #include "cumulor/data/files/data_files.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/kernel/threads.h"
 
 namespace {
 
 using cumulor_test::ProgramTest;
+using ce::scripted::Kind;
 
 // An OpenAir file of `areas` small restricted areas around 47 N 11 E.
 void WriteAirspaceFile(const std::filesystem::path& file, int areas) {
@@ -98,6 +104,97 @@ TEST_F(ProgramTest, ExitDuringAReplayPlaysNoFixAfterIt) {
   ASSERT_EQ(after.size(), shown + 1);
   EXPECT_EQ(after.back().kind, ce::scripted::Kind::kBox);
   EXPECT_EQ(after.back().result, IDYES);
+}
+
+// `fixes` fixes a second northward from 47°28'N 11°16'E at 300 m.
+std::string ShortFlight(int fixes) {
+  std::string igc = "AXTS001\r\nHFDTE010626\r\n";
+  for (int s = 0; s < fixes; ++s) {
+    const int second = 10 * 3600 + s;
+    const int thousandths = 28000 + s * 16;  // of a minute of latitude
+    char line[64];
+    std::snprintf(line, sizeof line, "B%02d%02d%02d47%02d%03dN01116000EA0030000300\r\n", second / 3600, second / 60 % 60,
+                  second % 60, thousandths / 1000, thousandths % 1000);
+    igc += line;
+  }
+  return igc;
+}
+
+// The boxes shown so far.
+std::size_t BoxesShown() {
+  std::size_t boxes = 0;
+  for (const ce::scripted::Shown& shown : ce::scripted::User::Get().shown()) boxes += shown.kind == Kind::kBox;
+  return boxes;
+}
+
+// The replay reaches its end while Exit is asked: "Playback finished" opens on the GPS thread over
+// the question, and the user answers Yes while it is still open. The shutdown ends that box with the
+// program instead of waiting for it: the stop of the GPS threads waited its five seconds for the
+// thread that showed the box and then ended it by force. Nothing is shown after the Yes. The
+// clock stands still while the program ends, so an exit that waits for the box or for a time-out
+// does not end until the test answers the box and moves the clock, which it does (and reports)
+// only after a long wait.
+TEST_F(ProgramTest, AReplayEndingWhileExitIsAskedKeepsNoExitWaiting) {
+  std::ofstream(device_folder() / "root" / "My Documents" / "Short_Flight.igc", std::ios::binary) << ShortFlight(120);
+  StartFlight(ce::display::kPortrait, u"\\My Documents\\Short_Flight.igc");
+  if (HasFatalFailure()) return;
+  // "x100" in the replay window: the flight is over within three steps.
+  HWND replay = app->replayWindow.load();
+  ASSERT_NE(replay, nullptr);
+  HWND speeds = GetDlgItem(replay, cumulor::kIdReplaySpeed);
+  SendMessageW(speeds, CB_SETCURSEL, 2, 0);
+  SendMessageW(replay, WM_COMMAND, MAKEWPARAM(cumulor::kIdReplaySpeed, CBN_SELCHANGE), reinterpret_cast<LPARAM>(speeds));
+  ASSERT_EQ(app->replay.speed, 2);
+
+  auto& user = ce::scripted::User::Get();
+  const std::size_t boxes = BoxesShown();
+  const std::size_t shown = user.shown().size();
+  const DWORD uiThread = GetCurrentThreadId();
+  user.HoldUnanswered(true);  // the question and the box wait for the user
+  std::atomic<bool> exited{false};
+  bool answered = false, finished = false, released = false;
+  std::thread pilot([&] {
+    using std::chrono::steady_clock;
+    const auto within = [](steady_clock::time_point deadline) { return steady_clock::now() < deadline; };
+    // The question is up; the flight plays on to its end.
+    const bool asked = user.WaitShown(Kind::kBox, boxes + 1, std::chrono::seconds(30));
+    auto deadline = steady_clock::now() + std::chrono::seconds(30);
+    while (asked && within(deadline) && !(finished = user.WaitShown(Kind::kBox, boxes + 2, std::chrono::milliseconds(1))))
+      AdvanceClock(250);
+    // Yes on the question (the box of this test's thread).
+    HWND question = nullptr;
+    for (HWND h = GetWindow(GetDesktopWindow(), GW_CHILD); h && !question; h = GetWindow(h, GW_HWNDNEXT))
+      if (GetWindowThreadProcessId(h, nullptr) == uiThread && GetDlgItem(h, IDYES)) question = h;
+    answered = question && PostMessageW(question, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
+    // The program ends by itself.
+    deadline = steady_clock::now() + std::chrono::seconds(30);
+    while (!exited && within(deadline)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (exited) return;
+    released = true;
+    user.HoldUnanswered(false);
+    while (!exited) {
+      AdvanceClock(1000);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  SendMessageW(app->mainWindow, WM_COMMAND, cumulor::kCmdQuit, 0);  // "Exit"
+  exited = true;
+  pilot.join();
+  user.HoldUnanswered(false);
+  ASSERT_TRUE(finished) << "no \"Playback finished\" while Exit was asked";
+  EXPECT_TRUE(answered);
+  EXPECT_FALSE(released) << "the exit waited for the box";
+  ASSERT_FALSE(IsWindow(app->mainWindow));
+  EXPECT_EQ(app->gps.readerThread, nullptr);
+  // The question, answered Yes, and the box on the GPS thread, ended with the program; nothing
+  // after them.
+  const std::vector<ce::scripted::Shown> after = user.shown();
+  ASSERT_EQ(after.size(), shown + 2);
+  EXPECT_EQ(after[shown].thread, uiThread);
+  EXPECT_EQ(after[shown].result, IDYES);
+  ASSERT_FALSE(after[shown + 1].texts.empty());
+  EXPECT_EQ(after[shown + 1].texts.front(), u"Playback finished");
+  EXPECT_NE(after[shown + 1].thread, uiThread);
 }
 
 // Copies into the documents folder or the root that a kill cut short are gone after the start;
