@@ -128,9 +128,26 @@ void BindValue(Stmt& st, int index, const PropValue& v, DWORD flags) {
 // A write transaction is a termination point (platform/base/sqlite_termination.h).
 void WatchForTermination(sqlite3* db) { sqlite_termination::Watch(db); }
 
+// Runs one statement of transaction control (BEGIN, SAVEPOINT, ...), prepared once per volume.
+// Every write opens and closes a transaction or savepoint of its own; parsing those texts anew at
+// each write was a fifth of an import's time under the sanitizers. SQLITE_OK or the statement's
+// error.
+int Control(StmtCache& cache, sqlite3* db, const char* sql) {
+  auto it = cache.find(sql);
+  if (it == cache.end()) {
+    sqlite3_stmt* st = nullptr;
+    const int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+    if (rc != SQLITE_OK) return rc;  // not kept: the next use prepares it again
+    it = cache.emplace(sql, st).first;
+  }
+  const int rc = sqlite3_step(it->second);
+  sqlite3_reset(it->second);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
 // Runs `body` in one transaction; rolls back when it fails.
 template <class F>
-DWORD InTransaction(sqlite3* db, F body) {
+DWORD InTransaction(StmtCache& cache, sqlite3* db, F body) {
   kernel::TerminationPoint point;
   // A volume read as a snapshot (its folder full or read-only) refuses changes with the reason.
   if (sqlite3_db_readonly(db, "main") == 1)
@@ -138,15 +155,20 @@ DWORD InTransaction(sqlite3* db, F body) {
   // Inside a batch (its transaction open on the connection) the change is a savepoint of it: all
   // or nothing on its own, on disk with the batch.
   const bool in_batch = sqlite3_get_autocommit(db) == 0;
-  int rc = sqlite3_exec(db, in_batch ? "SAVEPOINT change" : "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  int rc = Control(cache, db, in_batch ? "SAVEPOINT change" : "BEGIN IMMEDIATE");
   if (rc != SQLITE_OK) return SqlError(db, rc);
   DWORD error = body();
   if (error == ERROR_SUCCESS) {
-    rc = sqlite3_exec(db, in_batch ? "RELEASE change" : "COMMIT", nullptr, nullptr, nullptr);
+    rc = Control(cache, db, in_batch ? "RELEASE change" : "COMMIT");
     if (rc == SQLITE_OK) return ERROR_SUCCESS;
     error = SqlError(db, rc);
   }
-  sqlite3_exec(db, in_batch ? "ROLLBACK TO change; RELEASE change" : "ROLLBACK", nullptr, nullptr, nullptr);
+  if (in_batch) {
+    Control(cache, db, "ROLLBACK TO change");
+    Control(cache, db, "RELEASE change");
+  } else {
+    Control(cache, db, "ROLLBACK");
+  }
   return error;
 }
 
@@ -232,7 +254,7 @@ std::shared_ptr<Volume> Volume::Open(const std::string& host_path, bool create, 
     *error = SqlError(v->db_, rc);
     return nullptr;
   }
-  *error = InTransaction(v->db_, [&]() -> DWORD {
+  *error = InTransaction(v->stmts_, v->db_, [&]() -> DWORD {
     int r = sqlite3_exec(v->db_, kSchema, nullptr, nullptr, nullptr);
     return r == SQLITE_OK ? ERROR_SUCCESS : SqlError(v->db_, r);
   });
@@ -282,7 +304,7 @@ DWORD Volume::Flush() {
 
 DWORD Volume::CreateDatabase(const std::u16string& name, DWORD type, const std::vector<SortOrder>& sorts,
                              const std::vector<std::pair<CEPROPID, std::u16string>>& props, std::int64_t* id) {
-  return InTransaction(db_, [&]() -> DWORD {
+  return InTransaction(stmts_, db_, [&]() -> DWORD {
     Stmt ins(stmts_, db_, "INSERT INTO dbs(name, fold, type) VALUES(?, ?, ?)");
     ins.Text(1, text::ToUtf8(name)).Text(2, FoldText(name)).Int(3, type);
     int rc = ins.Step();
@@ -365,7 +387,7 @@ std::vector<std::int64_t> Volume::DatabaseIds(DWORD type) {
 }
 
 DWORD Volume::DeleteDatabase(std::int64_t id) {
-  return InTransaction(db_, [&]() -> DWORD {
+  return InTransaction(stmts_, db_, [&]() -> DWORD {
     {
       Stmt st(stmts_, db_, "DELETE FROM dbs WHERE id=?");
       st.Int(1, id);
@@ -633,7 +655,7 @@ std::vector<PropValue> Volume::ReadRecordAt(std::int64_t db, const SortOrder* so
 
 DWORD Volume::WriteRecord(const DatabaseInfo& db, CEOID oid, const std::vector<PropValue>& values,
                           const std::vector<CEPROPID>& deletes, CEOID* written) {
-  return InTransaction(db_, [&]() -> DWORD {
+  return InTransaction(stmts_, db_, [&]() -> DWORD {
     std::vector<PropValue> all = values;
     if (oid == 0) {
       Stmt ins(stmts_, db_, "INSERT INTO recs(db) VALUES(?)");
@@ -710,7 +732,7 @@ DWORD Volume::WriteRecord(const DatabaseInfo& db, CEOID oid, const std::vector<P
 }
 
 DWORD Volume::DeleteRecord(std::int64_t db, CEOID oid) {
-  return InTransaction(db_, [&]() -> DWORD {
+  return InTransaction(stmts_, db_, [&]() -> DWORD {
     {
       Stmt st(stmts_, db_, "DELETE FROM recs WHERE oid=? AND db=?");
       st.Int(1, oid).Int(2, db);
