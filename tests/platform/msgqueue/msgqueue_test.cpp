@@ -324,7 +324,7 @@ TEST_F(MsgQueueTest, AQueueWhoseLockHolderDiedIsOpenedAtOnce) {
          ASSERT_EQ("held", holder.Line());
          // Meanwhile other queues open and close as usual.
          PeerProcess other(device_folder(), {"queue-open", "Other"});
-         EXPECT_EQ("created", other.Line(5000));
+         EXPECT_EQ("created", other.Line());
          EXPECT_EQ("0", other.Line());  // it never waited for a queue's lock
          holder.Kill();
          holder.Wait();
@@ -340,7 +340,7 @@ TEST_F(MsgQueueTest, AQueueWhoseLockHolderDiedIsOpenedAtOnce) {
     SCOPED_TRACE(c.what);
     c.leave_lock_held();
     PeerProcess next(device_folder(), {"queue-open", "Held"});
-    ASSERT_EQ("existed", next.Line(5000));
+    ASSERT_EQ("existed", next.Line());
     EXPECT_EQ(c.lock_waits, next.Line());
     EXPECT_EQ(0, next.Wait());
   }
