@@ -14,8 +14,10 @@ class PeerProcess : public ChildProcess {
   PeerProcess(const std::filesystem::path& device, std::vector<std::string> args)
       : ChildProcess(DEVICE_PEER_PATH, WithProgram(device, std::move(args))) {}
 
-  // The next output line, or "<eof>" / "<timeout>" after `ms` of real time.
-  std::string Line(int ms = 10000) {
+  // The next output line, or "<eof>" / "<timeout>" after `ms` of real time. The limit only keeps a
+  // hung peer from holding the test: a sanitized peer on a loaded machine can take many seconds to
+  // start or to get through its work, and what a test measures it reads from the peer's lines.
+  std::string Line(int ms = 60000) {
     if (std::optional<std::string> line = ReadLine(ms)) return *line;
     return at_eof() ? "<eof>" : "<timeout>";
   }
