@@ -3,6 +3,7 @@
 // taps, which start the flight computer (or a probe at an earlier path) as a process.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -164,6 +165,24 @@ class TodayHostWithCumulor : public CompanionsTest {
            today_test::HasDarkPixel(shot, RECT{20, kTop + 65, 220, kTop + 115});
   }
   void Tap(int x, int y) { ASSERT_TRUE(PostMessageW(host_, WM_LBUTTONUP, 0, MAKELPARAM(x, y))); }
+  // Whether a program the host started still runs (one that ended, and that the host has yet to
+  // take away, no longer does).
+  bool HostStartRuns() const {
+    DWORD host = 0;
+    GetWindowThreadProcessId(host_, &host);
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+      // "<pid> (<name>) <state> <parent pid> ...": the name may hold spaces and parentheses.
+      const std::string stat = ReadText(entry.path() / "stat");
+      const std::size_t name_end = stat.rfind(')');
+      if (name_end == std::string::npos) continue;
+      char state = 0;
+      unsigned long parent = 0;
+      if (std::sscanf(stat.c_str() + name_end + 1, " %c %lu", &state, &parent) != 2) continue;
+      if (parent == host && state != 'Z' && state != 'X') return true;
+    }
+    return false;
+  }
 
   std::filesystem::path shot_;
   HANDLE host_process_ = nullptr;
@@ -204,8 +223,12 @@ TEST_F(TodayHostWithCumulor, ShowsBothItemsAndStartsTheFlightComputer) {
   Tap(120, kTop + 30);  // upper
   ASSERT_TRUE(WaitFor([&] { return ProbeStarts().size() == 1; }));
   Tap(120, kTop + 90);  // lower
-  ASSERT_TRUE(WaitFor([&] { return ProbeStarts().size() == 2; }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The host takes the taps in order: once the lower one's start is written, it has made every
+  // start of the three, and once none of them still runs, each has written its line.
+  ASSERT_TRUE(WaitFor([&] {
+    const std::vector<std::string> starts = ProbeStarts();
+    return !starts.empty() && starts.back().ends_with("| /s") && !HostStartRuns();
+  }));
   EXPECT_EQ(ProbeStarts(),
             (std::vector<std::string>{"\\Program Files\\Cumulor_Apex.exe|", "\\Program Files\\Cumulor_Apex.exe| /s"}));
 
