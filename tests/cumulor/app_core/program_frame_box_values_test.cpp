@@ -19,6 +19,8 @@
 #include "cumulor/nav/gps/gps_port.h"
 #include "platform/display/display.h"
 #include "platform/gdi/gdi_surface.h"
+#include "platform/kernel/threads.h"
+#include "platform/kernel/wait_deadlines.h"
 #include "platform/text/utf.h"
 #include "program_fixture.h"
 
@@ -57,18 +59,24 @@ class FrameBoxValues : public cumulor_test::ProgramTest {
     return d;
   }
 
-  // One fix of the glider at `at`, handled to its end (its frame drawn); the "Start" box then shows
-  // `start` (when given). A fix stored is not yet handled, and the one before it may be handled
-  // after: the frame looked at is the one of a fix at `at`, whose handling set the map's centre
-  // there (the glider stands still: every later fix is there too).
+  // Nothing changes until the test moves its clock: the simulator sits in its pause between two
+  // fixes (its deadline still ahead), no fix waits for the notify thread and none is being handled.
+  // Looked at in that order: the simulator sets the event before it pauses again.
+  bool FixesHeld() {
+    return ce::kernel::InTimedWait(GetThreadId(app->gps.readerThread)) && ce::kernel::WaitsPastDeadline() == 0 &&
+           WaitForSingleObject(app->gps.fixEvent, 0) != WAIT_OBJECT_0 && FirstFixHandled(*app);
+  }
+
+  // One fix of the glider at `at`, handled to its end (its frame drawn), and no fix after it: the
+  // clock moves on by a step of the simulator only while the fixes are held, until a fix at `at`
+  // has been handled; then it stands still, so the simulator stores no other fix until the test
+  // moves the clock again. The "Start" box then shows `start` (when given).
   void FixAt(const GeoPoint& at, const std::u16string& start) {
     SetGpsPosition(app->gps, at);
     ASSERT_TRUE(PumpUntil([&] {
-      if (FirstFixHandled(*app)) {
-        MainLockGuard lock(*app);
-        if (app->mapCentre == at) return true;
-      }
-      AdvanceClock(250);
+      if (!FixesHeld()) return false;
+      if (MapCentre() == at) return true;
+      AdvanceClock(1000);
       return false;
     }));
     if (start.empty()) return;
@@ -112,7 +120,9 @@ class FrameBoxValues : public cumulor_test::ProgramTest {
       target = ActiveTask()[0];
     }
     // About 33 km south of the first point: no step to take; then 4 km north of it, within the
-    // distance at which the box offers the start; started, 4 km north of the next point.
+    // distance at which the box offers the start; started, 4 km south of the next point, on the
+    // side its leg comes from: outside the sector that reaches it, so that a fix checking the task
+    // (every third of the simulator's) leaves the task as it is.
     const GeoPoint first = PointRefPosition(target);
     FixAt(GeoPoint{first.lon, first.lat - 10800}, u"");
     FixAt(GeoPoint{first.lon, first.lat + 1300}, u"Start");
@@ -125,7 +135,7 @@ class FrameBoxValues : public cumulor_test::ProgramTest {
       target = ActiveTask()[0];
     }
     const GeoPoint next = PointRefPosition(target);
-    FixAt(GeoPoint{next.lon, next.lat + 1300}, u"Next Wpt");
+    FixAt(GeoPoint{next.lon, next.lat - 1300}, u"Next Wpt");
     CompareWithTheNextFrame("the next point offered");
     MainLockGuard lock(*app);  // the frame is not drawn while the picture is taken
     EXPECT_TRUE(ce::display::SaveScreenshot("frame_box_values_" + std::to_string(size.width) + "x" +
