@@ -6,6 +6,7 @@
 // with the null pen is one pixel smaller to the right and bottom, as on the device.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -206,7 +207,7 @@ class EllipseOutlines {
     cairo_surface_t* mask = kept->mask;
     cairo_pattern_t* laid = cairo_pattern_create_for_surface(mask);
     cairo_matrix_t at;
-    cairo_matrix_init_translate(&at, kPad - l, kPad - t);
+    cairo_matrix_init_translate(&at, kPad - kept->maskAt.x - l, kPad - kept->maskAt.y - t);
     cairo_pattern_set_matrix(laid, &at);
     cairo_pattern_set_filter(laid, CAIRO_FILTER_NEAREST);
     cairo_mask(cr, laid);
@@ -222,8 +223,44 @@ class EllipseOutlines {
   struct Entry {
     int w, h, width;
     cairo_surface_t* mask;     // null: this outline is stroked every time
-    cairo_rectangle_int_t ink;  // the pixels the stroke may cover, in the mask
+    cairo_rectangle_int_t ink;  // the pixels the stroke may cover, in the padded mask
+    POINT maskAt;               // where `mask` lies in the padded mask
   };
+
+  // The part of a stroked mask that holds its set pixels: Cairo composites a mask over the whole
+  // of its surface, and the padding around a small symbol is most of it (a 6-pixel dot lies in a
+  // 70 x 70 mask). Pixels of alpha 0 leave the target as it was, so the cut mask lays the same
+  // pixels. Keeps the mask as it is when nothing in it is set.
+  static cairo_surface_t* CutToSetPixels(cairo_surface_t* mask, POINT& at) {
+    at = POINT{0, 0};
+    const unsigned char* bits = cairo_image_surface_get_data(mask);
+    const int stride = cairo_image_surface_get_stride(mask);
+    const int mw = cairo_image_surface_get_width(mask), mh = cairo_image_surface_get_height(mask);
+    int left = mw, top = mh, right = -1, bottom = -1;
+    for (int y = 0; y < mh; ++y)
+      for (int x = 0; x < mw; ++x)
+        if (bits[y * stride + x] != 0) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    if (right < 0) return mask;
+    cairo_surface_t* cut = cairo_image_surface_create(CAIRO_FORMAT_A8, right - left + 1, bottom - top + 1);
+    if (cairo_surface_status(cut) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(cut);
+      return mask;
+    }
+    cairo_surface_flush(cut);
+    unsigned char* to = cairo_image_surface_get_data(cut);
+    const int toStride = cairo_image_surface_get_stride(cut);
+    for (int y = top; y <= bottom; ++y)
+      std::memcpy(to + (y - top) * toStride, bits + y * stride + left, static_cast<std::size_t>(right - left + 1));
+    cairo_surface_mark_dirty(cut);
+    cairo_surface_destroy(mask);
+    at = POINT{left, top};
+    return cut;
+  }
 
   const Entry* Of(const DC& dc, int w, int h, int width) {
     for (const Entry& e : kept_)
@@ -253,7 +290,9 @@ class EllipseOutlines {
     const cairo_rectangle_int_t ink{static_cast<int>(std::floor(x1)), static_cast<int>(std::floor(y1)),
                                     static_cast<int>(std::ceil(x2) - std::floor(x1)),
                                     static_cast<int>(std::ceil(y2) - std::floor(y1))};
-    kept_.push_back(Entry{w, h, width, mask, ink});
+    POINT at{0, 0};
+    if (mask) mask = CutToSetPixels(mask, at);
+    kept_.push_back(Entry{w, h, width, mask, ink, at});
     return &kept_.back();
   }
 
