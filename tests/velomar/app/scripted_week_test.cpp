@@ -5,11 +5,12 @@
 // weekday, in the engine's order; the week survives an orderly close and a kill.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
+#include <cstdio>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "platform/notify/notify_launch.h"
 #include "platform/registry/registry.h"
 #include "platform/window/window.h"
 #include "tests/velomar/app/process_fixture.h"
@@ -24,6 +25,7 @@ class ScriptedWeekTest : public velomar_test::ProcessTest {
     ProcessTest::SetUp();
     SetSetting(u"events_log_file_max_size", 8000);
     SetUpWeekAtHome("06:00:00");
+    m_now = "2026-06-01 06:00:00";
     Tool({"set", "mail.accounts", "Outlook E-mail"});
     StartLauncher();
   }
@@ -58,32 +60,80 @@ class ScriptedWeekTest : public velomar_test::ProcessTest {
     return out;
   }
 
-  // Runs one step and checks the lines it added: waits (real time) until they are there, then a
-  // little longer so that one too many would show.
-  void Step(const std::string& what, const std::vector<std::string>& tool, const Lines& expected) {
+  // Sets the device's clock; the time set is the one the engine's boundaries are judged against.
+  void SetClock(const std::string& day, const std::string& time) {
+    Tool({"clock", "set", day, time});
+    m_now = day + " " + time;
+  }
+
+  // Whether the engine has handled every period boundary up to the time last set: no notification
+  // falls due at or before it (the launcher has fired them all), and a boundary is armed after it.
+  // Handling a boundary or a move ends by arming the next one (boundaries fall on whole minutes,
+  // and the times set are whole minutes too); a move clears the one armed first.
+  bool BoundariesHandled() {
+    DWORD error = 0;
+    const std::vector<ce::notify::Notification> pending = ce::notify::ListNotifications(&error);
+    if (error != ERROR_SUCCESS) return false;
+    bool armed = false;
+    for (const ce::notify::Notification& n : pending) {
+      const SYSTEMTIME& t = n.start;
+      char start[64];
+      std::snprintf(start, sizeof(start), "%04u-%02u-%02u %02u:%02u:%02u", t.wYear, t.wMonth, t.wDay, t.wHour,
+                    t.wMinute, t.wSecond);
+      if (start <= m_now) return false;
+      if (n.arguments.starts_with(u"timer_notification_07_")) armed = true;
+    }
+    return armed;
+  }
+
+  // Runs one step and checks the relevant lines that came since the last step's check: it waits
+  // (real time) until the step's lines are there and the program has taken the step's trigger (the
+  // move to `cell` logged and its place stored; the boundaries up to the clock handled). The engine
+  // runs its starts and ends in order and arms the next boundary last, so a line too many is then
+  // there; one that came later still is seen by the next step's check.
+  void Step(const std::string& what, const std::vector<std::string>& tool, const Lines& expected,
+            const std::string& cell = "") {
     SCOPED_TRACE(what);
-    const std::size_t before = Relevant().size();
+    const std::string position = "Position: cell " + cell + ",";
+    const std::size_t moves = cell.empty() ? 0 : Count(EventLogText(), position);
     if (!tool.empty()) Tool(tool);
-    for (int i = 0; i < 600 && Relevant().size() < before + expected.size(); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const bool taken = ce::testing::WaitUntil(
+        [&] {
+          if (Relevant().size() < m_checked + expected.size()) return false;
+          if (!cell.empty() && (Count(EventLogText(), position) <= moves || LastPlace() != PlaceOfCell(cell)))
+            return false;
+          return BoundariesHandled();
+        },
+        kStepLimitMs, 50);
     const Lines all = Relevant();
-    const Lines added(all.begin() + static_cast<long>(std::min(before, all.size())), all.end());
+    const Lines added(all.begin() + static_cast<long>(std::min(m_checked, all.size())), all.end());
+    m_checked = all.size();
+    EXPECT_TRUE(taken) << "not taken by " << m_now << ":\n" << Devicectl({"notifications"});
     EXPECT_EQ(added, expected);
   }
   void At(const std::string& day, const std::string& time, const Lines& expected) {
-    Step(day + " " + time, {"clock", "set", day, time}, expected);
+    SetClock(day, time);
+    Step(day + " " + time, {}, expected);
   }
   void Cell(const std::string& day, const std::string& time, const std::string& cell, const Lines& expected) {
-    Tool({"clock", "set", day, time});
-    Step(day + " " + time + " cell " + cell, {"cell", cell, "10"}, expected);
+    SetClock(day, time);
+    Step(day + " " + time + " cell " + cell, {"cell", cell, "10"}, expected, cell);
   }
+
+  // The places of the fixture's cells: home (1) and work (2).
+  static DWORD PlaceOfCell(const std::string& cell) { return cell == "1001" ? 1u : 2u; }
 
   DWORD LastPlace() {
     DWORD value = 0;
     RegistryGetDWORD(HKEY_LOCAL_MACHINE, velomar_test::kSettingsKey, u"last_place", &value);
     return value;
   }
+
+  // A step's wait: far above what a loaded machine needs for the launcher's round (once a second),
+  // a start of the program and the engine's run.
+  static constexpr int kStepLimitMs = 120000;
+  std::string m_now;
+  std::size_t m_checked = 0;  // the relevant lines checked so far
 };
 
 // What each period does.
@@ -118,7 +168,7 @@ TEST_F(ScriptedWeekTest, AWeekOfPlacesAndPeriods) {
       PostMessageW(FindWindowW(u"MainWindow", nullptr), WM_CLOSE, 0, 0);
       ASSERT_EQ(WaitForExit(m_velomar, 60000), 0);
       CloseProcess();
-      Tool({"clock", "set", day, "12:05:00"});
+      SetClock(day, "12:05:00");
       Start();
       Step("restart after a close", {}, kOfficeWeekday);
     }
@@ -128,7 +178,7 @@ TEST_F(ScriptedWeekTest, AWeekOfPlacesAndPeriods) {
       WaitForExit(m_velomar, 60000);
       CloseProcess();
       ASSERT_TRUE(WaitForMainWindow(false));
-      Tool({"clock", "set", day, "12:05:00"});
+      SetClock(day, "12:05:00");
       Start();
       Step("restart after a kill", {}, kOfficeWeekday);
     }
@@ -157,6 +207,7 @@ TEST_F(ScriptedWeekTest, AWeekOfPlacesAndPeriods) {
   // Three starts (one after a close, one after a kill). A period that ended is no longer in force,
   // so a move afterwards does not end it again: no run is repeated in the whole week.
   const std::string log = EventLogText();
+  EXPECT_EQ(Relevant().size(), m_checked) << "lines after the last step";
   EXPECT_EQ(Count(log, "Velomar starting"), 3u);
   EXPECT_EQ(Count(log, "The actions of this period already ran"), 0u);
   // What the device did: the week's messages, and the one boundary left armed (Monday 07:00).
