@@ -710,8 +710,10 @@ DWORD Volume::WriteRecord(const DatabaseInfo& db, CEOID oid, const std::vector<P
       int rc = up.Step();
       if (rc != SQLITE_DONE) return SqlError(db_, rc);
     }
-    // A unique sort order refuses a second record with the same key.
-    std::vector<PropValue> stored = ReadRecord(oid);
+    // A unique sort order refuses a second record with the same key. The record is read back (with
+    // the values it kept) only for a database that has one.
+    const bool any_unique = std::any_of(db.sorts.begin(), db.sorts.end(), [](const SortOrder& s) { return s.unique(); });
+    const std::vector<PropValue> stored = any_unique ? ReadRecord(oid) : std::vector<PropValue>{};
     for (const SortOrder& s : db.sorts) {
       if (!s.unique()) continue;
       std::vector<PropValue> key;
