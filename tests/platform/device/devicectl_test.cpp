@@ -310,19 +310,27 @@ long long StoredOffsetMs(const std::filesystem::path& device) {
   return in >> key >> value && key == "offset_ms" ? value : 0;
 }
 
-// Two advances at once both count, every time: each reads the clock under the lock it writes it
-// under.
-TEST_F(DevicectlTest, TwoAdvancesAtOnceBothMoveTheClock) {
-  constexpr int kRounds = 80;
+// Advances at once all count, every time: each reads the clock under the lock it writes it under.
+// Eight at a time: a tool that read the clock outside the lock lost an advance in every round of
+// eight, but only in one round of thirty of two (and eighty such rounds started the sanitized tool
+// 160 times, past ten minutes on a loaded machine).
+TEST_F(DevicectlTest, AdvancesAtOnceAllMoveTheClock) {
+  constexpr int kRounds = 4;
+  constexpr int kAtOnce = 8;  // half of them "1d", half "2h"
   int lost = 0;
   for (int round = 0; round < kRounds; ++round) {
     const long long before = StoredOffsetMs(device_folder());
-    auto first = std::async(std::launch::async, [&] { return RunDevicectl(device_folder(), {"clock", "advance", "1d"}); });
-    const ToolResult second = RunDevicectl(device_folder(), {"clock", "advance", "2h"});
-    const ToolResult first_done = first.get();
-    ASSERT_EQ(first_done.exit_code, 0) << first_done.err;
-    ASSERT_EQ(second.exit_code, 0) << second.err;
-    if (StoredOffsetMs(device_folder()) != before + (86400LL + 7200) * 1000) ++lost;
+    std::vector<std::future<ToolResult>> runs;
+    for (int i = 0; i < kAtOnce; ++i) {
+      runs.push_back(std::async(std::launch::async, [this, i] {
+        return RunDevicectl(device_folder(), {"clock", "advance", i % 2 == 0 ? "1d" : "2h"});
+      }));
+    }
+    for (auto& run : runs) {
+      const ToolResult done = run.get();
+      ASSERT_EQ(done.exit_code, 0) << done.err;
+    }
+    if (StoredOffsetMs(device_folder()) != before + kAtOnce / 2 * (86400LL + 7200) * 1000) ++lost;
   }
   EXPECT_EQ(lost, 0) << "rounds where an advance was lost, of " << kRounds;
 }
