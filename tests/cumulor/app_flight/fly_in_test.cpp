@@ -418,7 +418,7 @@ TEST_F(FlyIn, AClimbOnTheGpsAloneAfterThePressureSentencesStoppedRaisesTheFlight
   int alarmAt = -1;
   for (int second = 0; second < 45 && alarmAt < 0; ++second) {
     const int metres = second < 10 ? 900 : std::min(2300, 900 + 100 * (second - 9));
-    char time[8];
+    char time[16];
     std::snprintf(time, sizeof time, "1200%02d", second);
     std::string sentences = second < 10 ? Nmea("PGRMZ,3000,f,3") : std::string();
     sentences += Nmea(std::string("GPGGA,") + time + ",4703.000,N,01103.000,E,1,08,1.0," + std::to_string(metres) + ".0,M,0.0,M,,");
