@@ -31,7 +31,7 @@ class QuickTask : public TaskDialogTest {
     for (int i = 0; i < 4; ++i) {
       WaypointRecord w;
       w.position = {(i + 1) * 3600, 47 * 36000};
-      std::snprintf(w.code, sizeof w.code, "W%d", i + 1);
+      std::snprintf(w.code, sizeof w.code, "W%c", static_cast<char>('1' + i));
       table.records.Append(w);
       PointText t;
       std::snprintf(t.text, sizeof t.text, "%s", names[i]);

@@ -75,7 +75,7 @@ TEST(Dispatch, HistoryKeepsTheNewestFixesFirst) {
   App a;
   TrailClear();
   for (int i = 0; i < 200; ++i) {
-    char t[8];
+    char t[16];
     std::snprintf(t, sizeof t, "12%02d%02d", i / 60, i % 60);
     a.Feed(Rmc(t));
   }
