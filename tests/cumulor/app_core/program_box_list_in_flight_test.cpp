@@ -98,8 +98,9 @@ TEST_F(BoxListInFlight, BoxesTickedWhileTheFixesFramesAreDrawnEndAsTheLastTicksL
         << "box " << n;
     for (std::int32_t m = n + 1; m <= kNavBoxLast; ++m) {
       const RECT& q = set.box[m].rect;
-      if (set.on[m])
+      if (set.on[m]) {
         EXPECT_FALSE(r.left < q.right && q.left < r.right && r.top < q.bottom && q.top < r.bottom) << n << " and " << m;
+      }
     }
   }
   for (const auto& shown : ce::scripted::User::Get().shown()) EXPECT_TRUE(shown.scripted) << ce::text::ToUtf8(shown.title);
