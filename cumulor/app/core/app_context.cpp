@@ -10,6 +10,14 @@
 #include "cumulor/app/core/units.h"
 #include "cumulor/app/ui/fonts.h"
 #include "cumulor/data/dialogs/data_file_chooser.h"
+#include "cumulor/data/dialogs/waypoint_action_menu.h"
+#include "cumulor/data/waypoints/user_waypoint_remove.h"
+#include "cumulor/map/inflight/task_status_dialog.h"
+#include "cumulor/map/layers/task_drag.h"
+#include "cumulor/map/navbox_ui/nav_box_dialogs.h"
+#include "cumulor/map/settings/map_settings_link.h"
+#include "cumulor/map/tap/map_tap.h"
+#include "cumulor/map/vector_draw/terrain_colour_dialog.h"
 #include "cumulor/map/symbols/map_symbols.h"
 #include "cumulor/map/view/map_fonts.h"
 #include "cumulor/nav/gps/gps_input.h"
@@ -129,9 +137,18 @@ void AppContextFree(AppContext* app) {
   MainWindowFreeScreen(*app);
   MapTerm(app->map);
   AirspaceTerm(app->airspace);
-  // The chooser's hooks point at this record and its main window: a chooser run after the record
-  // is gone (by a later record of the same process) must not reach them.
+  // The chooser's hooks and the links the start-up gave the map, its dialogs and the navigation
+  // boxes point at this record and its main window: a dialog, tap or waypoint change after the
+  // record is gone (under a later record of the same process) must not reach them.
   SetChooserHooks({});
+  SetMapSettingsLink({});
+  SetTaskStatusHooks({});
+  SetMapTapHooks({});
+  SetWaypointActionHooks({});
+  SetUserWaypointReferenceVisitor({});
+  SetTaskDragHooks({});
+  SetTerrainColourHooks({});
+  NavBoxDialogHooksInstalled() = NavBoxDialogHooks{};
 }
 
 }  // namespace cumulor

@@ -9,13 +9,22 @@
 
 #include "app_fixture.h"
 #include "cumulor/app/core/data_reload.h"
+#include "cumulor/app/core/map_dialogs_link.h"
+#include "cumulor/app/core/map_layers_link.h"
 #include "cumulor/app/core/map_ops.h"
+#include "cumulor/app/core/navbox_link.h"
+#include "cumulor/app/core/vector_map_link.h"
+#include "cumulor/app/ui/dialog_run.h"
 #include "cumulor/data/dialogs/data_file_chooser.h"
 #include "cumulor/data/files/data_files.h"
 #include "cumulor/data/points/point_db.h"
 #include "cumulor/data/task/task_store.h"
 #include "cumulor/data/task/task_slots.h"
+#include "cumulor/data/waypoints/user_waypoint_remove.h"
 #include "cumulor/data/waypoints/user_waypoint_store.h"
+#include "cumulor/map/inflight/flight_dialogs.h"
+#include "cumulor/map/navbox_ui/nav_box_dialogs.h"
+#include "cumulor/map/settings/map_settings_link.h"
 #include "cumulor/nav/gps/gps_port.h"
 
 namespace {
@@ -123,10 +132,17 @@ TEST_F(DataReload, ReloadTypes) {
   EXPECT_TRUE(Boxes().empty());
 }
 
-// A record that installed the chooser's hooks is freed and a new one built, as a second run of
-// the program in one process does; a chooser run then (the polar's "New") reaches no freed record.
+// A record that installed the chooser's hooks and the start-up's links of the map, its dialogs
+// and the boxes is freed and a new one built, as a second run of the program in one process does;
+// a chooser run then (the polar's "New"), the polar dialog (which registers itself as the active
+// dialog) and a removed waypoint reach no freed record.
 TEST_F(DataReload, ChooserAfterTheRecordThatInstalledItsHooksWasFreed) {
   InstallDataFileChooserHooks(*app);
+  InstallMapDialogs(*app);
+  InstallMapLayerHooks(*app);
+  InstallVectorMapHooks(*app);
+  InstallNavBoxHooks(*app);
+  InstallWaypointReferences(*app);
   AppContextFree(app);
   AppRecord() = nullptr;
   delete app;
@@ -137,6 +153,16 @@ TEST_F(DataReload, ChooserAfterTheRecordThatInstalledItsHooksWasFreed) {
   ce::scripted::User::Get().AnswerDialog({ce::scripted::steps::End(0)});
   EXPECT_EQ(ShowDataFileChooser(kFilesPolar), 0);
   EXPECT_EQ(app->dialogActive, 0);
+  HWND polar = CreateModelessDialog(kPolarDialog, nullptr, PolarDialogProc, 0);
+  ASSERT_NE(polar, nullptr);
+  DestroyWindow(polar);
+  EXPECT_FALSE(GetMapSettingsLink().setActiveDialog);
+  EXPECT_FALSE(NavBoxDialogHooksInstalled().refreshMap);
+
+  WaypointFile("wp.dat", "AAA,47:10.000N,011:20.000E,600,T,Alpha,\r\n");
+  RebuildUserWaypoints(*app);
+  ASSERT_EQ(UserWaypoints().records.Size(), 2);
+  RemoveUserWaypoint(1);
 }
 
 // The set-up step: without any data file the message names the data folder; with a user-waypoint
