@@ -139,17 +139,8 @@ class ProgramTest : public AppTest {
     app = new cumulor::AppContext;
     cumulor::AppContextInit(app, 0, 0);
     cumulor::AppRecord() = app;
-    // What a new process would not have: the lists, tables and texts the run loaded.
-    for (std::int32_t c = 0; c < cumulor::kDataFileTypeCount; ++c) {
-      cumulor::SelectedDataFiles()[c].selected.SetSize(0);
-      cumulor::AvailableDataFiles()[c].SetSize(0);
-    }
-    cumulor::UserWaypointTable& table = cumulor::UserWaypoints();
-    table.records.SetSize(0);
-    table.names.SetSize(0);
-    table.countries.SetSize(0);
-    for (auto& slot : cumulor::Tasks().slot) slot.SetSize(0);
-    cumulor::Rules() = cumulor::TaskRules{};
+    // What a new process would not have: the lists, tables, targets and texts the run loaded.
+    cumulor_test::ResetProgramModules();
     cumulor::LangLoadFile(u"\\no language document");
   }
   // Pumps this thread's messages until `done` holds (at most 30 s).

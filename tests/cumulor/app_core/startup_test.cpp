@@ -48,13 +48,14 @@ class Startup : public ce::testing::DeviceTest {
     std::filesystem::create_directories(device_folder() / "root");
     ce::scripted::User::Get().Reset();
     ce::files::FileSystemSeam::Get().Reset();
+    cumulor_test::ResetProgramModules();
   }
   void TearDown() override {
     SetStartupDoneHook(nullptr);
-    // The data files a start-up chose stay chosen in this process: the next test's start would
-    // look for them on a device that is gone (and wait on the still test clock for a missing
-    // aviation database).
-    for (std::int32_t c = 0; c < kDataFileTypeCount; ++c) SelectedDataFiles()[c].selected.SetSize(0);
+    // What a start-up chose and set stays in this process: the data files (the next test's start
+    // would look for them on a device that is gone, and wait on the still test clock for a
+    // missing aviation database), the home point, the task rules and the start-up's hooks.
+    cumulor_test::ResetProgramModules();
     ce::files::FileSystemSeam::Get().Reset();
     ce::scripted::User::Get().Reset();
     DeviceTest::TearDown();
