@@ -230,6 +230,13 @@ bool DrawThinLines(DC& dc, const POINT* points, int count, bool close);
 // Whether DrawThinLines draws with the DC's pen, raster operation and target now.
 bool ThinLinesApply(const DC& dc);
 
+// Fills the rectangle from (x, y) with extents w and h (DC coordinates; a negative extent takes
+// the other side, as a Cairo rectangle does) with one colour in copy mode, straight into the
+// target's pixels, through the DC's clip: the pixels Cairo's fill without antialiasing sets. False,
+// drawing nothing, when the target is not of 32-bit pixels or the rectangle lies farther out than
+// Cairo fills exactly; the caller fills with Cairo then.
+bool FillSolidRect(DC& dc, long long x, long long y, long long w, long long h, COLORREF color);
+
 using DrawFn = void (*)(void* closure, cairo_t* cr);
 void RenderWith(DC& dc, const RECT& extent, int rop2, DrawState state, DrawFn draw, void* closure);
 

@@ -501,6 +501,10 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
   if (dc->recorder && dc->recorder->keepPoints) dc->recorder->styles.back().brushStyle = b->style;
   if (IsRectEmpty(rect)) return 1;
   const RECT r = Near(*rect);
+  // A brush of one colour (no tile) goes straight into the pixels.
+  if (b->style != BS_NULL && !b->tile &&
+      FillSolidRect(*dc, r.left, r.top, r.right - r.left, r.bottom - r.top, b->color))
+    return 1;
   Render(
       *dc, r, R2_COPYPEN,
       [&](cairo_t* cr) {
@@ -534,18 +538,21 @@ BOOL DrawEdge(HDC hdc, LPRECT rect, UINT edge, UINT flags) {
   RECT r = Near(*rect);
   // Outer then inner line; raised: light top-left, dark bottom-right; sunken the other way.
   auto line = [&](COLORREF tl, COLORREF br) {
-    Render(*dc, r, R2_COPYPEN, [&](cairo_t* cr) {
-      auto side = [&](double x, double y, double w, double h, COLORREF c) {
+    // Each side is a rectangle of one colour, written into the pixels where the target takes it.
+    auto side = [&](long long x, long long y, long long w, long long h, COLORREF c) {
+      if (FillSolidRect(*dc, x, y, w, h, c)) return;
+      Render(*dc, r, R2_COPYPEN, [&](cairo_t* cr) {
         SetSourceColor(cr, c);
-        cairo_rectangle(cr, x, y, w, h);
+        cairo_rectangle(cr, static_cast<double>(x), static_cast<double>(y), static_cast<double>(w),
+                        static_cast<double>(h));
         cairo_fill(cr);
-      };
-      double w = r.right - r.left, h = r.bottom - r.top;
-      if (flags & BF_LEFT) side(r.left, r.top, 1, h, tl);
-      if (flags & BF_TOP) side(r.left, r.top, w, 1, tl);
-      if (flags & BF_RIGHT) side(r.right - 1, r.top, 1, h, br);
-      if (flags & BF_BOTTOM) side(r.left, r.bottom - 1, w, 1, br);
-    });
+      });
+    };
+    const long long w = static_cast<long long>(r.right) - r.left, h = static_cast<long long>(r.bottom) - r.top;
+    if (flags & BF_LEFT) side(r.left, r.top, 1, h, tl);
+    if (flags & BF_TOP) side(r.left, r.top, w, 1, tl);
+    if (flags & BF_RIGHT) side(r.right - 1LL, r.top, 1, h, br);
+    if (flags & BF_BOTTOM) side(r.left, r.bottom - 1LL, w, 1, br);
     if (flags & BF_LEFT) ++r.left;
     if (flags & BF_TOP) ++r.top;
     if (flags & BF_RIGHT) --r.right;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/gdi_surface.h"
 #include "tests/platform/gdi/gdi_fixture.h"
 
 using DrawingTest = Canvas;
@@ -134,6 +135,95 @@ TEST_F(DrawingTest, OnePixelLinesTakeOnePixelPerStepInEveryDirection) {
   EXPECT_EQ(GetPixel(dc, 2, 30), kBlack);
   EXPECT_EQ(CountColor(all, kBlack), 18 + 18 + 18 + 28);
   SelectObject(dc, GetStockObject(WHITE_BRUSH));
+}
+
+// Rectangles of one colour (FillRect with a solid brush, the sides of DrawEdge) are written into
+// the pixels: the very pixels Cairo sets when it fills the rectangle through the clip, on a DC
+// whose origin is the bitmap's and on one moved on it, for rectangles off the edges, a pixel wide,
+// empty, or far out.
+TEST_F(DrawingTest, SolidRectanglesSetThePixelsCairoFills) {
+  struct Area {
+    POINT origin;
+    RECT bounds;  // on the bitmap
+  };
+  const Area areas[] = {{{0, 0}, {0, 0, kWidth, kHeight}}, {{7, 5}, {3, 2, 60, 45}}};
+  const RECT rects[] = {{10, 8, 30, 20},  {-5, -6, 12, 9},   {50, 40, 90, 70}, {3, 4, 4, 40},
+                        {2, 30, 61, 31},  {20, 20, 20, 30},  {0, 0, 0, 0},     {-3000000, 12, 3000000, 14},
+                        {5, -3000000, 6, 3000000}};
+  const COLORREF colour = RGB(12, 200, 77);
+  for (const Area& area : areas) {
+    for (const bool clipped : {false, true}) {
+      for (const RECT& r : rects) {
+        SCOPED_TRACE(testing::Message() << "origin " << area.origin.x << " clipped " << clipped << " rect " << r.left
+                                        << "," << r.top << "," << r.right << "," << r.bottom);
+        RECT all{0, 0, kWidth, kHeight};
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        HDC on = ce::gdi::CreateSurfaceDC(bitmap, area.origin, area.bounds, nullptr);
+        ASSERT_NE(on, nullptr);
+        // Two boxes, in DC coordinates.
+        HRGN clip = CreateRectRgn(0, 0, 20, 12);
+        HRGN second = CreateRectRgn(25, 18, 45, 48);
+        CombineRgn(clip, clip, second, RGN_OR);
+        if (clipped) SelectClipRgn(on, clip);
+        HBRUSH brush = CreateSolidBrush(colour);
+        FillRect(on, &r, brush);
+        DeleteObject(brush);
+        RECT edge = r;
+        DrawEdge(on, &edge, EDGE_SUNKEN, BF_RECT);
+        DeleteDC(on);
+
+        // The same through Cairo: the fill, then DrawEdge's outer and inner lines of four sides.
+        cairo_surface_t* want = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+        cairo_t* cr = cairo_create(want);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+        cairo_rectangle(cr, area.bounds.left, area.bounds.top, area.bounds.right - area.bounds.left,
+                        area.bounds.bottom - area.bounds.top);
+        cairo_clip(cr);
+        cairo_translate(cr, area.origin.x, area.origin.y);
+        if (clipped) {
+          cairo_rectangle(cr, 0, 0, 20, 12);
+          cairo_rectangle(cr, 25, 18, 20, 30);
+          cairo_clip(cr);
+        }
+        auto fill = [&](double x, double y, double w, double h, COLORREF c) {
+          cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
+          cairo_rectangle(cr, x, y, w, h);
+          cairo_fill(cr);
+        };
+        if (r.right > r.left && r.bottom > r.top) fill(r.left, r.top, r.right - r.left, r.bottom - r.top, colour);
+        RECT e = r;
+        auto line = [&](COLORREF topLeft, COLORREF bottomRight) {
+          const double w = static_cast<double>(e.right) - e.left, h = static_cast<double>(e.bottom) - e.top;
+          fill(e.left, e.top, 1, h, topLeft);
+          fill(e.left, e.top, w, 1, topLeft);
+          fill(e.right - 1.0, e.top, 1, h, bottomRight);
+          fill(e.left, e.bottom - 1.0, w, 1, bottomRight);
+          e = RECT{e.left + 1, e.top + 1, e.right - 1, e.bottom - 1};
+        };
+        line(GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
+        line(GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_3DLIGHT));
+        cairo_destroy(cr);
+        cairo_surface_flush(want);
+
+        std::vector<std::uint32_t> got;
+        int width = 0, height = 0;
+        ASSERT_TRUE(ce::gdi::CopyBitmapPixels(bitmap, got, width, height));
+        ASSERT_EQ(width, kWidth);
+        const unsigned char* data = cairo_image_surface_get_data(want);
+        const int stride = cairo_image_surface_get_stride(want);
+        for (int y = 0; y < kHeight; ++y)
+          for (int x = 0; x < kWidth; ++x)
+            ASSERT_EQ(got[static_cast<std::size_t>(y) * kWidth + x],
+                      reinterpret_cast<const std::uint32_t*>(data + y * stride)[x] & 0xFFFFFFu)
+                << x << "," << y;
+        cairo_surface_destroy(want);
+        DeleteObject(second);
+        DeleteObject(clip);
+      }
+    }
+  }
 }
 
 TEST_F(DrawingTest, ClipRegionsLimitEveryDrawing) {
