@@ -2,6 +2,7 @@
 // blits with a key colour, alpha blending, gradient fills, icons.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "platform/gdi/gdi.h"
@@ -136,6 +137,50 @@ int Map(int d, int d0, int dw, int s0, int sw) {
   return Near(static_cast<long long>(std::clamp(s0 + std::floor(t * sw), -1e18, 1e18)));
 }
 
+// A plain copy of the same size between two surfaces of 32-bit pixels without alpha, row by row
+// through the destination's clip: the pixels Cairo's copy gives, without the context, clip and
+// pattern made for each blit (a window's DC is a new one for every frame copied to it). False,
+// copying nothing, for other surfaces or coordinates far out; the caller copies with Cairo then.
+bool CopyRows(DC& dc, int x, int y, int w, int h, const Source& source, int sx, int sy) {
+  cairo_surface_t* from = source.Surface();
+  cairo_surface_t* to = dc.target->surface;
+  if (cairo_image_surface_get_format(to) != CAIRO_FORMAT_RGB24 ||
+      cairo_image_surface_get_format(from) != CAIRO_FORMAT_RGB24)
+    return false;
+  constexpr long long kFarthest = 1 << 22;
+  for (const long long v : {static_cast<long long>(x), static_cast<long long>(y), static_cast<long long>(w),
+                            static_cast<long long>(h), static_cast<long long>(sx), static_cast<long long>(sy)})
+    if (v < -kFarthest || v > kFarthest) return false;
+  SyncIn(dc.target);
+  // Target coordinates: the destination rectangle, and the offset of a source pixel's place there.
+  const long long left = static_cast<long long>(x) + dc.origin.x, top = static_cast<long long>(y) + dc.origin.y;
+  const long long shiftX = left - (static_cast<long long>(sx) + source.origin.x);
+  const long long shiftY = top - (static_cast<long long>(sy) + source.origin.y);
+  // Only the part of the source inside its bitmap is copied.
+  const long long x0 = std::max(left, shiftX), x1 = std::min(left + w, shiftX + source.bitmap->width);
+  const long long y0 = std::max(top, shiftY), y1 = std::min(top + h, shiftY + source.bitmap->height);
+  if (x0 >= x1 || y0 >= y1) return true;
+  cairo_region_t* clip = EffectiveClip(dc);
+  const cairo_rectangle_int_t part = {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+                                      static_cast<int>(y1 - y0)};
+  cairo_region_intersect_rectangle(clip, &part);
+  const int boxes = cairo_region_num_rectangles(clip);
+  if (boxes > 0) {
+    cairo_surface_flush(to);
+    for (int b = 0; b < boxes; ++b) {
+      cairo_rectangle_int_t r;
+      cairo_region_get_rectangle(clip, b, &r);
+      for (int row = r.y; row < r.y + r.height; ++row)
+        std::memmove(Row(to, row) + r.x, Row(from, static_cast<int>(row - shiftY)) + (r.x - shiftX),
+                     static_cast<std::size_t>(r.width) * sizeof(std::uint32_t));
+    }
+    cairo_surface_mark_dirty(to);
+  }
+  cairo_region_destroy(clip);
+  SyncOut(dc.target);
+  return true;
+}
+
 BOOL Blit(HDC dest, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh, DWORD rop, const char* name) {
   DC* dc = AsDC(dest);
   if (!dc || w == 0 || h == 0) return dc != nullptr;
@@ -147,8 +192,11 @@ BOOL Blit(HDC dest, int x, int y, int w, int h, HDC src, int sx, int sy, int sw,
   RECT box = NearBox(x, y, w, h);
   RECT rect{std::min(box.left, box.right), std::min(box.top, box.bottom), std::max(box.left, box.right),
             std::max(box.top, box.bottom)};
+  if (rop == SRCCOPY && w > 0 && h > 0 && w == sw && h == sh && dc->target && dc->target->surface &&
+      CopyRows(*dc, x, y, w, h, source, sx, sy))
+    return TRUE;
   if (rop == SRCCOPY && w > 0 && h > 0 && sw > 0 && sh > 0) {
-    // Plain copies go through Cairo (nearest-neighbour when stretched).
+    // Other plain copies go through Cairo (nearest-neighbour when stretched).
     cairo_surface_t* s = source.Surface();
     bool view = cairo_image_surface_get_format(s) == CAIRO_FORMAT_ARGB32;
     if (view)  // copies ignore the source's alpha

@@ -10,6 +10,7 @@
 
 #include "platform/base/errors.h"
 #include "platform/base/wire.h"
+#include "platform/gdi/gdi_surface.h"
 #include "platform/gdi/images.h"
 #include "platform/kernel/last_error.h"
 #include "platform/testing/device_test.h"
@@ -130,6 +131,67 @@ TEST_F(BitmapsTest, StretchBltScalesAndCopiesOnlyWhatTheSourceHas) {
   // Copying a DC onto itself with overlap (scrolling).
   ASSERT_TRUE(BitBlt(dc, 1, 0, 8, 8, dc, 0, 0, SRCCOPY));
   EXPECT_EQ(CountColor({1, 0, 5, 4}, kBlue), 16);
+}
+
+// A plain copy of the same size sets each destination pixel the DC may draw to the source pixel
+// under it, where the source bitmap has one, and leaves every other pixel: on a DC moved on its
+// bitmap, through a clip of two boxes, for rectangles running past either bitmap, and from a DC
+// onto itself.
+TEST_F(BitmapsTest, PlainCopiesTakeEachPixelFromTheSourcePixelUnderIt) {
+  constexpr int kSw = 20, kSh = 14;
+  Sprite sprite(kSw, kSh, kBlue);
+  for (int y = 0; y < kSh; ++y)
+    for (int x = 0; x < kSw; ++x) SetPixel(sprite.dc, x, y, RGB(x * 12, y * 17, (x * y) % 256));
+  struct Copy {
+    int x, y, w, h, sx, sy;
+  };
+  const Copy copies[] = {{4, 3, 20, 14, 0, 0}, {-6, -2, 15, 9, 3, 1},   {50, 40, 20, 14, 0, 0},
+                         {10, 5, 30, 30, -5, -4}, {2, 2, 1, 12, 19, 0}, {8, 6, 12, 10, 6, 4}};
+  struct Area {
+    POINT origin;
+    RECT bounds;
+  };
+  const Area areas[] = {{{0, 0}, {0, 0, kWidth, kHeight}}, {{7, 5}, {3, 2, 60, 45}}};
+  for (const Area& area : areas) {
+    for (const bool clipped : {false, true}) {
+      for (const bool itself : {false, true}) {
+        for (const Copy& c : copies) {
+          SCOPED_TRACE(testing::Message() << "origin " << area.origin.x << " clipped " << clipped << " itself "
+                                          << itself << " copy " << c.x << "," << c.y << " " << c.w << "x" << c.h
+                                          << " from " << c.sx << "," << c.sy);
+          // The canvas itself as the source: a pattern of its own, then the copy onto it.
+          for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) SetPixel(dc, x, y, RGB(x * 4, 255 - y * 5, 90));
+          const std::vector<COLORREF> before = Snapshot();
+          HDC on = ce::gdi::CreateSurfaceDC(bitmap, area.origin, area.bounds, nullptr);
+          ASSERT_NE(on, nullptr);
+          HRGN clip = CreateRectRgn(0, 0, 20, 12);
+          HRGN second = CreateRectRgn(25, 18, 45, 48);
+          CombineRgn(clip, clip, second, RGN_OR);
+          if (clipped) SelectClipRgn(on, clip);
+          ASSERT_TRUE(BitBlt(on, c.x, c.y, c.w, c.h, itself ? dc : sprite.dc, c.sx, c.sy, SRCCOPY));
+          DeleteDC(on);
+          const std::vector<COLORREF> after = Snapshot();
+          for (int ty = 0; ty < kHeight; ++ty)
+            for (int tx = 0; tx < kWidth; ++tx) {
+              const int px = tx - area.origin.x, py = ty - area.origin.y;  // on the DC
+              const int fx = px - c.x + c.sx, fy = py - c.y + c.sy;         // on the source
+              const int sourceW = itself ? kWidth : kSw, sourceH = itself ? kHeight : kSh;
+              const bool drawn = tx >= area.bounds.left && tx < area.bounds.right && ty >= area.bounds.top &&
+                                 ty < area.bounds.bottom && (!clipped || PtInRegion(clip, px, py)) && px >= c.x &&
+                                 px < c.x + c.w && py >= c.y && py < c.y + c.h && fx >= 0 && fx < sourceW &&
+                                 fy >= 0 && fy < sourceH;
+              const COLORREF want = !drawn ? before[ty * kWidth + tx]
+                                    : itself ? before[fy * kWidth + fx]
+                                             : GetPixel(sprite.dc, fx, fy);
+              ASSERT_EQ(after[ty * kWidth + tx], want) << tx << "," << ty;
+            }
+          DeleteObject(second);
+          DeleteObject(clip);
+        }
+      }
+    }
+  }
 }
 
 TEST_F(BitmapsTest, AlphaBlendMixesWithConstantAndPerPixelAlpha) {
