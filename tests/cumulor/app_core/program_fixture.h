@@ -24,6 +24,8 @@
 #include "cumulor/setup/CumulorInstall.h"
 #include "platform/controls/controls.h"
 #include "platform/display/display.h"
+#include "platform/kernel/threads.h"
+#include "platform/kernel/wait_deadlines.h"
 #include "platform/scripted/scripted_user.h"
 #include "platform/window/window.h"
 
@@ -64,26 +66,40 @@ class ProgramTest : public AppTest {
     return app->mapCentre;
   }
 
-  // The next fix, handled to its end (its frame drawn), while `command` runs over and over on this
-  // (the UI) thread. The main lock is taken here only while no fix is handled: the command alone
-  // meets the frames.
-  void FixWhileSending(const std::function<void()>& command) {
-    const cumulor::GeoPoint centre = MapCentre();
-    AdvanceClock(1000);
+  // Nothing changes until the test moves its clock: the GPS reader (the simulator or the replay)
+  // sits in its pause between two fixes (its deadline still ahead), no fix waits for the notify
+  // thread and none is being handled. Looked at in that order: the reader sets the event before it
+  // pauses again.
+  bool FixesHeld() {
+    return ce::kernel::InTimedWait(GetThreadId(app->gps.readerThread)) && ce::kernel::WaitsPastDeadline() == 0 &&
+           WaitForSingleObject(app->gps.fixEvent, 0) != WAIT_OBJECT_0 && cumulor::FirstFixHandled(*app);
+  }
+
+  // Moves the test's clock by `step` ms at a time, and only while the fixes are held, until `done`
+  // (looked at only then too) holds: each move wakes the reader at most once, and the fix it
+  // stores is handled to its end (its frame drawn) before the next look, so that no look sees two
+  // fixes at once. `between` runs on this (the UI) thread at every turn, whether held or not.
+  bool ClockUntil(std::int64_t step, const std::function<bool()>& done, const std::function<void()>& between = nullptr) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline) {
-      if (command) command();
+      if (between) between();
       Pump();
-      if (cumulor::FirstFixHandled(*app)) {
-        // Nothing is handled now: done once a new fix was (the handling sets its centre first).
-        // Otherwise the fix has not come yet, or it came while the one before was handled and is
-        // merged into the next: the clock goes on.
-        if (MapCentre() != centre) return;
-        AdvanceClock(250);
+      if (FixesHeld()) {
+        if (done()) return true;
+        AdvanceClock(step);
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the notify thread takes the lock
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the GPS threads take the lock
     }
-    ADD_FAILURE() << "no fix handled after " << NewestFixTime();
+    return false;
+  }
+
+  // The next fix, handled to its end (its frame drawn), while `command` runs over and over on this
+  // (the UI) thread. The main lock is taken here only while no fix is handled: the command alone
+  // meets the frames. The glider must move: the fix is known by the centre it sets.
+  void FixWhileSending(const std::function<void()>& command) {
+    const cumulor::GeoPoint centre = MapCentre();
+    if (!ClockUntil(250, [&] { return MapCentre() != centre; }, command))
+      ADD_FAILURE() << "no fix handled after " << NewestFixTime();
   }
 
   // Starts the program at `size`, waits for its first fix and plays a flight in through its own
@@ -100,17 +116,14 @@ class ProgramTest : public AppTest {
     Pump();
     ASSERT_EQ(app->gps.replayActive, 1);
   }
-  // The flight goes on by one fix: the test's clock runs until the GPS threads store the next (the
-  // history's count stops growing once it is full; the newest fix's time still moves on).
+  // The flight goes on by one fix: the test's clock runs until the GPS threads have stored the next
+  // and it has been handled (the history's count stops growing once it is full; the newest fix's
+  // time still moves on).
   void NextFix() {
     const std::int32_t before = Stored();
     const std::int64_t time = NewestFixTime();
-    ASSERT_TRUE(PumpUntil([&] {
-      if (Stored() > before || NewestFixTime() != time) return true;
-      AdvanceClock(250);
-      return false;
-    })) << "no fix after " << before << " at " << time;
-    Pump();
+    ASSERT_TRUE(ClockUntil(250, [&] { return Stored() > before || NewestFixTime() != time; }))
+        << "no fix after " << before << " at " << time;
   }
   // Creates the main window and runs the start-up until its last command has run.
   void StartProgram() {

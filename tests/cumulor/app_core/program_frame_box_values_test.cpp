@@ -19,8 +19,6 @@
 #include "cumulor/nav/gps/gps_port.h"
 #include "platform/display/display.h"
 #include "platform/gdi/gdi_surface.h"
-#include "platform/kernel/threads.h"
-#include "platform/kernel/wait_deadlines.h"
 #include "platform/text/utf.h"
 #include "program_fixture.h"
 
@@ -59,26 +57,13 @@ class FrameBoxValues : public cumulor_test::ProgramTest {
     return d;
   }
 
-  // Nothing changes until the test moves its clock: the simulator sits in its pause between two
-  // fixes (its deadline still ahead), no fix waits for the notify thread and none is being handled.
-  // Looked at in that order: the simulator sets the event before it pauses again.
-  bool FixesHeld() {
-    return ce::kernel::InTimedWait(GetThreadId(app->gps.readerThread)) && ce::kernel::WaitsPastDeadline() == 0 &&
-           WaitForSingleObject(app->gps.fixEvent, 0) != WAIT_OBJECT_0 && FirstFixHandled(*app);
-  }
-
   // One fix of the glider at `at`, handled to its end (its frame drawn), and no fix after it: the
   // clock moves on by a step of the simulator only while the fixes are held, until a fix at `at`
   // has been handled; then it stands still, so the simulator stores no other fix until the test
   // moves the clock again. The "Start" box then shows `start` (when given).
   void FixAt(const GeoPoint& at, const std::u16string& start) {
     SetGpsPosition(app->gps, at);
-    ASSERT_TRUE(PumpUntil([&] {
-      if (!FixesHeld()) return false;
-      if (MapCentre() == at) return true;
-      AdvanceClock(1000);
-      return false;
-    }));
+    ASSERT_TRUE(ClockUntil(1000, [&] { return MapCentre() == at; }));
     if (start.empty()) return;
     MainLockGuard lock(*app);
     EXPECT_EQ(ce::text::ToUtf8(std::u16string(app->navBoxes.box[kNavBoxStart].value)), ce::text::ToUtf8(start));
