@@ -18,7 +18,7 @@ struct FixHandlingState {
   std::atomic<std::uint8_t> recentreRequest{0};  // re-centre at the next wrap of the five-fix cycle
   std::atomic<std::uint8_t> startArmed{0};       // the start armed by hand (manual start arming)
   std::atomic<std::uint32_t> calls{0};           // every sixth call sends the keep-awake key
-  std::atomic<std::uint32_t> targetDistance{0};  // metres from the own position to the target
+  std::uint32_t targetDistance = 0;              // metres to the target the last fix checked
   bool altimeterChecked = false;
   bool firstFixCommandSent = false;
   std::int32_t timeZoneHours = 0;                // the zone's bias in whole hours

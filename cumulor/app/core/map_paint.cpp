@@ -229,6 +229,15 @@ void KeepBoxesClear(AppContext& app, HDC dc, std::int32_t orientation, const Gps
   NavBoxSetKeepClear(app.navBoxes, marks, kSlots, readable);
 }
 
+// Whether the target is less than `metres` from the own position, measured for this frame: a fix
+// that moves the task on, and the pilot who picks another target, change the target after the
+// fix measured the distance to the one before.
+bool TargetCloserThan(const AppContext& app, std::int32_t metres) {
+  const TaskPoint& target = app.navTarget;
+  if (!PointRefIsValid(PointRef{target.kind, target.index})) return false;
+  return GeoDistance(app.mapCentre, PointRefPosition(target)) < static_cast<std::uint32_t>(metres);
+}
+
 bool BoxesDrawn(const AppContext& app, bool partial) {
   return !partial && !app.screen.overlaysSuppressed && !app.navBoxes.hidden;
 }
@@ -253,8 +262,7 @@ void SetFrameBoxValues(AppContext& app) {
     if (task[0].maxRadius != 0) {
       NavBoxSetValue(app.navBoxes, kNextBox, u"Go Next");
       startAllowed = true;
-    } else if (task.Size() >= 2 &&
-               FixHandling().targetDistance < static_cast<std::uint32_t>(AdvanceDistance(started))) {
+    } else if (task.Size() >= 2 && TargetCloserThan(app, AdvanceDistance(started))) {
       const bool armWait = FixOption(3, 7) && !FixHandling().startArmed;
       NavBoxSetValue(app.navBoxes, kNextBox, started ? u"Next Wpt" : armWait ? u"ArmSt" : u"Start");
       startAllowed = true;
