@@ -172,6 +172,12 @@ void CWindowMain::SetCurrentPlaceAndFrame(const std::u16string& place, const std
   if (HWND item = m_todayItem.load()) PostMessageW(item, WM_TODAY_PLACE_CHANGED, 0, 0);
 }
 
+std::pair<std::u16string, std::u16string> CWindowMain::GetCurrentPlaceAndFrame() {
+  CConfig* config = CConfig::GetInstance();
+  std::lock_guard<std::mutex> lock(m_placeFrameLock);
+  return {config->GetString(u"current_place"), config->GetString(u"current_frame")};
+}
+
 void CWindowMain::RefreshCurrentLocation() {
   if (m_hwnd == nullptr) return;
   if (m_locationButton) {

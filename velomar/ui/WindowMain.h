@@ -12,6 +12,7 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "todayvelomar/TodayProtocol.h"
@@ -58,6 +59,9 @@ class CWindowMain : public CBaseWindow {
   virtual void PostTodayStatus(int mgr_id, int status);
   virtual void PostTodayState(DWORD cell_id, DWORD lac);
   virtual void SetCurrentPlaceAndFrame(const std::u16string& place, const std::u16string& frame);
+  // The place and period stored last, read as the one pair a single SetCurrentPlaceAndFrame wrote
+  // (a write under way on another thread is waited for). Any thread.
+  std::pair<std::u16string, std::u16string> GetCurrentPlaceAndFrame();
 
   // The location display is drawn again (the whole window until the location button exists).
   void RefreshCurrentLocation();

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <thread>
 #include <tuple>
+#include <utility>
 
 #include "platform/controls/controls.h"
 #include "platform/text/utf.h"
@@ -98,7 +99,6 @@ TEST_F(LocationButtonTest, TheButtonWritesTheNewPlaceWithItsOwnPeriod) {
     db.GetPeriodsTable()->Insert(whole_day);
   }
   CScheduleEngine::GetInstance()->ChangeInDB();
-  CConfig* config = CConfig::GetInstance();
   Tool({"cell", "3003", "77"});
   // Evening is current once the engine took the move; its start, which writes Home and Evening,
   // runs after that as a command of its own: the engine is idle once it ran.
@@ -108,10 +108,15 @@ TEST_F(LocationButtonTest, TheButtonWritesTheNewPlaceWithItsOwnPeriod) {
   SetSetting(u"profile_change_mode", 1);
   Tool({"cell", "4711", "77"});
   CButtonOwnCurrentLocation* location = Window()->GetLocationButton();
-  ASSERT_TRUE(Drive([&] { return location->GetShownCell() == 4711u && location->GetPlaceName() == u"Work"; }));
+  // The button shows the new place first and then stores it, on the radio's thread: the stored
+  // pair is waited for, and read as the one pair a write left, as the Today item reads it once told.
+  std::pair<std::u16string, std::u16string> stored;
+  ASSERT_TRUE(Drive([&] {
+    stored = Window()->GetCurrentPlaceAndFrame();
+    return location->GetShownCell() == 4711u && location->GetPlaceName() == u"Work" && stored.first == u"Work";
+  }));
   EXPECT_EQ(location->GetFrameText(), u"Office(00:00-00:00)");
-  EXPECT_EQ(config->GetString(u"current_place"), u"Work");
-  EXPECT_EQ(config->GetString(u"current_frame"), u"Office(00:00-00:00)");
+  EXPECT_EQ(stored.second, u"Office(00:00-00:00)");
 }
 
 // An import while the window is hidden (nothing paints) changes the place of the cell the phone
