@@ -13,6 +13,7 @@
 #include "cumulor/app/core/app_entry.h"
 #include "cumulor/app/core/flight_fix_steps.h"
 #include "cumulor/app/core/main_window.h"
+#include "cumulor/app/ui/screen_layout.h"
 #include "cumulor/data/dialogs/point_page.h"
 #include "cumulor/data/files/data_files.h"
 #include "cumulor/data/points/point_db.h"
@@ -24,6 +25,7 @@
 #include "cumulor/nav/stats/flight_stats.h"
 #include "cumulor/nav/terrain/terrain_clearance.h"
 #include "cumulor/nav/thermal/thermal_db.h"
+#include "platform/display/display.h"
 #include "platform/scripted/scripted_user.h"
 #include "platform/sound/sound_effects.h"
 #include "platform/testing/device_test.h"
@@ -44,12 +46,16 @@ inline ::testing::AssertionResult WriteGeneratedKa1(const std::filesystem::path&
   return out ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "cannot write " << file;
 }
 
-// Puts back what a new process of the program would find: the task slots, rules and targets, the
+// Puts back what a new process of the program would find: the portrait screen and a layout not
+// yet measured (a test at 480x640 leaves the large-screen flag, and the automatic zoom then zooms
+// to the large screen's step), the task slots, rules and targets, the
 // user waypoints and data file lists, the terrain profile and the turn detection, and the hooks a
 // start-up installs that reach the record through AppRecord() (a waypoint file's syntax pause
 // would otherwise wait on the test's still clock). The tests of one program run in one process,
 // one after another in any order: each starts from here whatever the one before it ran.
 inline void ResetProgramModules() {
+  ce::display::SetScreenSize(ce::display::kPortrait);
+  cumulor::Layout() = cumulor::ScreenLayout{};
   for (auto& slot : cumulor::Tasks().slot) slot.SetSize(0);
   // AppInit sets the rule defaults (gate sizes that shorten the recorded legs).
   cumulor::Rules() = cumulor::TaskRules{};
