@@ -22,6 +22,7 @@
 #include "cumulor/data/task/task_slots.h"
 #include "cumulor/data/task/task_store.h"
 #include "cumulor/data/waypoints/waypoint_ui.h"
+#include "cumulor/map/settings/map_settings_link.h"
 #include "cumulor/nav/stats/flight_stats.h"
 #include "cumulor/nav/terrain/terrain_clearance.h"
 #include "cumulor/nav/thermal/thermal_db.h"
@@ -48,7 +49,8 @@ inline ::testing::AssertionResult WriteGeneratedKa1(const std::filesystem::path&
 
 // Puts back what a new process of the program would find: the portrait screen and a layout not
 // yet measured (a test at 480x640 leaves the large-screen flag, and the automatic zoom then zooms
-// to the large screen's step), the task slots, rules and targets, the
+// to the large screen's step), the map's display settings (a hidden airspace class hides its
+// labels), the task slots, rules and targets, the
 // user waypoints and data file lists, the terrain profile and the turn detection, and the hooks a
 // start-up installs that reach the record through AppRecord() (a waypoint file's syntax pause
 // would otherwise wait on the test's still clock). The tests of one program run in one process,
@@ -56,6 +58,7 @@ inline ::testing::AssertionResult WriteGeneratedKa1(const std::filesystem::path&
 inline void ResetProgramModules() {
   ce::display::SetScreenSize(ce::display::kPortrait);
   cumulor::Layout() = cumulor::ScreenLayout{};
+  cumulor::MapDisplay() = cumulor::MapDisplaySettings{};
   for (auto& slot : cumulor::Tasks().slot) slot.SetSize(0);
   // AppInit sets the rule defaults (gate sizes that shorten the recorded legs).
   cumulor::Rules() = cumulor::TaskRules{};
