@@ -32,10 +32,12 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/base/errors.h"
 #include "platform/base/wire.h"
@@ -365,6 +367,15 @@ pid_t PeerOf(int fd) {
   return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &size) == 0 ? cred.pid : 0;
 }
 
+// What a listener holds between its waits: the connections whose requests are still coming in, and
+// the table its poll waits on. It is made once per listener and kept for the whole run, reachable
+// from a global (see EnsureServer), since the listener thread is never joined: the leak check at
+// exit stops it wherever it is, and its stack is not a reference that check can always rely on.
+struct ListenerState {
+  std::vector<Pending> pending;  // oldest first
+  std::vector<pollfd> polls;
+};
+
 // The listener's loop: one thread accepts every connection and reads the requests as their bytes
 // come, holding no serving slot meanwhile, so connections that send nothing (or too slowly) stall
 // no one; they are closed after 5 s. A request that came with its connection is read as it is
@@ -386,7 +397,7 @@ pid_t PeerOf(int fd) {
 // A whole request waits for one of the kServingSlots threads that serve them. Returns only when
 // the socket itself fails; the queue is never destroyed (serving threads may still finish while
 // the process exits).
-void Listen(int listener) {
+void Listen(int listener, ListenerState& held) {
   using Clock = std::chrono::steady_clock;
   struct Queue {
     std::mutex lock;
@@ -437,8 +448,8 @@ void Listen(int listener) {
     }
   };
 
-  std::vector<Pending> pending;  // oldest first
-  std::vector<pollfd> polls;
+  std::vector<Pending>& pending = held.pending;
+  std::vector<pollfd>& polls = held.polls;
   const auto drop = [&](std::size_t i) {
     close(pending[i].fd);
     pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i));
@@ -598,6 +609,8 @@ void Listen(int listener) {
 void EnsureServer() {
   static std::mutex m;
   static std::set<std::string> serving;
+  // Never destroyed, like what it holds (see ListenerState).
+  static auto* listeners = new std::vector<std::unique_ptr<ListenerState>>;
   std::lock_guard<std::mutex> lock(m);
   std::string folder = std::filesystem::absolute(DeviceRuntimeFolder()).string();
   if (serving.count(folder)) return;
@@ -610,7 +623,8 @@ void EnsureServer() {
     return;
   }
   serving.insert(folder);
-  std::thread([fd] { Listen(fd); }).detach();
+  ListenerState* held = listeners->emplace_back(std::make_unique<ListenerState>()).get();
+  std::thread([fd, held] { Listen(fd, *held); }).detach();
 }
 
 // One request to the process that owns `hwnd`; false when there is none or it does not answer.
