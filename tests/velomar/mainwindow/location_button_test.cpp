@@ -57,11 +57,17 @@ TEST_F(LocationButtonTest, ACellOfAMissingPlaceShowsTheDefaultPlace) {
 
 namespace {
 
+// The writer of a place or period these rounds wrote ("A place" -> "A"), or "" for a value of the
+// program's own (the radio's first cell, told while the rounds run, stores a pair of its own).
+std::u16string Writer(const std::u16string& value, const std::u16string& suffix) {
+  if (value.size() != suffix.size() + 1 || !value.ends_with(suffix)) return u"";
+  return value.substr(0, 1);
+}
+
 // The location button (UI thread) and the schedule engine (its own thread) both write the place
 // and period the Today item shows: whichever writes last, the two values stored are one pair.
 TEST_F(LocationButtonTest, PlaceAndPeriodWrittenFromTwoThreadsStayOnePair) {
   Start();
-  CConfig* config = CConfig::GetInstance();
   for (int round = 0; round < 20; ++round) {
     SCOPED_TRACE(round);
     std::atomic<int> ready{0};
@@ -75,9 +81,9 @@ TEST_F(LocationButtonTest, PlaceAndPeriodWrittenFromTwoThreadsStayOnePair) {
     std::thread b(writer, u"B");
     a.join();
     b.join();
-    const std::u16string place = config->GetString(u"current_place");
-    const std::u16string frame = config->GetString(u"current_frame");
-    ASSERT_EQ(place.substr(0, 1), frame.substr(0, 1)) << ce::text::ToUtf8(place) << " / " << ce::text::ToUtf8(frame);
+    const auto [place, frame] = Window()->GetCurrentPlaceAndFrame();
+    ASSERT_EQ(Writer(place, u" place"), Writer(frame, u" period"))
+        << ce::text::ToUtf8(place) << " / " << ce::text::ToUtf8(frame);
   }
 }
 
