@@ -217,7 +217,7 @@ TEST_F(NotifyTest, ALauncherKilledMidBatchLosesNoneAndFiresNoneTwice) {
   std::mt19937 random(16);
   int killed_mid_batch = 0;
   for (int k = 0; k < kKills; ++k) {
-    auto launcher = ce::testing::StartDeviceToolWithOutput(NOTIFY_LAUNCHER_PATH, device_folder(), {"--once"});
+    auto launcher = ce::testing::StartDeviceToolWithOutput(NOTIFY_KILLED_LAUNCHER_PATH, device_folder(), {"--once"});
     ASSERT_TRUE(launcher->started());
     // Killed a moment after its first start: somewhere inside the batch.
     if (launcher->ReadLine(20000)) {
@@ -240,8 +240,7 @@ TEST_F(NotifyTest, ALauncherKilledMidBatchLosesNoneAndFiresNoneTwice) {
 
 // Launchers killed at 200 random moments of batches of 40: at start, while finishing the work of
 // one killed before, between starts, in the middle of a start; four at a time, each killed on its
-// own. Each notification's program starts exactly once. Every kill is a sanitized launcher's start,
-// about 0.2 s of processor time before its first line (nearly all of the test's).
+// own. Each notification's program starts exactly once.
 TEST_F(NotifyTest, LaunchersKilledAtRandomMomentsStartEveryNotificationOnce) {
   ASSERT_EQ(S_OK, RegistrySetString(HKEY_LOCAL_MACHINE, u"\\Host\\Programs", kVelomar,
                                     ce::text::FromUtf8(NOTIFY_TARGET_PATH).c_str()));
@@ -253,7 +252,7 @@ TEST_F(NotifyTest, LaunchersKilledAtRandomMomentsStartEveryNotificationOnce) {
     const auto lane = [&](unsigned seed) {
       std::mt19937 random(seed);
       for (int k = 0; k < kKillsPerLane; ++k) {
-        auto launcher = ce::testing::StartDeviceToolWithOutput(NOTIFY_LAUNCHER_PATH, device_folder(), {"--once"});
+        auto launcher = ce::testing::StartDeviceToolWithOutput(NOTIFY_KILLED_LAUNCHER_PATH, device_folder(), {"--once"});
         if (!launcher->started()) {
           ++not_started;
           continue;
