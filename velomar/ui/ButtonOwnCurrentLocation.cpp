@@ -21,6 +21,8 @@ namespace {
 
 CTranslator* Tr() { return CTranslator::GetInstance(); }
 
+std::atomic<velomar::seam::PlaceWorkedOutHook> g_placeWorkedOut{nullptr};
+
 // The theme's rectangle of a text when it gives one, else `fallback`.
 RECT TextRect(const CButtonText& text, RECT fallback) {
   if (text.m_id.empty()) return fallback;
@@ -67,6 +69,9 @@ void CButtonOwnCurrentLocation::StatusChanged(int, int, int) {
 }
 
 void CButtonOwnCurrentLocation::RefreshPlace() {
+  // Numbered before anything is read: a refresh numbered later read the cell, the engine and the
+  // tables no earlier than this one.
+  const std::uint64_t refresh = ++m_refreshesStarted;
   CScheduleEngine* engine = CScheduleEngine::GetExisting();
   CRilMgr* ril = CRilMgr::GetInstance();
   CDB* db = CDB::GetInstance();
@@ -108,6 +113,13 @@ void CButtonOwnCurrentLocation::RefreshPlace() {
                              int{begin.wMinute}, int{end.wHour}, int{end.wMinute});
     if (frame.size() > 49) frame.resize(49);
   }
+  if (const auto hook = g_placeWorkedOut.load()) hook();
+  // A refresh that started after this one (the radio's, for a cell that came meanwhile) may have
+  // stored already: what this one found is older and would stay, in the window and in the Today
+  // item, until the next change.
+  std::lock_guard<std::mutex> store(m_storeLock);
+  if (refresh < m_refreshStored) return;
+  m_refreshStored = refresh;
   {
     std::lock_guard<std::mutex> lock(m_placeLock);
     m_place = place;
@@ -293,3 +305,7 @@ void CButtonOwnCurrentLocation::Draw(const DRAWITEMSTRUCT* item) {
 
   release();
 }
+
+namespace velomar::seam {
+void SetPlaceWorkedOutHook(PlaceWorkedOutHook hook) { g_placeWorkedOut = hook; }
+}  // namespace velomar::seam

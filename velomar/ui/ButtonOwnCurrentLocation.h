@@ -5,9 +5,12 @@
 // main window the place's name and the period in force.
 //
 // Threads: the radio manager calls StatusChanged on its own threads; the place and the texts are
-// kept under a lock, painting happens on the UI thread.
+// kept under a lock, painting happens on the UI thread. Refreshes from several threads may overlap:
+// what one stores is dropped when one that started after it has stored already.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <string>
 
@@ -49,6 +52,9 @@ class CButtonOwnCurrentLocation : public CButtonOwnDrawImage {
   HBITMAP m_fallbackBitmap = nullptr;
   std::atomic<DWORD> m_lac{0};
   std::atomic<DWORD> m_cellId{0};
+  std::atomic<std::uint64_t> m_refreshesStarted{0};
+  std::mutex m_storeLock;  // held while a refresh stores: the refresh last stored, here and in the window
+  std::uint64_t m_refreshStored = 0;
   std::mutex m_placeLock;  // the place and the two texts
   CStrPlace m_place;
   std::u16string m_placeName;
@@ -60,3 +66,10 @@ class CButtonOwnCurrentLocation : public CButtonOwnDrawImage {
   CButtonText m_modeText;
   CButtonText m_lockText;
 };
+
+namespace velomar::seam {
+// Called by RefreshPlace once the place and period are worked out, before they are stored (a test
+// holds one refresh there while another passes it). None by default.
+using PlaceWorkedOutHook = void (*)();
+void SetPlaceWorkedOutHook(PlaceWorkedOutHook hook);
+}  // namespace velomar::seam

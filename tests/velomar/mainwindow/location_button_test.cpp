@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <fstream>
 #include <thread>
 #include <tuple>
@@ -123,6 +126,86 @@ TEST_F(LocationButtonTest, TheButtonWritesTheNewPlaceWithItsOwnPeriod) {
   }));
   EXPECT_EQ(location->GetFrameText(), u"Office(00:00-00:00)");
   EXPECT_EQ(stored.second, u"Office(00:00-00:00)");
+}
+
+// The refresh the test holds between working the place out and storing it: the one of the thread
+// named here, until released.
+struct HeldRefresh {
+  std::mutex lock;
+  std::condition_variable changed;
+  std::thread::id thread;
+  bool reached = false;
+  bool released = false;
+};
+HeldRefresh g_held;
+
+void HoldThePaintersRefresh() {
+  std::unique_lock<std::mutex> lock(g_held.lock);
+  if (std::this_thread::get_id() != g_held.thread) return;
+  g_held.reached = true;
+  g_held.changed.notify_all();
+  g_held.changed.wait(lock, [] { return g_held.released; });
+}
+
+struct PlaceHookSet {
+  PlaceHookSet() { velomar::seam::SetPlaceWorkedOutHook(HoldThePaintersRefresh); }
+  ~PlaceHookSet() { velomar::seam::SetPlaceWorkedOutHook(nullptr); }
+};
+
+// The phone moves while the window works the place out for a paint: the radio's refresh of the new
+// cell starts after the paint's and stores first. The paint's, which read the cell before the move,
+// must not leave the old place behind, in the button or in what the Today item shows.
+TEST_F(LocationButtonTest, ARefreshPassedByTheRadiosForANewCellLeavesTheNewPlace) {
+  Start();
+  CDB& db = m_app->GetDB();
+  for (const auto& [name, cell] : {std::pair{u"Home", 3003}, std::pair{u"Work", 4711}}) {
+    CStrPlace place(name, name, u"place_home.png", -1);
+    db.GetPlacesTable()->Insert(place);
+    CStrCell location;
+    location.SetValue(cell);
+    location.SetPlace(place.GetIdPlace());
+    db.GetCellsTable()->Insert(location);
+  }
+  // Only the button writes the place: the engine keeps to the place it has.
+  SetSetting(u"profile_change_mode", 1);
+  CButtonOwnCurrentLocation* location = Window()->GetLocationButton();
+  Tool({"cell", "3003", "77"});
+  ASSERT_TRUE(Drive([&] { return location->GetShownCell() == 3003u && location->GetPlaceName() == u"Home"; }));
+  // The clock stands still from here, so the radio asks the device nothing; each move is told as
+  // the radio's thread tells it, on this thread.
+  CRilMgr* radio = CRilMgr::GetInstance();
+  PlaceHookSet hook;
+  for (const auto& [cell, place] : {std::pair{4711u, u"Work"}, std::pair{3003u, u"Home"}}) {
+    SCOPED_TRACE(cell);
+    {
+      std::lock_guard<std::mutex> lock(g_held.lock);
+      g_held.reached = g_held.released = false;
+    }
+    std::thread painter([&] {
+      {
+        std::lock_guard<std::mutex> lock(g_held.lock);
+        g_held.thread = std::this_thread::get_id();
+      }
+      location->RefreshPlace();
+    });
+    bool reached = false;
+    {
+      std::unique_lock<std::mutex> lock(g_held.lock);
+      reached = g_held.changed.wait_for(lock, std::chrono::seconds(60), [] { return g_held.reached; });
+    }
+    if (reached) radio->PositionChanged(cell, 77, 1);
+    {
+      std::lock_guard<std::mutex> lock(g_held.lock);
+      g_held.released = true;
+      g_held.thread = {};
+    }
+    g_held.changed.notify_all();
+    painter.join();
+    ASSERT_TRUE(reached);
+    EXPECT_EQ(location->GetShownCell(), cell);
+    EXPECT_EQ(location->GetPlaceName(), place);
+    EXPECT_EQ(Window()->GetCurrentPlaceAndFrame().first, place);
+  }
 }
 
 // An import while the window is hidden (nothing paints) changes the place of the cell the phone
