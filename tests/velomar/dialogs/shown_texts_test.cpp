@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/text/utf.h"
 #include "tests/velomar/dialogs/dialog_fixture.h"
@@ -111,43 +113,66 @@ class ShownTextsTest : public DialogTest {
   }
 };
 
-TEST_F(ShownTextsTest, EveryDialogIsTranslatedAndFitsInEveryModeAndLanguage) {
-  // The 96-dpi screens and the 192-dpi ones of the same shapes, which show the same dialogs at
-  // twice the size.
-  const struct {
-    int mode;
-    ce::display::ScreenSize size;
-    const char* name;
-  } screens[] = {{0, ce::display::kPortrait, "portrait"},         {1, ce::display::kLandscape, "landscape"},
-                 {2, ce::display::kSquare, "square"},             {0, ce::display::kVga, "vga"},
-                 {1, ce::display::kVgaLandscape, "vga_landscape"}, {2, ce::display::kVgaSquare, "vga_square"}};
-  for (const std::u16string language : {u"en", u"es"}) {
-    UseLanguage(language);
-    for (const auto& screen : screens) {
-      const int mode = screen.mode;
-      ASSERT_TRUE(ce::display::SetScreenSize(screen.size));
-      velomar::seam::ResetSkin();
-      velomar::seam::ClearImageCaches();  // the pictures of the screen's theme folder
-      ASSERT_EQ(velomar::dialogs::ScreenMode(), mode);
-      for (const Entry& entry : Dialogs()) {
-        SCOPED_TRACE(std::string(entry.name) + " " + screen.name + " " + ce::text::ToUtf8(language));
-        auto [dialog, data] = entry.make(mode);
-        data->file = std::filesystem::path(DIALOG_SCREENSHOT_DIR) /
-                     (std::string(entry.name) + "_" + screen.name + "_" + ce::text::ToUtf8(language) + ".png");
-        User().Reset();
-        User().AnswerDialog({End(2)});
-        EXPECT_NE(dialog->DoModal(), -1);
-        ASSERT_TRUE(data->seen);
-        const auto shown = LastShown(ce::scripted::Kind::kDialog);
-        std::vector<std::u16string> texts = shown.texts;
-        texts.push_back(shown.title);
-        texts.insert(texts.end(), data->keyTexts.begin(), data->keyTexts.end());
-        for (const auto& text : texts) EXPECT_EQ(text.find(u"????"), std::u16string::npos) << ce::text::ToUtf8(text);
-        EXPECT_TRUE(data->cutControls.empty()) << data->cutControls.front();
-      }
-    }
+// The 96-dpi screens and the 192-dpi ones of the same shapes, which show the same dialogs at twice
+// the size.
+struct DialogScreen {
+  int mode;
+  ce::display::ScreenSize size;
+  const char* name;
+};
+constexpr DialogScreen kDialogScreens[] = {{0, ce::display::kPortrait, "portrait"},
+                               {1, ce::display::kLandscape, "landscape"},
+                               {2, ce::display::kSquare, "square"},
+                               {0, ce::display::kVga, "vga"},
+                               {1, ce::display::kVgaLandscape, "vga_landscape"},
+                               {2, ce::display::kVgaSquare, "vga_square"}};
+
+// A language and a screen: each pair is a test (and a process) of its own, 18 dialogs each.
+struct LanguageAndScreen {
+  const char16_t* language;
+  DialogScreen screen;
+};
+
+std::vector<LanguageAndScreen> AllLanguagesAndScreens() {
+  std::vector<LanguageAndScreen> all;
+  for (const char16_t* language : {u"en", u"es"})
+    for (const DialogScreen& screen : kDialogScreens) all.push_back({language, screen});
+  return all;
+}
+
+class ShownTextsOnAScreen : public ShownTextsTest, public ::testing::WithParamInterface<LanguageAndScreen> {};
+
+TEST_P(ShownTextsOnAScreen, EveryDialogIsTranslatedAndFits) {
+  const std::u16string language = GetParam().language;
+  const DialogScreen& screen = GetParam().screen;
+  UseLanguage(language);
+  const int mode = screen.mode;
+  ASSERT_TRUE(ce::display::SetScreenSize(screen.size));
+  velomar::seam::ResetSkin();
+  velomar::seam::ClearImageCaches();  // the pictures of the screen's theme folder
+  ASSERT_EQ(velomar::dialogs::ScreenMode(), mode);
+  for (const Entry& entry : Dialogs()) {
+    SCOPED_TRACE(entry.name);
+    auto [dialog, data] = entry.make(mode);
+    data->file = std::filesystem::path(DIALOG_SCREENSHOT_DIR) /
+                 (std::string(entry.name) + "_" + screen.name + "_" + ce::text::ToUtf8(language) + ".png");
+    User().Reset();
+    User().AnswerDialog({End(2)});
+    EXPECT_NE(dialog->DoModal(), -1);
+    ASSERT_TRUE(data->seen);
+    const auto shown = LastShown(ce::scripted::Kind::kDialog);
+    std::vector<std::u16string> texts = shown.texts;
+    texts.push_back(shown.title);
+    texts.insert(texts.end(), data->keyTexts.begin(), data->keyTexts.end());
+    for (const auto& text : texts) EXPECT_EQ(text.find(u"????"), std::u16string::npos) << ce::text::ToUtf8(text);
+    EXPECT_TRUE(data->cutControls.empty()) << data->cutControls.front();
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, ShownTextsOnAScreen, ::testing::ValuesIn(AllLanguagesAndScreens()),
+                         [](const ::testing::TestParamInfo<LanguageAndScreen>& info) {
+                           return ce::text::ToUtf8(info.param.language) + "_" + info.param.screen.name;
+                         });
 
 }  // namespace
 }  // namespace dialogs_test
