@@ -67,6 +67,17 @@ std::u16string Writer(const std::u16string& value, const std::u16string& suffix)
   return value.substr(0, 1);
 }
 
+// Adds a place named `name` and the cell `cell` that belongs to it; answers the place's key.
+int AddPlaceOfCell(CDB& db, const char16_t* name, int cell) {
+  CStrPlace place(name, name, u"place_home.png", -1);
+  db.GetPlacesTable()->Insert(place);
+  CStrCell location;
+  location.SetValue(cell);
+  location.SetPlace(place.GetIdPlace());
+  db.GetCellsTable()->Insert(location);
+  return place.GetIdPlace();
+}
+
 // The location button (UI thread) and the schedule engine (its own thread) both write the place
 // and period the Today item shows: whichever writes last, the two values stored are one pair.
 TEST_F(LocationButtonTest, PlaceAndPeriodWrittenFromTwoThreadsStayOnePair) {
@@ -96,14 +107,9 @@ TEST_F(LocationButtonTest, TheButtonWritesTheNewPlaceWithItsOwnPeriod) {
   Start();
   CDB& db = m_app->GetDB();
   for (const auto& [name, cell, period] : {std::tuple{u"Home", 3003, u"Evening"}, std::tuple{u"Work", 4711, u"Office"}}) {
-    CStrPlace place(name, name, u"place_home.png", -1);
-    db.GetPlacesTable()->Insert(place);
-    CStrCell location;
-    location.SetValue(cell);
-    location.SetPlace(place.GetIdPlace());
-    db.GetCellsTable()->Insert(location);
+    const int place = AddPlaceOfCell(db, name, cell);
     CStrPeriod whole_day;  // start equal to end: the whole day, whatever the clock
-    whole_day.SetIdPlace(place.GetIdPlace());
+    whole_day.SetIdPlace(place);
     whole_day.SetName(period);
     db.GetPeriodsTable()->Insert(whole_day);
   }
@@ -158,14 +164,8 @@ struct PlaceHookSet {
 TEST_F(LocationButtonTest, ARefreshPassedByTheRadiosForANewCellLeavesTheNewPlace) {
   Start();
   CDB& db = m_app->GetDB();
-  for (const auto& [name, cell] : {std::pair{u"Home", 3003}, std::pair{u"Work", 4711}}) {
-    CStrPlace place(name, name, u"place_home.png", -1);
-    db.GetPlacesTable()->Insert(place);
-    CStrCell location;
-    location.SetValue(cell);
-    location.SetPlace(place.GetIdPlace());
-    db.GetCellsTable()->Insert(location);
-  }
+  AddPlaceOfCell(db, u"Home", 3003);
+  AddPlaceOfCell(db, u"Work", 4711);
   // Only the button writes the place: the engine keeps to the place it has.
   SetSetting(u"profile_change_mode", 1);
   CButtonOwnCurrentLocation* location = Window()->GetLocationButton();
