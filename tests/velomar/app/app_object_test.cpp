@@ -92,19 +92,30 @@ TEST_F(AppObjectTest, TimeLimitNotificationsGoAtExitAndARestartRelaunchesTheProg
   ASSERT_NE(CeSetUserNotificationEx(nullptr, &other, nullptr), nullptr);
 
   CSpeakerMgr& speaker = app->GetSpeakerMgr();
+  SYSTEMTIME before{};
+  GetLocalTime(&before);
   speaker.SetStatus(1, 15, 3, 0);
   ASSERT_TRUE(DriveClockUntil([&] { return speaker.GetLastNotification() != nullptr; }));
+  SYSTEMTIME after{};
+  GetLocalTime(&after);
   std::string listed = Devicectl({"notifications"});
   ASSERT_EQ(Count(listed, "timer_notification_02_03"), 1u) << listed;
   EXPECT_EQ(Count(listed, "\\Program Files\\Velomar\\Velomar.exe"), 1u) << listed;
-  // 15 minutes ahead of now.
-  SYSTEMTIME now{}, due{};
-  GetLocalTime(&now);
-  due = now;
-  DT_AddDiff(&due, 600000000ull, 15, &now);
-  char when[32];
-  std::snprintf(when, sizeof when, "%04u-%02u-%02u %02u:%02u", due.wYear, due.wMonth, due.wDay, due.wHour, due.wMinute);
-  EXPECT_NE(listed.find(when), std::string::npos) << listed << " expected " << when;
+  // 15 minutes ahead of the moment the manager armed it, which lies between the two readings of
+  // the clock the test drives.
+  const auto fifteen_later = [](const SYSTEMTIME& from) {
+    SYSTEMTIME due = from;
+    DT_AddDiff(&due, 600000000ull, 15, &from);
+    char text[40];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", due.wYear, due.wMonth, due.wDay, due.wHour,
+                  due.wMinute, due.wSecond);
+    return std::string(text);
+  };
+  std::string armed_at;
+  for (const std::string& line : Lines(listed))
+    if (line.find("timer_notification_02_03") != std::string::npos) armed_at = line.substr(line.find(' ') + 1, 19);
+  EXPECT_GE(armed_at, fifteen_later(before)) << listed;
+  EXPECT_LE(armed_at, fifteen_later(after)) << listed;
 
   // A later change replaces it.
   HANDLE first = speaker.GetLastNotification();
