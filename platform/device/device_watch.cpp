@@ -15,6 +15,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/device/device_internal.h"
 #include "platform/kernel/device_folder.h"
@@ -70,13 +71,15 @@ class Watcher {
   }
 
  private:
-  // Binds the socket of this process in the current device folder; mu_ held.
+  // Binds the socket of this process in the current device folder; mu_ held. The socket it
+  // replaces may be in the watcher thread's poll at this moment (a subscriber added on another
+  // thread after the process moved): that thread closes it once it is out of the poll.
   void Bind() {
     fs::path folder = DeviceFolder();
     if (fd_ >= 0 && folder == bound_folder_) return;
     if (fd_ >= 0) {
-      close(fd_);
       unlink(bound_path_.c_str());
+      retired_.push_back(fd_);
       fd_ = -1;
     }
     bound_folder_ = folder;
@@ -107,6 +110,8 @@ class Watcher {
       int fd;
       {
         std::lock_guard<std::mutex> guard(mu_);
+        for (int old : retired_) close(old);
+        retired_.clear();
         if (stopping_) {
           stopped_ = true;
           stopped_cv_.notify_all();
@@ -154,6 +159,7 @@ class Watcher {
   bool stopped_ = false;
   std::condition_variable stopped_cv_;
   int fd_ = -1;
+  std::vector<int> retired_;  // sockets replaced by Bind, closed by the watcher thread
   fs::path bound_folder_;
   fs::path bound_path_;
   std::atomic<std::thread::id> thread_id_{};
