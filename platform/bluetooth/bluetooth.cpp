@@ -4,6 +4,7 @@
 
 #include <map>
 #include <mutex>
+#include <utility>
 
 #include "platform/base/wire.h"
 #include "platform/device/device.h"
@@ -28,6 +29,7 @@ class Notifier {
   }
 
   HANDLE Add(DWORD classes, HANDLE writer) {
+    std::lock_guard<std::mutex> watch_guard(watch_mu_);
     std::lock_guard<std::mutex> guard(mu_);
     if (registrations_.empty()) last_mode_ = ce::device::GetInt("bluetooth.mode");
     std::uintptr_t id = next_;
@@ -38,14 +40,21 @@ class Notifier {
   }
 
   bool Remove(HANDLE h) {
+    std::lock_guard<std::mutex> watch_guard(watch_mu_);
     HANDLE writer = nullptr;
+    ce::device::WatchId stop = 0;
     {
       std::lock_guard<std::mutex> guard(mu_);
       auto it = registrations_.find(reinterpret_cast<std::uintptr_t>(h));
       if (it == registrations_.end()) return false;
       writer = it->second.writer;
       registrations_.erase(it);
+      if (registrations_.empty()) stop = std::exchange(watch_, 0);
     }
+    // With no queue left to tell, the process stops reading the model (the watch calls at least
+    // once a second, on whatever device folder the process uses by then). Outside mu_, which a
+    // running call of the watch takes.
+    if (stop) ce::device::Unsubscribe(stop);
     CloseMsgQueue(writer);
     return true;
   }
@@ -67,6 +76,7 @@ class Notifier {
       if (r.classes & BTE_CLASS_STACK) WriteMsgQueue(r.writer, record.data(), kBtEventSize, 0, 0);
   }
 
+  std::mutex watch_mu_;  // held while the watch is taken or given back (before mu_)
   std::mutex mu_;
   std::map<std::uintptr_t, Registration> registrations_;
   std::uintptr_t next_ = 0x42540004;

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "platform/connections/connmgr.h"
 #include "platform/connections/ras.h"
@@ -53,14 +54,23 @@ class Connections {
   }
 
   void Subscribe(HWND hwnd, bool enable) {
-    std::lock_guard<std::mutex> guard(mu_);
-    if (enable) {
-      windows_.insert(hwnd);
-      if (windows_.size() == 1) last_ = States();
-      if (watch_ == 0) watch_ = ce::device::Subscribe([this] { OnModelChanged(); });
-    } else {
-      windows_.erase(hwnd);
+    std::lock_guard<std::mutex> watch_guard(watch_mu_);
+    ce::device::WatchId stop = 0;
+    {
+      std::lock_guard<std::mutex> guard(mu_);
+      if (enable) {
+        windows_.insert(hwnd);
+        if (windows_.size() == 1) last_ = States();
+        if (watch_ == 0) watch_ = ce::device::Subscribe([this] { OnModelChanged(); });
+      } else {
+        windows_.erase(hwnd);
+        if (windows_.empty()) stop = std::exchange(watch_, 0);
+      }
     }
+    // With no window left to tell, the process stops reading the model (the watch calls at least
+    // once a second, on whatever device folder the process uses by then). Outside mu_, which a
+    // running call of the watch takes.
+    if (stop) ce::device::Unsubscribe(stop);
   }
 
   ce::device::CallbackThread& network() { return network_; }
@@ -85,6 +95,7 @@ class Connections {
     for (HWND w : targets) PostMessageW(w, message, 0, 0);
   }
 
+  std::mutex watch_mu_;  // held while the watch is taken or given back (before mu_)
   std::mutex mu_;
   std::map<std::string, HRASCONN> handles_;
   std::uintptr_t next_handle_ = 0x52410004;

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "platform/base/wire.h"
@@ -66,6 +67,7 @@ class Radio {
   }
 
   HRESULT Initialize(const Client& c, HRIL* out) {
+    std::lock_guard<std::mutex> watch_guard(watch_mu_);
     std::lock_guard<std::mutex> guard(mu_);
     std::uintptr_t id = next_handle_;
     next_handle_ += 4;
@@ -80,8 +82,20 @@ class Radio {
   }
 
   HRESULT Deinitialize(HRIL ril) {
-    std::lock_guard<std::mutex> guard(mu_);
-    return clients_.erase(reinterpret_cast<std::uintptr_t>(ril)) ? S_OK : E_INVALIDARG;
+    std::lock_guard<std::mutex> watch_guard(watch_mu_);
+    ce::device::WatchId stop = 0;
+    {
+      std::lock_guard<std::mutex> guard(mu_);
+      if (!clients_.erase(reinterpret_cast<std::uintptr_t>(ril))) return E_INVALIDARG;
+      bool notified = false;
+      for (auto& [id, client] : clients_) notified = notified || client.notify;
+      if (!notified) stop = std::exchange(watch_, 0);
+    }
+    // With nobody left to tell, the process stops reading the model (the watch calls at least
+    // once a second, on whatever device folder the process uses by then). Outside mu_, which a
+    // running call of the watch takes.
+    if (stop) ce::device::Unsubscribe(stop);
+    return S_OK;
   }
 
   // Starts a query: its command id, and the answer posted after the scripted delay.
@@ -167,6 +181,7 @@ class Radio {
     });
   }
 
+  std::mutex watch_mu_;  // held while the watch is taken or given back (before mu_)
   std::mutex mu_;
   std::map<std::uintptr_t, Client> clients_;
   std::uintptr_t next_handle_ = 0x52490004;

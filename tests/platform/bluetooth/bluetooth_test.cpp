@@ -10,6 +10,7 @@
 #include "platform/libraries/libraries.h"
 #include "platform/msgqueue/msgqueue.h"
 #include "platform/testing/device_test.h"
+#include "tests/platform/device/idle_readers.h"
 #include "tests/platform/device/run_tool.h"
 
 namespace {
@@ -66,7 +67,10 @@ TEST_F(BluetoothTest, ModeChangeByTheToolReachesTheRegisteredQueue) {
   ASSERT_EQ(event.size(), kBtEventSize);
   EXPECT_EQ(ce::wire::Reader(event).U32(), BTE_STACK_DOWN);
 
+  // The model is read while a queue is registered, and no longer once the last one stopped.
+  EXPECT_TRUE(ce::testing::WatchOpensAFreshModel(device_folder()));
   EXPECT_TRUE(stop(notifications));
+  EXPECT_FALSE(ce::testing::WatchOpensAFreshModel(device_folder()));
   EXPECT_FALSE(stop(notifications));
   FreeLibrary(btdrt);
 }

@@ -11,6 +11,7 @@
 #include "platform/registry/registry.h"
 #include "platform/testing/device_test.h"
 #include "platform/window/window.h"
+#include "tests/platform/device/idle_readers.h"
 #include "tests/platform/device/run_tool.h"
 
 namespace {
@@ -134,7 +135,10 @@ TEST_F(ConnectionsTest, StatusMessageReachesSubscribedWindowsOnChangesByTheTool)
   while (PeekMessageW(&m, hwnd, 0, 0, PM_REMOVE)) again = again || m.message == status_message;
   EXPECT_FALSE(again);
 
+  // The model is read while a window is subscribed, and no longer once the last one left.
+  EXPECT_TRUE(ce::testing::WatchOpensAFreshModel(device_folder()));
   ConnMgrRegisterForStatusNotification(FALSE, hwnd);
+  EXPECT_FALSE(ce::testing::WatchOpensAFreshModel(device_folder()));
   DestroyWindow(hwnd);
   UnregisterClassW(u"ConnTestWindow", nullptr);
 }

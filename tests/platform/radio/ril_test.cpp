@@ -9,6 +9,7 @@
 #include "platform/libraries/libraries.h"
 #include "platform/radio/ril.h"
 #include "platform/testing/device_test.h"
+#include "tests/platform/device/idle_readers.h"
 #include "tests/platform/device/run_tool.h"
 
 namespace {
@@ -136,6 +137,26 @@ TEST_F(RilTest, SignalQualityAnswerAndNotificationCarryTheRecord) {
   Received answer = AwaitResult(signal_(ril_));
   EXPECT_EQ(answer.code, RIL_RESULT_OK);
   EXPECT_EQ(static_cast<std::int32_t>(Word(answer.data, 8)), -60);
+}
+
+TEST_F(RilTest, TheModelIsReadOnlyWhileAClientIsToldOfChanges) {
+  HRIL asking = nullptr;
+  ASSERT_EQ(init_(1, &OnResult, &OnNotify, RIL_NCLASS_MISC, 0, &ril_), S_OK);
+  ASSERT_EQ(init_(1, &OnResult, nullptr, 0, 0, &asking), S_OK);
+  EXPECT_TRUE(ce::testing::WatchOpensAFreshModel(device_folder()));
+  // A client that only asks needs no watch: once the one told of changes is gone, nothing reads.
+  ASSERT_EQ(deinit_(ril_), S_OK);
+  ril_ = nullptr;
+  EXPECT_FALSE(ce::testing::WatchOpensAFreshModel(device_folder()));
+  ASSERT_EQ(deinit_(asking), S_OK);
+  // A new client is told of changes again.
+  ASSERT_EQ(init_(1, &OnResult, &OnNotify, RIL_NCLASS_MISC, 0, &ril_), S_OK);
+  ce::device::SetInt("signal.strength", -70);
+  EXPECT_TRUE(inbox_.WaitFor([&] {
+    for (auto& n : inbox_.notifications)
+      if (n.code == RIL_NOTIFY_SIGNALQUALITY && static_cast<std::int32_t>(Word(n.data, 8)) == -70) return true;
+    return false;
+  }));
 }
 
 TEST_F(RilTest, RadioOffRefusalsAndBadArguments) {
