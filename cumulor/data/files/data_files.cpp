@@ -185,7 +185,9 @@ void FindStorageCards() {
     HANDLE search = first(&data);
     if (search != INVALID_HANDLE_VALUE) {
       for (;;) {
-        CopyWide(g_cards[g_cardCount], 128, (u"\\" + std::u16string(data.cFileName)).c_str());
+        std::u16string folder = u"\\";
+        folder += data.cFileName;
+        CopyWide(g_cards[g_cardCount], 128, folder.c_str());
         if (++g_cardCount >= kMaxCards || !next || !next(search, &data)) break;
       }
       FindClose(search);
