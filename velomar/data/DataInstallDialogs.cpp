@@ -63,10 +63,14 @@ std::vector<std::uint8_t> Wave(const std::vector<std::pair<double, int>>& tones)
     out.push_back(static_cast<std::uint8_t>(v & 0xFF));
     out.push_back(static_cast<std::uint8_t>(v >> 8));
   };
+  auto put_tag = [&](const char (&tag)[5]) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(tag[i]));
+  };
   const auto data_size = static_cast<std::uint32_t>(samples.size() * 2);
-  out.insert(out.end(), {'R', 'I', 'F', 'F'});
+  put_tag("RIFF");
   put32(36 + data_size);
-  out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  put_tag("WAVE");
+  put_tag("fmt ");
   put32(16);
   put16(1);
   put16(1);
@@ -74,7 +78,7 @@ std::vector<std::uint8_t> Wave(const std::vector<std::pair<double, int>>& tones)
   put32(kRate * 2);
   put16(2);
   put16(16);
-  out.insert(out.end(), {'d', 'a', 't', 'a'});
+  put_tag("data");
   put32(data_size);
   for (std::int16_t s : samples) put16(static_cast<std::uint16_t>(s));
   return out;
