@@ -174,6 +174,9 @@ BOOL CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, BOOL bFailIfEx
   if (OpenWithout(from.host, FILE_SHARE_READ)) return Result(ERROR_SHARING_VIOLATION);
   if (DWORD error = FileSystemSeam::Get().TakeFailure(FileCall::kCopy)) return Result(error);
   if (st.st_size > 0 && FileSystemSeam::Get().disk_full()) return Result(ERROR_DISK_FULL);
+  // A copy larger than the room left fails as a real one does once the disk is full; its
+  // temporary file is gone again, so the room stays as it was.
+  if (!FileSystemSeam::Get().TakeWholeRoom(static_cast<std::uint64_t>(st.st_size))) return Result(ERROR_DISK_FULL);
   return Result(CopyContents(from.host, to.host));
 }
 

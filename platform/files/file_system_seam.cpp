@@ -32,6 +32,14 @@ DWORD FileSystemSeam::TakeRoom(DWORD size) {
   return taken;
 }
 
+bool FileSystemSeam::TakeWholeRoom(std::uint64_t size) {
+  std::lock_guard<std::mutex> guard(lock_);
+  if (!room_left_) return true;
+  if (size > *room_left_) return false;
+  *room_left_ -= size;
+  return true;
+}
+
 void FileSystemSeam::SetFreeSpace(std::optional<std::uint64_t> bytes) {
   std::lock_guard<std::mutex> guard(lock_);
   free_space_ = bytes;

@@ -26,6 +26,9 @@ class FileSystemSeam {
   void SetRoomLeft(std::optional<std::uint64_t> bytes);
   // For the layer: how many of `size` bytes the disk takes now (all of them without a limit).
   DWORD TakeRoom(DWORD size);
+  // For the layer's copies: takes `size` bytes when all of them fit and answers true; a copy that
+  // does not fit takes none (the disk gets back what it wrote when it is removed again).
+  bool TakeWholeRoom(std::uint64_t size);
   // The free bytes GetDiskFreeSpaceExW reports instead of the host's figure; nullopt: the host's.
   void SetFreeSpace(std::optional<std::uint64_t> bytes);
   std::optional<std::uint64_t> free_space() const;

@@ -173,6 +173,29 @@ TEST_F(FileIoTest, FullDiskRefusesWritesAndKeepsData) {
   EXPECT_GE(total.QuadPart, available.QuadPart);
 }
 
+// A copy larger than the room left fails whole, leaves the old target and takes no room; one that
+// fits takes its size, and a rename needs none.
+TEST_F(FileIoTest, CopyLargerThanTheRoomLeftFailsAndTakesNothing) {
+  ASSERT_TRUE(Put(u"\\big.txt", std::string(1000, 'b')));
+  ASSERT_TRUE(Put(u"\\small.txt", std::string(300, 's')));
+  ASSERT_TRUE(Put(u"\\target.txt", "old"));
+  FileSystemSeam::Get().SetRoomLeft(999);
+  EXPECT_FALSE(CopyFileW(u"\\big.txt", u"\\target.txt", FALSE));
+  EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+  EXPECT_EQ(Get(u"\\target.txt"), "old");
+  for (const auto& entry : std::filesystem::directory_iterator(root()))
+    EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();  // no temporary copy left
+  ASSERT_TRUE(CopyFileW(u"\\small.txt", u"\\copy1.txt", FALSE));
+  ASSERT_TRUE(CopyFileW(u"\\small.txt", u"\\copy2.txt", FALSE));
+  ASSERT_TRUE(CopyFileW(u"\\small.txt", u"\\copy3.txt", FALSE));
+  EXPECT_FALSE(CopyFileW(u"\\small.txt", u"\\copy4.txt", FALSE));  // 99 bytes left
+  EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+  EXPECT_TRUE(MoveFileExW(u"\\big.txt", u"\\target.txt", MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(Get(u"\\target.txt"), std::string(1000, 'b'));
+  FileSystemSeam::Get().SetRoomLeft(std::nullopt);
+  EXPECT_TRUE(CopyFileW(u"\\target.txt", u"\\copy4.txt", FALSE));
+}
+
 TEST_F(FileIoTest, ForcedFailuresAndShortReads) {
   ASSERT_TRUE(Put(u"\\r.bin", "abcdefgh"));
   FileSystemSeam::Get().FailCall(FileCall::kRead, ERROR_READ_FAULT, 1);
