@@ -22,8 +22,7 @@
 #include "cumulor/data/files/data_files.h"
 #include "cumulor/data/points/point_db.h"
 #include "cumulor/data/task/task_store.h"
-#include "cumulor/data/waypoints/cup_import.h"
-#include "cumulor/data/waypoints/strepla_import.h"
+#include "cumulor/data/waypoints/root_waypoint_file.h"
 #include "cumulor/map/tap/map_tap.h"
 #include "cumulor/nav/thermal/thermal_db.h"
 #include "cumulor/app/core/map_dialogs_link.h"
@@ -88,14 +87,6 @@ int BannerOffset(AppContext& app) {
   const int middle = (app.mapRect.top + app.mapRect.bottom) / 2;
   const int bannerHeight = banner.bottom - banner.top;
   return std::max(25, textBottom + 3 + bannerHeight / 2 - middle);
-}
-
-// Imports the file when it is there and the pilot agrees; an imported file is kept under the old
-// name and removed, a file that did not import stays where it is.
-void ImportOnce(const WCHAR* path, const WCHAR* oldPath, int (*import)(const WCHAR*)) {
-  if (!import(path)) return;
-  CopyFileW(path, oldPath, FALSE);
-  DeleteFileW(path);
 }
 
 }  // namespace
@@ -173,11 +164,12 @@ void StartupSequence(AppContext& app) {
   SetFlightParameter(app.flight, kParamWindSpeed, 0, 1);
   SetFlightParameter(app.flight, kParamWindDirection, 0, 1);
 
-  // Waypoint files the desktop left at the root are imported once, then kept as the "_OLD" copy;
-  // the targets follow their waypoints into the new store.
+  // Waypoint files the desktop left at the root are imported once, then kept as the "_OLD" copy
+  // (a file that could not be put aside is not imported again); the targets follow their waypoints
+  // into the new store.
   InstallWaypointReferences(app);
-  ImportOnce(u"\\Cumulor.cup", u"\\Cumulor_OLD.cup", ImportSeeYou);
-  ImportOnce(u"\\Cumulor.ste", u"\\Cumulor_OLD.ste", ImportStrePla);
+  ImportRootWaypointFile(RootWaypointFile::kSeeYou, RootImportRequest::kAtStart);
+  ImportRootWaypointFile(RootWaypointFile::kStrePla, RootImportRequest::kAtStart);
 
   ShowStatusText(app, u"Loading Map...");
   LoadAppVectorMaps(app);

@@ -1,8 +1,7 @@
 #include "cumulor/data/sync/desktop_sync.h"
 
 #include "cumulor/data/files/data_files.h"
-#include "cumulor/data/waypoints/cup_import.h"
-#include "cumulor/data/waypoints/strepla_import.h"
+#include "cumulor/data/waypoints/root_waypoint_file.h"
 #include "cumulor/data/waypoints/waypoint_ui.h"
 #include "platform/files/files.h"
 #include "platform/kernel/sync.h"
@@ -103,14 +102,10 @@ HRESULT SynchronizeFiles(std::uint32_t flags) {
   }
 
   if ((flags & kSyncImportWaypoints) != 0) {
-    const bool cup = (flags & kSyncImportCup) != 0;
-    const WCHAR* path = cup ? u"\\Cumulor.cup" : u"\\Cumulor.ste";
-    const int imported = cup ? ImportSeeYou(path) : ImportStrePla(path);
-    if (imported != 0) {
-      CopyFileW(path, cup ? u"\\Cumulor_OLD.cup" : u"\\Cumulor_OLD.ste", FALSE);
-      DeleteFileW(path);
-      flags &= ~static_cast<std::uint32_t>(kSyncTasksDocument);
-    }
+    // The desktop asks for the import: the file is imported even when an earlier one of the same
+    // bytes could not be put aside.
+    const RootWaypointFile file = (flags & kSyncImportCup) != 0 ? RootWaypointFile::kSeeYou : RootWaypointFile::kStrePla;
+    if (ImportRootWaypointFile(file, RootImportRequest::kAsked) != 0) flags &= ~static_cast<std::uint32_t>(kSyncTasksDocument);
   }
   if ((flags & kSyncSettingsDocument) != 0 && hooks.loadSettingsDocument)
     hooks.loadSettingsDocument(u"\\KV_SETTINGS_FROMDESKTOP.xml");

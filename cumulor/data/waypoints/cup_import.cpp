@@ -202,7 +202,7 @@ bool ReadTaskLine(const char* line, bool report, DynArray<TaskPoint>& points) {
 
 }  // namespace
 
-int ImportSeeYou(const WCHAR* path) {
+int ImportSeeYou(const WCHAR* path, const ImportClosing& closing) {
   if (path == nullptr) return 0;
   const std::u16string filePath(path);
   const TextLines lines = ReadWholeFile(filePath.c_str());
@@ -253,18 +253,18 @@ int ImportSeeYou(const WCHAR* path) {
   const std::int32_t waypoints = static_cast<std::int32_t>(read.size());
   const bool targetCleared = targetWasUserWaypoint && WaypointNavigationTarget().kind != kPointUserWaypoint;
   if (!tasksFollow) {
-    if (outcome.tasksCleared == 0 && outcome.referencesCleared == 0) return 1;
+    if (outcome.tasksCleared == 0 && outcome.referencesCleared == 0) return CloseImport(closing, {});
     if (targetCleared) WaypointSelectTarget();
     ComputeStartFinishGates();
+    std::u16string cleared;
     if (outcome.tasksCleared > 0 && targetCleared)
-      WaypointMessage(ce::text::Format(u"%d task(s) and the go-to target cleared: their waypoints are not in the imported file.",
-                                       outcome.tasksCleared));
+      cleared = ce::text::Format(u"%d task(s) and the go-to target cleared: their waypoints are not in the imported file.",
+                                 outcome.tasksCleared);
     else if (outcome.tasksCleared > 0)
-      WaypointMessage(ce::text::Format(u"%d task(s) cleared: their waypoints are not in the imported file.",
-                                       outcome.tasksCleared));
+      cleared = ce::text::Format(u"%d task(s) cleared: their waypoints are not in the imported file.", outcome.tasksCleared);
     else if (targetCleared)
-      WaypointMessage(u"The go-to target was cleared: its waypoint is not in the imported file.");
-    return 1;
+      cleared = u"The go-to target was cleared: its waypoint is not in the imported file.";
+    return CloseImport(closing, cleared);
   }
 
   // The tasks fill the slots in order; those beyond the last slot are left out, and the import
@@ -294,8 +294,7 @@ int ImportSeeYou(const WCHAR* path) {
   ComputeStartFinishGates();
   std::u16string summary = ce::text::Format(u"%d waypoints and %d task(s) Imported OK.", waypoints, slot);
   if (leftOut > 0) summary += ce::text::Format(u"\nNo More Room For Tasks: %d task(s) left out.", leftOut);
-  WaypointMessage(summary);
-  return 1;
+  return CloseImport(closing, summary);
 }
 
 }  // namespace cumulor

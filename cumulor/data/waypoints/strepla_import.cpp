@@ -214,7 +214,7 @@ bool ReadStrePla(const TextLines& lines, StrePlaContent& content, std::string& b
 
 }  // namespace
 
-int ImportStrePla(const WCHAR* path) {
+int ImportStrePla(const WCHAR* path, const ImportClosing& closing) {
   if (path == nullptr) return 0;
   const std::u16string filePath(path);
   const TextLines lines = ReadWholeFile(filePath.c_str());
@@ -268,8 +268,8 @@ int ImportStrePla(const WCHAR* path) {
   WaypointSelectTarget();
   ComputeStartFinishGates();
   hold.reset();
-  WaypointMessage(ce::text::Format(u"%d waypoints and %d task(s) Imported OK.", static_cast<std::int32_t>(content.points.size()), routes));
-  return 1;
+  return CloseImport(closing, ce::text::Format(u"%d waypoints and %d task(s) Imported OK.",
+                                               static_cast<std::int32_t>(content.points.size()), routes));
 }
 
 }  // namespace cumulor

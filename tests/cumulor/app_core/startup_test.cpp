@@ -7,7 +7,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <pugixml.hpp>
 #include <string>
@@ -32,6 +34,8 @@
 #include "tests/platform/serial/pty_far_end.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/files/file_system_seam.h"
+#include "platform/files/files.h"
+#include "platform/kernel/kernel.h"
 #include "platform/registry/registry.h"
 #include "platform/scripted/scripted_user.h"
 #include "platform/testing/device_test.h"
@@ -264,6 +268,84 @@ TEST_F(Startup, TheSimulatorSetsTheWaypointTapModeAndSavesHomeAsThePosition) {
   EXPECT_FLOAT_EQ(state->maxClimb, 2.0f);
   EXPECT_EQ(SavedPosition(), home);
   MapTap() = MapTapState{};
+}
+
+// The root waypoint file larger than the room left (3.1 MB with 2.7 MB free, above the low-space
+// question): imported, renamed whole over "\Cumulor_OLD.cup" as no copy fits, and the import's
+// message says so.
+TEST_F(Startup, ARootWaypointFileLargerThanTheRoomLeftIsKeptWhole) {
+  std::string cup = "name,code,country,lat,lon,elev,style,rwdir,rwlen,freq,desc\r\n";
+  for (int i = 0; i < 2000; ++i) {
+    char line[96];
+    std::snprintf(line, sizeof line, "\"WP%04d\",W%04d,,470%d.%03dN,01100.000E,500m,1,,,,", i, i, i / 1000, i % 1000);
+    cup += line + std::string(1500, 'd') + "\r\n";
+  }
+  cup += "-----Related Tasks-----\r\n\"T1\",\"WP0000\",\"WP0000\",\"WP0001\",\"WP0002\",\"WP0000\"\r\n";
+  ASSERT_GT(cup.size(), 3'000'000u);
+  Write(device_folder() / "root" / "Cumulor.cup", cup);
+  ce::files::FileSystemSeam::Get().SetFreeSpace(2'700'000);
+  ce::files::FileSystemSeam::Get().SetRoomLeft(2'700'000);
+  ce::scripted::User::Get().AnswerDialog({ce::scripted::steps::Click(kIdOkIcon)});  // import: OK
+  SetStartupDoneHook([](AppContext& app) { DestroyWindow(app.mainWindow); });
+  EXPECT_EQ(WinMain(nullptr, nullptr, u" /sx", SW_SHOW), 0);
+
+  EXPECT_TRUE(Shown(ce::scripted::Kind::kBox).empty());  // no low-space question
+  EXPECT_FALSE(std::filesystem::exists(device_folder() / "root" / "Cumulor.cup"));
+  std::ifstream kept(device_folder() / "root" / "Cumulor_OLD.cup", std::ios::binary);
+  EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(kept), {}) == cup);
+  bool told = false;
+  for (const auto& shown : Shown(ce::scripted::Kind::kDialog))
+    told = told || Mentions(shown, u"2000 waypoints and 1 task(s) Imported OK.\n"
+                                   u"\\Cumulor.cup was renamed \\Cumulor_OLD.cup (not copied: no room).");
+  EXPECT_TRUE(told);
+}
+
+// A root waypoint file that can neither be copied nor renamed (the old copy is write-protected)
+// stays, and the import's message says so; the next start imports it no more and asks nothing, and
+// once the old copy can be replaced, a start puts the file aside.
+TEST_F(Startup, ARootWaypointFileThatStaysIsNotImportedByTheNextStart) {
+  std::string cup = "name,code,country,lat,lon,elev,style,rwdir,rwlen,freq,desc\r\n";
+  for (int i = 0; i < 100; ++i)
+    cup += "\"WP" + std::to_string(i) + "\",,AT,4710." + std::to_string(100 + i) + "N,01120.000E,600m,1,,,,\r\n";
+  const auto root = device_folder() / "root";
+  Write(root / "Cumulor.cup", cup);
+  Write(root / "Cumulor_OLD.cup", "an earlier import");
+  ASSERT_TRUE(SetFileAttributesW(u"\\Cumulor_OLD.cup", FILE_ATTRIBUTE_READONLY));
+  // The first start answers the import's question with OK; the others have no answer to give.
+  auto start = [first = true]() mutable {
+    cumulor_test::ResetProgramModules();
+    if (first) ce::scripted::User::Get().AnswerDialog({ce::scripted::steps::Click(kIdOkIcon)});
+    first = false;
+    SetStartupDoneHook([](AppContext& app) { DestroyWindow(app.mainWindow); });
+    EXPECT_EQ(WinMain(nullptr, nullptr, u" /sx", SW_SHOW), 0);
+  };
+  auto asked = [] {
+    int n = 0;
+    for (const auto& shown : Shown(ce::scripted::Kind::kDialog)) n += Mentions(shown, u"Import SeeYou waypoints and tasks?");
+    return n;
+  };
+  start();
+  EXPECT_EQ(asked(), 1);
+  bool told = false;
+  for (const auto& shown : Shown(ce::scripted::Kind::kDialog))
+    told = told || Mentions(shown, u"\\Cumulor.cup stays on the device: it can "
+                                   u"neither be copied to \\Cumulor_OLD.cup (access denied) nor renamed. The next start "
+                                   u"does not import it again.");
+  EXPECT_TRUE(told);
+  EXPECT_TRUE(std::filesystem::exists(root / "Cumulor.cup"));
+
+  // The next start: no question, the file where it was.
+  start();
+  EXPECT_EQ(asked(), 1);
+  EXPECT_TRUE(std::filesystem::exists(root / "Cumulor.cup"));
+
+  // The old copy writable again: the start after puts the file aside, still asking nothing.
+  ASSERT_TRUE(SetFileAttributesW(u"\\Cumulor_OLD.cup", FILE_ATTRIBUTE_NORMAL));
+  start();
+  EXPECT_EQ(asked(), 1);
+  EXPECT_FALSE(std::filesystem::exists(root / "Cumulor.cup"));
+  std::ifstream kept(root / "Cumulor_OLD.cup", std::ios::binary);
+  EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(kept), {}) == cup);
 }
 
 // A root waypoint file without tasks replaces the store: the tasks and the go-to target read from

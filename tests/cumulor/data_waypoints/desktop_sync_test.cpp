@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "cumulor/data/sync/desktop_sync.h"
+#include "cumulor/data/waypoints/root_waypoint_file.h"
+#include "platform/files/files.h"
+#include "platform/kernel/kernel.h"
 #include "waypoint_fixture.h"
 
 namespace cumulor {
@@ -116,6 +119,51 @@ TEST_F(DesktopSync, ASuccessfulImportSkipsTheTasksDocumentAndKeepsTheFileAsOld) 
   EXPECT_EQ(SynchronizeFiles(0x100 | 0x80), S_OK);
   EXPECT_TRUE(std::filesystem::exists(Root() / "Cumulor.ste"));
   EXPECT_EQ(loaded, (std::vector<std::u16string>{u"\\KV_TASKS_FROMDESKTOP.xml", u"clear"}));
+}
+
+// The desktop's file larger than the room left: renamed aside whole, the message says so. When a
+// reader that came while the import's question was open keeps it from being removed or renamed, it
+// stays beside its whole copy, marked: the next start does not import it, the next request from
+// the desktop does.
+TEST_F(DesktopSync, AFileLargerThanTheRoomLeftIsKeptWholeAndTheMessageSaysSo) {
+  WriteFile("KVSync_Files.bin", NineLists().Bytes());
+  std::string cup = "name,code,country,lat,lon,elev,style,rwdir,rwlen,freq,desc\r\n";
+  for (int i = 0; i < 3; ++i)
+    cup += "\"W" + std::to_string(i) + "\",,,480" + std::to_string(i) + ".000N,01100.000E,1m,1,,,," + std::string(3000, 'd') + "\r\n";
+  WriteFile("Cumulor.cup", cup);
+  ce::files::FileSystemSeam::Get().SetRoomLeft(cup.size() - 1);
+  EXPECT_EQ(SynchronizeFiles(0x100 | 0x200 | 0x80), S_OK);
+  EXPECT_EQ(Count(), 3);
+  EXPECT_FALSE(std::filesystem::exists(Root() / "Cumulor.cup"));
+  EXPECT_EQ(ReadFile("Cumulor_OLD.cup"), cup);
+  EXPECT_EQ(LastMessage(), u"\\Cumulor.cup was renamed \\Cumulor_OLD.cup (not copied: no room).");
+  EXPECT_TRUE(loaded.empty());
+
+  ce::files::FileSystemSeam::Get().SetRoomLeft(std::nullopt);
+  WriteFile("Cumulor.cup", cup);
+  HANDLE reader = INVALID_HANDLE_VALUE;
+  int opens = 1;
+  WaypointUiInstalled().askOkCancel = [&reader, &opens](const std::u16string& text) {
+    Rec().questions.push_back(text);
+    if (opens-- > 0)
+      reader = CreateFileW(u"\\Cumulor.cup", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    return true;
+  };
+  EXPECT_EQ(SynchronizeFiles(0x100 | 0x200), S_OK);
+  EXPECT_NE(reader, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(ReadFile("Cumulor.cup"), cup);
+  EXPECT_EQ(ReadFile("Cumulor_OLD.cup"), cup);
+  EXPECT_EQ(LastMessage(), u"\\Cumulor.cup stays on the device: it cannot be removed; \\Cumulor_OLD.cup is its whole "
+                           u"copy. The next start does not import it again.");
+  EXPECT_EQ(Rec().questions.size(), 2u);
+  EXPECT_EQ(ImportRootWaypointFile(RootWaypointFile::kSeeYou, RootImportRequest::kAtStart), 0);
+  EXPECT_EQ(Rec().questions.size(), 2u);
+  CloseHandle(reader);
+  // The desktop asks again: imported, and now put aside.
+  EXPECT_EQ(SynchronizeFiles(0x100 | 0x200), S_OK);
+  EXPECT_EQ(Rec().questions.size(), 3u);
+  EXPECT_FALSE(std::filesystem::exists(Root() / "Cumulor.cup"));
+  EXPECT_FALSE(std::filesystem::exists(Root() / "Cumulor.cup.imported"));
 }
 
 TEST_F(DesktopSync, MissingOrDamagedListsChangeNoSelectionFromTheDamageOn) {
