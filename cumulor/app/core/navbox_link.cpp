@@ -51,9 +51,11 @@ void InstallNavBoxHooks(AppContext& app) {
   hooks.dialogActive = [record](bool on) { record->dialogActive = on ? 1 : 0; };
   hooks.startAllowed = [] { return NavBoxStartAllowed().load(); };
   hooks.startTap = [record] {
-    PendingTapAction() = [record] {
+    // The question is about the task as the pilot saw it at the tap.
+    const TaskStanding asked = TaskStandingNow();
+    PendingTapAction() = [record, asked] {
       PlayMenuClick();
-      ConfirmNextWaypoint(*record);
+      ConfirmNextWaypoint(*record, asked);
     };
   };
   hooks.radialTap = [record] {

@@ -672,28 +672,33 @@ void DrawTaskPointButtons(AppContext& app) {
 
 std::int32_t MapTapInfo(AppContext& app, POINT at) { return PenToMapTapInfo(app, at); }
 
-void ConfirmNextWaypoint(AppContext& app) {
+void ConfirmNextWaypoint(AppContext& app, const TaskStanding& asked) {
   if (FixOption(3, 7) && !FixHandling().startArmed) {
     FixHandling().startArmed = 1;
     PlaySoundAsync(u"Asterisk.wav");
     return;
   }
   if (MessageBoxW(app.mainWindow, u"Navigate to NEXT Waypoint?", u"Next Wpt", MB_YESNO) != IDYES) return;
-  if (AchievedList().Empty()) {
-    OnCommand(app, MAKEWPARAM(kCmdTaskStart, 0), 0);
-    return;
-  }
-  MainLockGuard lock(app);  // asked above without the lock
-  DynArray<TaskPoint>& task = ActiveTask();
-  if (task.Empty()) return;
-  if (task[0].maxRadius != 0) {
-    const GeoPoint own = OwnPosition(app);
-    task[0].lon = own.lon;
-    task[0].lat = own.lat;
-  }
-  RecordTaskPoint(app.stats, task[0]);
-  AdvanceTask();
+  // The question waited for the pilot while fixes went on: a start line crossed or a sector entered
+  // meanwhile moved the task already, and the answer was not about where it stands now.
+  MoveTaskIfStanding(asked, [&app] {
+    if (AchievedList().Empty()) {
+      OnCommand(app, MAKEWPARAM(kCmdTaskStart, 0), 0);
+      return;
+    }
+    DynArray<TaskPoint>& task = ActiveTask();
+    if (task.Empty()) return;
+    if (task[0].maxRadius != 0) {
+      const GeoPoint own = OwnPosition(app);
+      task[0].lon = own.lon;
+      task[0].lat = own.lat;
+    }
+    RecordTaskPoint(app.stats, task[0]);
+    AdvanceTask();
+  });
 }
+
+void ConfirmNextWaypoint(AppContext& app) { ConfirmNextWaypoint(app, TaskStandingNow()); }
 
 void OnMouse(AppContext& app, UINT message, WPARAM, LPARAM lparam) {
   PenState& pen = Pen();

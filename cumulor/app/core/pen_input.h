@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "cumulor/app/app_context.h"
+#include "cumulor/data/task/task_standing.h"
 #include "platform/base/types.h"
 
 namespace cumulor {
@@ -86,7 +87,12 @@ void DrawTaskPointButtons(AppContext& app);
 bool AngleInRadialRange(const TaskPoint& point, std::int32_t angle);
 // A tap that shows what lies under the pen; 1 when it acted.
 std::int32_t MapTapInfo(AppContext& app, POINT at);
-// "Navigate to NEXT Waypoint?": arms a manual start, starts the task or advances it.
+// "Navigate to NEXT Waypoint?": arms a manual start, starts the task or advances it. The answer
+// acts only on the task as it stood when it was asked (`asked`: when the "Start" box was tapped);
+// when the new-fix handling moved the task on or back meanwhile, "Yes" does nothing and the map
+// shows the target the task moved to.
+void ConfirmNextWaypoint(AppContext& app, const TaskStanding& asked);
+// The same, asked about the task as it stands now.
 void ConfirmNextWaypoint(AppContext& app);
 
 // The pure rules of the arrow, shared by the handlers and their tests.

@@ -15,6 +15,7 @@
 #include "cumulor/data/task/task_legs.h"
 #include "cumulor/data/task/task_ops.h"
 #include "cumulor/data/task/task_slots.h"
+#include "cumulor/data/task/task_standing.h"
 #include "cumulor/data/task/task_store.h"
 #include "cumulor/map/browser/waypoint_actions.h"
 #include "cumulor/map/browser/waypoint_selection.h"
@@ -213,6 +214,9 @@ void CopySlot(HWND page, std::int32_t slot) {
 }
 
 void TaskMenu(HWND page) {
+  // The steps along the active task act on the task as it stood when the menu offered them: the
+  // new-fix handling may move it on while the menu is open.
+  const TaskStanding offered = TaskStandingNow();
   const std::int32_t slot = ShownSlot();
   const std::int32_t count = ShownTask().Size();
   const bool achieved = !AchievedList().Empty();
@@ -239,10 +243,10 @@ void TaskMenu(HWND page) {
       break;
     case kCmdTaskInvert: ReverseTask(ShownTask()); break;
     case kCmdTaskCopy: CopySlot(page, slot); break;
-    case kCmdTaskNext: AdvanceTask(); break;
-    case kCmdTaskPrevious: UndoAdvanceTask(); break;
+    case kCmdTaskNext: MoveTaskIfStanding(offered, AdvanceTask); break;
+    case kCmdTaskPrevious: MoveTaskIfStanding(offered, UndoAdvanceTask); break;
     case kCmdTaskResume: GotoFirstTaskPoint(); break;
-    case kCmdTaskRestart: RestartTask(); break;
+    case kCmdTaskRestart: MoveTaskIfStanding(offered, RestartTask); break;
     default: return;
   }
   Refill(page);

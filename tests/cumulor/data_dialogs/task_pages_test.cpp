@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cumulor/data/dialogs/point_page.h"
@@ -247,6 +248,32 @@ TEST_F(TaskPages, TaskMenuActsOnTheShownSlot) {
   EXPECT_EQ(Indexes(Tasks().slot[7]), (Ints{3, 2, 1}));
   // An empty slot offers no task entry: nothing is shown.
   EXPECT_TRUE(Menu(kIdTaskMenu, kCmdTaskDelete).empty());
+}
+
+// NEXT WPT, PREVIOUS WPT and RESTART chosen while the fixes moved the task on to the next point
+// (the menu open meanwhile) leave the task where the fixes put it; the list shows it.
+TEST_F(TaskPages, AStepChosenAfterTheTaskMovedOnDoesNothing) {
+  OpenTaskPage();
+  auto& user = ce::scripted::User::Get();
+  for (const UINT command : {kCmdTaskNext, kCmdTaskPrevious, kCmdTaskRestart}) {
+    SCOPED_TRACE(command);
+    ClearAllTasks();
+    for (int i : {2, 3, 4, 5}) ActiveTask().Append(Wp(i));
+    AchievedList().Append(Wp(1));
+    std::size_t menus = 0;
+    for (const auto& shown : user.shown()) menus += shown.kind == ce::scripted::Kind::kMenu ? 1 : 0;
+    user.HoldUnanswered(true);
+    std::thread fixes([&] {
+      if (user.WaitShown(ce::scripted::Kind::kMenu, menus + 1)) AdvanceTask();
+      user.AnswerMenu(command);
+    });
+    Press(page, kIdTaskMenu);
+    fixes.join();
+    user.HoldUnanswered(false);
+    EXPECT_EQ(Indexes(ActiveTask()), (Ints{3, 4, 5}));
+    EXPECT_EQ(Indexes(AchievedList()), (Ints{2, 1}));
+    EXPECT_EQ(Column(0), (Texts{u"W3", u"W4", u"W5"}));
+  }
 }
 
 TEST_F(TaskPages, RowMenuAndColumnsEditTheShownSlot) {
