@@ -107,7 +107,7 @@ void RemoveUnfinishedDocuments(const WCHAR* folder) {
   if (!folder) return;
   std::u16string base(folder);
   if (base.empty() || base.back() != u'\\') base += u'\\';
-  for (const char16_t* pattern : {u"*.xml.tmp", u"*.dat.tmp", u"*.cup.tmp"}) {
+  for (const char16_t* pattern : {u"*.xml.tmp", u"*.dat.tmp", u"*.cup.tmp", u"*.imported.tmp"}) {
     WIN32_FIND_DATAW found{};
     HANDLE find = FindFirstFileW((base + pattern).c_str(), &found);
     if (find == INVALID_HANDLE_VALUE) continue;
