@@ -405,13 +405,15 @@ LRESULT SendMessageTimeoutW(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, U
       return TRUE;
     }
     LRESULT r = 0;
-    bool timed_out = false;
-    if (hwnd && !IsDesktop(hwnd) && RemoteSend(hwnd, msg, wparam, lparam, r, timeout_ms, &timed_out)) {
+    bool timed_out = false, refused = false;
+    if (hwnd && !IsDesktop(hwnd) && RemoteSend(hwnd, msg, wparam, lparam, r, timeout_ms, &timed_out, &refused)) {
       if (result) *result = static_cast<DWORD_PTR>(r);
       return TRUE;
     }
-    // A window of another process that did not answer in time is not a missing window.
-    if (!IsDesktop(hwnd)) SetLastError(timed_out ? ERROR_TIMEOUT : ERROR_INVALID_WINDOW_HANDLE);
+    // A window of another process that did not answer in time, or does not take this message from
+    // another process, is not a missing window.
+    if (!IsDesktop(hwnd))
+      SetLastError(refused ? ERROR_ACCESS_DENIED : timed_out ? ERROR_TIMEOUT : ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
   if (w->thread == kernel::CurrentThreadId()) {
@@ -468,8 +470,9 @@ BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
-  if (!IsDesktop(hwnd) && RemotePost(hwnd, msg, wparam, lparam)) return TRUE;
-  SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+  bool refused = false;
+  if (!IsDesktop(hwnd) && RemotePost(hwnd, msg, wparam, lparam, &refused)) return TRUE;
+  SetLastError(refused ? ERROR_ACCESS_DENIED : ERROR_INVALID_WINDOW_HANDLE);
   return FALSE;
 }
 

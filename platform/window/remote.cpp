@@ -10,7 +10,7 @@
 //
 // Request (40 bytes, little-endian): u32 magic "WMSG", u32 kind (1 post, 2 send, 3 foreground),
 // u64 window, u32 message, u64 wParam, u64 lParam, u32 zero. Reply (12 bytes): u32 status (0 done,
-// 1 no such window), u64 result.
+// 1 no such window, 2 refused: see cross_process_messages.h), u64 result.
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -45,6 +45,7 @@
 #include "platform/kernel/process_identity.h"
 #include "platform/kernel/termination_point.h"
 #include "platform/text/utf.h"
+#include "platform/window/cross_process_messages.h"
 #include "platform/window/window_internal.h"
 
 namespace ce::window {
@@ -52,6 +53,7 @@ namespace {
 
 constexpr std::uint32_t kMagic = 0x47534D57;  // "WMSG"
 constexpr std::uint32_t kPost = 1, kSend = 2, kForeground = 3, kShow = 4;
+constexpr std::uint32_t kRefused = 2;  // a reply's status: the message is not taken from another process
 constexpr std::size_t kRequestSize = 40, kReplySize = 12;
 constexpr int kServingSlots = 32;  // requests served at once
 constexpr std::size_t kMaxPending = 256;  // connections whose request is still coming in
@@ -278,36 +280,6 @@ bool LiveRecord(HWND hwnd, Record& r) {
   return false;
 }
 
-// System messages whose parameters point into the sender's memory (texts, structures) or name a
-// function to call (WM_TIMER's procedure): from another process they would be read, written or
-// called here, so they are refused. Messages from WM_USER on are the programs' own.
-bool CarriesPointer(UINT msg, LPARAM lparam) {
-  switch (msg) {
-    case WM_CREATE:
-    case WM_NCCREATE:
-    case WM_SETTEXT:
-    case WM_GETTEXT:
-    case WM_SETTINGCHANGE:
-    case WM_DRAWITEM:
-    case WM_MEASUREITEM:
-    case 0x002D:  // WM_DELETEITEM
-    case 0x0039:  // WM_COMPAREITEM
-    case 0x0046:  // WM_WINDOWPOSCHANGING
-    case WM_WINDOWPOSCHANGED:
-    case 0x004A:  // WM_COPYDATA
-    case WM_NOTIFY:
-    case WM_HELP:
-    case 0x007C:  // WM_STYLECHANGING
-    case 0x007D:  // WM_STYLECHANGED
-    case 0x0083:  // WM_NCCALCSIZE
-      return true;
-    case WM_TIMER: return lparam != 0;
-    default:
-      // The edit, combo box and list box messages, many of which take texts.
-      return (msg >= 0x00B0 && msg < 0x00F0) || (msg >= 0x0140 && msg < 0x0200);
-  }
-}
-
 void Serve(int fd, const std::uint8_t (&req)[kRequestSize]) {
   {
     wire::Reader r(req, sizeof req);
@@ -321,7 +293,8 @@ void Serve(int fd, const std::uint8_t (&req)[kRequestSize]) {
     WindowPtr w = magic == kMagic ? Find(hwnd) : nullptr;
     if (w) {
       status = 0;
-      if ((kind == kPost || kind == kSend) && CarriesPointer(msg, lparam)) status = 1;
+      if ((kind == kPost || kind == kSend) && !AcceptedFromAnotherProcess(w->cls->name, msg, wparam, lparam))
+        status = kRefused;
       else if (kind == kPost) status = PostToWindow(*w, msg, wparam, lparam) ? 0 : 1;
       else if (kind == kSend) result = SendMessageW(hwnd, msg, wparam, lparam);
       else if (kind == kForeground) SetForegroundWindow(hwnd);
@@ -632,11 +605,14 @@ void EnsureServer() {
 // request is in the other process's socket: it never waits for that process (one that is stopped
 // or busy would hold this thread back), and it is served in the order it came.
 bool Request(HWND hwnd, std::uint32_t kind, UINT msg, WPARAM wparam, LPARAM lparam, LRESULT* result,
-             DWORD timeout_ms = INFINITE, bool* timed_out = nullptr) {
+             DWORD timeout_ms = INFINITE, bool* timed_out = nullptr, bool* refused = nullptr) {
   Record rec;
   if (!LiveRecord(hwnd, rec) || rec.pid == getpid()) return false;
-  // Refused here as the other process would refuse it, since a post hears no answer.
-  if (kind == kPost && CarriesPointer(msg, lparam)) return false;
+  // Refused here as the other process would refuse it (a post hears no answer), and told so.
+  if ((kind == kPost || kind == kSend) && !AcceptedFromAnotherProcess(rec.cls, msg, wparam, lparam)) {
+    if (refused) *refused = true;
+    return false;
+  }
   // A send waits as long as the receiver works, handling messages sent to this thread meanwhile;
   // a thread that TerminateThread marks ends in one of its waits. A post waits only, and briefly,
   // for room in a listening queue that a flood of connections filled.
@@ -675,7 +651,10 @@ bool Request(HWND hwnd, std::uint32_t kind, UINT msg, WPARAM wparam, LPARAM lpar
   wire::Reader r(reply, sizeof reply);
   std::uint32_t status = r.U32();
   LRESULT value = static_cast<LRESULT>(r.U64());
-  if (status != 0) return false;
+  if (status != 0) {
+    if (refused) *refused = status == kRefused;
+    return false;
+  }
   if (result) *result = value;
   return true;
 }
@@ -825,13 +804,13 @@ DWORD RemoteWindowThreadProcess(HWND hwnd, LPDWORD process_id) {
   return r.thread;
 }
 
-bool RemotePost(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-  return Request(hwnd, kPost, msg, wparam, lparam, nullptr);
+bool RemotePost(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, bool* refused) {
+  return Request(hwnd, kPost, msg, wparam, lparam, nullptr, INFINITE, nullptr, refused);
 }
 
 bool RemoteSend(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result, DWORD timeout_ms,
-                bool* timed_out) {
-  return Request(hwnd, kSend, msg, wparam, lparam, &result, timeout_ms, timed_out);
+                bool* timed_out, bool* refused) {
+  return Request(hwnd, kSend, msg, wparam, lparam, &result, timeout_ms, timed_out, refused);
 }
 
 bool RemoteForeground(HWND hwnd) { return Request(hwnd, kForeground, 0, 0, 0, nullptr); }

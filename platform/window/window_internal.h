@@ -115,12 +115,14 @@ HWND AllocateHandle(DWORD* error);
 DWORD Publish(const Window& w);
 void Unpublish(HWND hwnd);
 HWND FindRemoteWindow(const std::u16string* cls, const std::u16string* title);
-// Delivery to a window of another process: false when no process of the device owns it.
-bool RemotePost(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+// Delivery to a window of another process: false when no process of the device owns it, or when
+// the message is not taken from another process (its parameters would be addresses there: see
+// cross_process_messages.h), which sets `*refused`.
+bool RemotePost(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, bool* refused = nullptr);
 // A send gives up after `timeout_ms` of real time (INFINITE: waits as long as the receiver lives)
 // and then sets `*timed_out`.
 bool RemoteSend(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result, DWORD timeout_ms = INFINITE,
-                bool* timed_out = nullptr);
+                bool* timed_out = nullptr, bool* refused = nullptr);
 bool RemoteWindowExists(HWND hwnd);
 // The class name of another process's window, from its record; false when there is none.
 bool RemoteWindowClass(HWND hwnd, std::u16string& cls);

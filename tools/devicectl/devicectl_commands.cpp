@@ -338,8 +338,17 @@ int WindowMessage(const std::vector<std::string>& args, std::string* error) {
   const auto message = static_cast<UINT>(values[0]);
   const auto wparam = static_cast<WPARAM>(values[1]);
   const auto lparam = static_cast<LPARAM>(values[2]);
+  // A message whose parameters would be addresses in the window's process is refused, by this
+  // process or by that one: the reason is told.
+  const auto refused = [&] {
+    *error = "the window of class '" + args[1] + "' refused the message (error " +
+             std::to_string(ERROR_ACCESS_DENIED) + ": its parameters would be addresses in its process)";
+    return 1;
+  };
   if (args[0] == "post") {
+    SetLastError(0);
     if (PostMessageW(window, message, wparam, lparam)) return 0;
+    if (GetLastError() == ERROR_ACCESS_DENIED) return refused();
     *error = "the message could not be posted";
     return 1;
   }
@@ -349,6 +358,7 @@ int WindowMessage(const std::vector<std::string>& args, std::string* error) {
   SetLastError(0);
   if (!SendMessageTimeoutW(window, message, wparam, lparam, SMTO_NORMAL, INFINITE, &answer)) {
     const DWORD code = GetLastError();
+    if (code == ERROR_ACCESS_DENIED) return refused();
     *error = "the window of class '" + args[1] + "' did not answer (error " + std::to_string(code) + ": " +
              (code == ERROR_TIMEOUT ? "timed out" : "its process is gone") + ")";
     return 1;
