@@ -17,6 +17,7 @@
 #include <functional>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -28,6 +29,7 @@
 #include "platform/testing/child_process.h"
 #include "platform/testing/device_process.h"
 #include "platform/testing/folder_states.h"
+#include "platform/text/utf.h"
 #include "tests/platform/window/window_fixture.h"
 
 extern char** environ;
@@ -369,28 +371,30 @@ TEST_F(CrossProcessTest, GarbageFromAPeerIsRefused) {
   ASSERT_NE(mine, nullptr);
   constexpr std::uint32_t kMagic = 0x47534D57, kPost = 1, kSend = 2;
   LPARAM wild = 0x10;  // an address of the sender's, meaningless here
+  constexpr std::uint8_t kNoAnswer = 0xFF, kNoWindow = 1, kRefused = 2;
   struct {
     std::vector<std::uint8_t> bytes;
-    bool answered;  // a 12-byte reply with status 1 (refused)
+    std::uint8_t status;  // of the 12-byte reply
   } cases[] = {
-      {{}, false},
-      {{0x57, 0x4D, 0x53}, false},
-      {Packet(0x12345678, kPost, mine, WM_USER, 0, 0), true},
-      {Packet(kMagic, 99, mine, WM_USER, 0, 0), true},
-      {Packet(kMagic, kPost, reinterpret_cast<HWND>(0x7FFFFFF0), WM_USER, 0, 0), true},
-      {Packet(kMagic, kSend, mine, WM_SETTEXT, 0, wild), true},
-      {Packet(kMagic, kSend, mine, WM_GETTEXT, 100, wild), true},
-      {Packet(kMagic, kPost, mine, WM_TIMER, 1, wild), true},
-      {Packet(kMagic, kSend, mine, WM_NOTIFY, 1, wild), true},
+      {{}, kNoAnswer},
+      {{0x57, 0x4D, 0x53}, kNoAnswer},
+      {Packet(0x12345678, kPost, mine, WM_USER, 0, 0), kNoWindow},
+      {Packet(kMagic, 99, mine, WM_USER, 0, 0), kNoWindow},
+      {Packet(kMagic, kPost, reinterpret_cast<HWND>(0x7FFFFFF0), WM_USER, 0, 0), kNoWindow},
+      {Packet(kMagic, kSend, mine, WM_SETTEXT, 0, wild), kRefused},
+      {Packet(kMagic, kSend, mine, WM_GETTEXT, 100, wild), kRefused},
+      {Packet(kMagic, kPost, mine, WM_TIMER, 1, wild), kRefused},
+      {Packet(kMagic, kSend, mine, WM_NOTIFY, 1, wild), kRefused},
+      {Packet(kMagic, kSend, mine, WM_INITDIALOG, 0, wild), kRefused},
   };
   for (auto& c : cases) {
     std::vector<std::uint8_t> reply = RawRequest(c.bytes);
-    if (!c.answered) {
+    if (c.status == kNoAnswer) {
       EXPECT_TRUE(reply.empty());
       continue;
     }
     ASSERT_EQ(reply.size(), 12u);
-    EXPECT_EQ(reply[0], 1) << "refused";
+    EXPECT_EQ(reply[0], c.status);
   }
   Pump();  // nothing harmful was queued
   EXPECT_TRUE(Got(WM_TIMER).empty());
@@ -401,6 +405,75 @@ TEST_F(CrossProcessTest, GarbageFromAPeerIsRefused) {
   Pump();
   ASSERT_EQ(Got(WM_USER + 3).size(), 1u);
   EXPECT_EQ(Got(WM_USER + 3)[0].lparam, -7);
+}
+
+namespace {
+
+std::vector<UINT>& StandInGot() {
+  static std::vector<UINT> got;
+  return got;
+}
+LRESULT StandInProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (msg >= WM_USER) StandInGot().push_back(msg);
+  return DefWindowProcW(hwnd, msg, wparam, lparam);
+}
+
+}  // namespace
+
+// What another process may hand a window goes by the window's class, and the receiver checks it
+// too (a peer may write its request by hand): windows of this process with the class names of a
+// list view, an up-down control and the Today host, and of a program, record what reaches them.
+TEST_F(CrossProcessTest, AControlsMessagesWithAddressesAreRefusedOnArrival) {
+  constexpr std::uint32_t kMagic = 0x47534D57, kPost = 1, kSend = 2;
+  constexpr std::uint8_t kDone = 0, kRefused = 2;
+  std::map<std::u16string, HWND> windows;
+  for (const char16_t* cls : {u"SysListView32", u"msctls_updown32", u"TodayHost", u"SomeProgram"}) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = StandInProc;
+    wc.lpszClassName = cls;
+    ASSERT_NE(RegisterClassW(&wc), 0);
+    windows[cls] = CreateWindowExW(0, cls, u"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(windows[cls], nullptr);
+  }
+  StandInGot().clear();
+  const LPARAM wild = 0x10;
+  // Refused messages are sent (nothing reaches the window either way); those that pass are posted,
+  // as this thread, busy with the request, could not answer a send.
+  const struct {
+    const char16_t* cls;
+    std::uint32_t kind;
+    UINT msg;
+    std::uint8_t status;
+  } cases[] = {
+      {u"SysListView32", kSend, 0x100E, kRefused},          // LVM_GETITEMRECT
+      {u"SysListView32", kPost, 0x1074, kRefused},          // LVM_SETITEMTEXTW
+      {u"SysListView32", kPost, 0x1003, kRefused},          // LVM_SETIMAGELIST: an image list of the sender's
+      {u"SysListView32", kPost, WM_USER + 3, kRefused},     // not the class's: taken for nothing
+      {u"SysListView32", kPost, 0x1004, kDone},             // LVM_GETITEMCOUNT
+      {u"msctls_updown32", kSend, WM_USER + 112, kRefused}, // UDM_GETRANGE32
+      {u"msctls_updown32", kPost, WM_USER + 111, kDone},    // UDM_SETRANGE32
+      {u"msctls_updown32", kPost, 0xC123, kDone},           // a registered message
+      {u"TodayHost", kSend, WM_USER + 101, kRefused},       // the item's background to draw into
+      {u"TodayHost", kPost, WM_USER + 242, kDone},          // a refresh of every item
+      {u"SomeProgram", kSend, WM_USER + 243, kRefused},     // the host's item record
+      {u"SomeProgram", kPost, WM_USER + 101, kDone},        // the program's own
+      {u"SomeProgram", kPost, WM_USER + 112, kDone},
+      {u"SomeProgram", kSend, WM_INITDIALOG, kRefused},
+  };
+  std::vector<UINT> delivered;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(ce::text::ToUtf8(c.cls) + " " + std::to_string(c.msg));
+    const std::vector<std::uint8_t> reply = RawRequest(Packet(kMagic, c.kind, windows[c.cls], c.msg, wild, wild));
+    ASSERT_EQ(reply.size(), 12u);
+    EXPECT_EQ(reply[0], c.status);
+    if (c.status == kDone) delivered.push_back(c.msg);
+  }
+  Pump();
+  EXPECT_EQ(StandInGot(), delivered);
+  for (const auto& [cls, window] : windows) {
+    DestroyWindow(window);
+    UnregisterClassW(cls.c_str(), nullptr);
+  }
 }
 
 TEST_F(CrossProcessTest, IdleConnectionsStallNoRequest) {
