@@ -183,8 +183,7 @@ bool SameName(std::u16string_view a, std::u16string_view b) {
 
 }  // namespace
 
-bool AcceptedFromAnotherProcess(std::u16string_view window_class, UINT msg, WPARAM wparam, LPARAM lparam) {
-  (void)wparam;
+bool AcceptedFromAnotherProcess(std::u16string_view window_class, UINT msg, WPARAM /*wparam*/, LPARAM lparam) {
   if (msg < kUser) return !SystemMessageCarriesAddress(msg, lparam);
   if (msg >= kRegistered && msg <= 0xFFFF) return true;
   for (const PlatformClass& c : kPlatformClasses)

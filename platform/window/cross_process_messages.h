@@ -15,10 +15,10 @@ namespace ce::window {
 
 // Whether a window of class `window_class` may be handed `msg` with these parameters by another
 // process. The rule, one place for both ends:
-// - System messages (below WM_USER) pass unless they carry an address (WM_SETTEXT, WM_GETTEXT,
-//   WM_CREATE, WM_INITDIALOG, WM_NOTIFY, WM_DRAWITEM, WM_COPYDATA, WM_TIMER with a procedure,
-//   ...), as do the edit, scroll bar, static, combo box and list box messages, many of which take
-//   texts.
+// - System messages (below WM_USER) pass, except those that carry an address (WM_SETTEXT,
+//   WM_GETTEXT, WM_CREATE, WM_INITDIALOG, WM_NOTIFY, WM_DRAWITEM, WM_COPYDATA, WM_TIMER with a
+//   procedure, ...) and the edit, scroll bar, static, combo box and list box messages, many of
+//   which take texts.
 // - A window of one of the platform's controls (and the soft-key bar) takes, from WM_USER on, only
 //   those of its class's messages whose parameters are integers or window handles (window handles
 //   are the device's, the same in every process); any other, known or not, is refused.
