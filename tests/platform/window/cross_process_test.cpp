@@ -414,7 +414,7 @@ std::vector<UINT>& StandInGot() {
   return got;
 }
 LRESULT StandInProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-  if (msg >= WM_USER) StandInGot().push_back(msg);
+  if (msg >= WM_USER || msg == WM_COMMAND || msg == WM_INITDIALOG) StandInGot().push_back(msg);
   return DefWindowProcW(hwnd, msg, wparam, lparam);
 }
 
@@ -422,12 +422,13 @@ LRESULT StandInProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
 
 // What another process may hand a window goes by the window's class, and the receiver checks it
 // too (a peer may write its request by hand): windows of this process with the class names of a
-// list view, an up-down control and the Today host, and of a program, record what reaches them.
+// list view, an up-down control, the Today host and the two programs' main windows record what
+// reaches them. What the programs exchange across processes passes.
 TEST_F(CrossProcessTest, AControlsMessagesWithAddressesAreRefusedOnArrival) {
   constexpr std::uint32_t kMagic = 0x47534D57, kPost = 1, kSend = 2;
   constexpr std::uint8_t kDone = 0, kRefused = 2;
   std::map<std::u16string, HWND> windows;
-  for (const char16_t* cls : {u"SysListView32", u"msctls_updown32", u"TodayHost", u"SomeProgram"}) {
+  for (const char16_t* cls : {u"SysListView32", u"msctls_updown32", u"TodayHost", u"MainWindow", u"Cumulor"}) {
     WNDCLASSW wc{};
     wc.lpfnWndProc = StandInProc;
     wc.lpszClassName = cls;
@@ -455,10 +456,16 @@ TEST_F(CrossProcessTest, AControlsMessagesWithAddressesAreRefusedOnArrival) {
       {u"msctls_updown32", kPost, 0xC123, kDone},           // a registered message
       {u"TodayHost", kSend, WM_USER + 101, kRefused},       // the item's background to draw into
       {u"TodayHost", kPost, WM_USER + 242, kDone},          // a refresh of every item
-      {u"SomeProgram", kSend, WM_USER + 243, kRefused},     // the host's item record
-      {u"SomeProgram", kPost, WM_USER + 101, kDone},        // the program's own
-      {u"SomeProgram", kPost, WM_USER + 112, kDone},
-      {u"SomeProgram", kSend, WM_INITDIALOG, kRefused},
+      {u"MainWindow", kSend, WM_USER + 243, kRefused},      // the host's item record
+      {u"MainWindow", kSend, WM_INITDIALOG, kRefused},
+      {u"MainWindow", kPost, WM_USER + 203, kDone},         // the Today item registers
+      {u"MainWindow", kPost, WM_USER + 208, kDone},         // a tap on its first icon
+      {u"MainWindow", kPost, WM_USER + 200, kDone},         // a notification handed over
+      {u"MainWindow", kPost, WM_COMMAND, kDone},
+      {u"Cumulor", kPost, WM_USER + 78, kDone},             // the desktop connection's
+      {u"Cumulor", kPost, WM_USER + 80, kDone},
+      {u"Cumulor", kPost, WM_USER + 101, kDone},            // a program's own number
+      {u"Cumulor", kPost, 0xC123, kDone},
   };
   std::vector<UINT> delivered;
   for (const auto& c : cases) {
