@@ -25,7 +25,8 @@ LRESULT HostProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
 }
 
 void Name(const char16_t* cls, HWND hwnd) {
-  std::printf("%s %llx\n", ce::text::ToUtf8(cls).c_str(), static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(hwnd)));
+  std::printf("%s %llx\n", ce::text::ToUtf8(cls).c_str(),
+              static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(hwnd)));
 }
 
 // Twenty rows and a column: the indexes the tests send (16) name a row and a column's sub-item.

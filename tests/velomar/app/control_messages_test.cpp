@@ -30,7 +30,9 @@ constexpr WPARAM kOptionsCommand = 40002;
 constexpr UINT kTodayRegister = WM_USER + 203, kTodayStatus = WM_USER + 205;
 constexpr LPARAM kWild = 0x10;  // an address of this process's, or nothing: meaningless in Velomar
 
-LRESULT PlainProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) { return DefWindowProcW(hwnd, msg, wparam, lparam); }
+LRESULT PlainProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  return DefWindowProcW(hwnd, msg, wparam, lparam);
+}
 
 class ControlMessagesTest : public velomar_test::ProcessTest {
  protected:
@@ -87,6 +89,8 @@ TEST_F(ControlMessagesTest, WithTheOptionsSheetOpenAddressesAreRefusedAndVelomar
   ::setenv("CE_USER_SCRIPT", script.c_str(), 1);
   ::setenv("CE_USER_RECORD", record_.c_str(), 1);
   Start();
+  ::unsetenv("CE_USER_SCRIPT");
+  ::unsetenv("CE_USER_RECORD");
   if (HasFatalFailure()) return;
   const DWORD velomar = m_velomar.dwProcessId;
   HWND main_window = FindWindowW(u"MainWindow", nullptr);
@@ -116,7 +120,8 @@ TEST_F(ControlMessagesTest, WithTheOptionsSheetOpenAddressesAreRefusedAndVelomar
   for (const auto& cls : classes) met += ce::text::ToUtf8(cls) + " ";
   // The sheet's tab control, a list view and an up-down control of its page, its buttons and
   // texts, and the soft-key bar at least.
-  for (const char16_t* cls : {u"SysTabControl32", u"SysListView32", u"msctls_updown32", u"Button", u"Static", u"menu_worker"})
+  for (const char16_t* cls :
+       {u"SysTabControl32", u"SysListView32", u"msctls_updown32", u"Button", u"Static", u"menu_worker"})
     EXPECT_TRUE(classes.count(cls)) << ce::text::ToUtf8(cls) << " not met; met: " << met;
   // devicectl, a process of its own, is told too.
   for (const char* kind : {"send", "post"}) {
@@ -137,8 +142,8 @@ TEST_F(ControlMessagesTest, WithTheOptionsSheetOpenAddressesAreRefusedAndVelomar
   ASSERT_NE(item, nullptr);
   ASSERT_TRUE(PostMessageW(main_window, kTodayRegister, reinterpret_cast<WPARAM>(item), 0));
   MSG status{};
-  EXPECT_TRUE(ce::testing::WaitUntil([&] { return PeekMessageW(&status, item, kTodayStatus, kTodayStatus, PM_REMOVE) != 0; },
-                                     60000, 20));
+  EXPECT_TRUE(ce::testing::WaitUntil(
+      [&] { return PeekMessageW(&status, item, kTodayStatus, kTodayStatus, PM_REMOVE) != 0; }, 60000, 20));
   // The sheet closes with a command from here, and the program with a close.
   ASSERT_TRUE(PostMessageW(FindWindowW(u"Dialog", nullptr), WM_COMMAND, IDCANCEL, 0));
   EXPECT_TRUE(ce::testing::WaitUntil([&] { return Record().find("answered dialog") != std::string::npos; }, 60000, 50))
