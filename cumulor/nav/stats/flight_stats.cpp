@@ -65,10 +65,15 @@ TaskPoint ReadPoint(ce::wire::Reader& r) {
   return p;
 }
 
-// Elapsed seconds of the running climb.
+// Elapsed seconds of the running climb on the time source (negative when the clock went back).
 std::int32_t ClimbSeconds(StatsBlock& s) {
-  if (s.replayTime) return s.replaySeconds - s.replaySecondsAtClimbStart;
-  return static_cast<std::int32_t>((GetTickCount() - s.climbStartTick) / 1000);
+  return static_cast<std::int32_t>(StatsNow(s) - s.climbStartTime) / 1000;
+}
+
+// Every time taken so far moved by `shift` (ms), as the time source changes.
+void ShiftTimes(StatsBlock& s, std::uint32_t shift) {
+  for (std::int32_t i = 0; i < s.count && i < kStatsRecords; ++i) s.records[i].time += shift;
+  s.climbStartTime += shift;
 }
 
 }  // namespace
@@ -84,9 +89,38 @@ const char* DisplaySpeedUnit() { return MilesShown() ? "mph" : "km/h"; }
 std::uint32_t StatsNow(StatsBlock& stats) {
   if (!stats.replayTime) return GetTickCount();
   const StatsHooks& hooks = StatsHooksInstalled();
-  if (hooks.replayFixTimes && hooks.replayFixTimes())
-    return (hooks.fixTimeOfDay ? hooks.fixTimeOfDay() : 0) * 1000u;
+  if (hooks.replayFixTimes && hooks.replayFixTimes()) {
+    Guard guard(stats.lock);
+    std::uint32_t seconds = (hooks.fixTimeOfDay ? hooks.fixTimeOfDay() : 0) + stats.fixClockDays * 86400u;
+    if (seconds + 43200u < stats.fixClockLast) {
+      ++stats.fixClockDays;
+      seconds += 86400u;
+    }
+    stats.fixClockLast = seconds;
+    return seconds * 1000u;
+  }
   return static_cast<std::uint32_t>(stats.replaySeconds.load()) * 1000u;
+}
+
+void StartReplayClock(StatsBlock& stats, std::uint32_t firstFixSeconds) {
+  Guard guard(stats.lock);
+  const std::uint32_t before = StatsNow(stats);
+  stats.fixClockDays = 0;
+  stats.fixClockLast = firstFixSeconds;
+  stats.replayTime = 1;
+  // The newest fix is still the one before the replay: the new clock reads the first fix's time
+  // (or the replay seconds where the fix times are not the clock).
+  const StatsHooks& hooks = StatsHooksInstalled();
+  const bool fixTimes = hooks.replayFixTimes && hooks.replayFixTimes();
+  ShiftTimes(stats, (fixTimes ? firstFixSeconds * 1000u : StatsNow(stats)) - before);
+}
+
+void StopReplayClock(StatsBlock& stats) {
+  Guard guard(stats.lock);
+  if (!stats.replayTime) return;
+  const std::uint32_t before = StatsNow(stats);
+  stats.replayTime = 0;
+  ShiftTimes(stats, GetTickCount() - before);
 }
 
 void InitStatsTable(StatsBlock& stats) {
@@ -94,8 +128,9 @@ void InitStatsTable(StatsBlock& stats) {
   for (StatsRecord& r : stats.records) r = StatsRecord{};
   stats.climbStartTick = 0;
   stats.replaySeconds = 0;
-  stats.replaySecondsAtClimbStart = 0;
+  stats.climbStartTime = 0;
   stats.replayTime = 0;
+  stats.fixClockLast = stats.fixClockDays = 0;
   ResetStatsRecord(stats);
 }
 
@@ -121,7 +156,7 @@ void StartClimb(StatsBlock& stats, std::int32_t altitude) {
   stats.climbStartAltitude = altitude;
   const DWORD tick = GetTickCount();
   stats.climbStartTick = tick != 0 ? tick : 1;  // 0 means no climb
-  stats.replaySecondsAtClimbStart = stats.replaySeconds;
+  stats.climbStartTime = StatsNow(stats);
 }
 
 void EndClimb(StatsBlock& stats, std::int32_t altitude) {

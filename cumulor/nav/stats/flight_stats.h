@@ -41,14 +41,17 @@ struct StatsBlock {
   std::int32_t lastClimb = 0;
   std::int32_t climbStartAltitude = 0;
   std::int32_t climbReserved = 0;
-  std::uint32_t climbStartTick = 0;    // 0: no climb running
+  std::uint32_t climbStartTick = 0;    // tick count at the climb's start; 0: no climb running
   SYSTEMTIME startTime{};              // local time of the last reset
   std::uint32_t totalDistance = 0;     // metres over the achieved legs
   std::uint32_t totalTime = 0;         // milliseconds over the achieved legs
   std::atomic<std::int32_t> replaySeconds{0};   // the replay's seconds clock
-  std::int32_t replaySecondsAtClimbStart = 0;
+  std::uint32_t climbStartTime = 0;    // the time source's reading at the climb's start (ms)
   TaskPoint lastPoint;                 // repeats of it are ignored
   std::atomic<std::int32_t> replayTime{0};      // times come from the replay clock or the fix time
+  // The fix-time clock counts on past midnight: the last reading (s) and the days added to it.
+  std::uint32_t fixClockLast = 0;
+  std::uint32_t fixClockDays = 0;
 };
 
 // What the statistics read of the application; installed at start-up. Unset hooks give 0, an
@@ -74,8 +77,16 @@ HRESULT CurrentClimbRate(StatsBlock& stats, std::int32_t altitude, std::int32_t&
 void RecordTaskPoint(StatsBlock& stats, const TaskPoint& point);
 void SumLegStats(StatsBlock& stats);
 
-// The time source in milliseconds: the tick count, the fix time or the replay seconds.
+// The time source in milliseconds: the tick count, the fix time or the replay seconds. The fix
+// times count on past midnight (a time of day more than 12 h before the last is the next day's).
 std::uint32_t StatsNow(StatsBlock& stats);
+
+// The replay's clock switched on (the times of the replayed fixes, the first at `firstFixSeconds`)
+// or back to the tick count. The times already taken move onto the new clock, so the leg in
+// progress and a running climb keep the time they have run: nothing measured on one clock is
+// compared with a reading of the other. Starting it while it runs (a new flight) moves them too.
+void StartReplayClock(StatsBlock& stats, std::uint32_t firstFixSeconds);
+void StopReplayClock(StatsBlock& stats);
 
 void SaveStatsFile(StatsBlock& stats);
 void LoadStatsFile(StatsBlock& stats);

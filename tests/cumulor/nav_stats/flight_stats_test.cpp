@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -11,6 +12,7 @@
 #include "cumulor/nav/stats/flight_stats.h"
 #include "cumulor/nav/thermal/thermal_db.h"
 #include "platform/testing/device_test.h"
+#include "platform/time/time.h"
 
 using namespace cumulor;
 
@@ -290,4 +292,70 @@ TEST_F(FlightStats, TickClockTimesClimbsWithoutReplay) {
   AdvanceClock(90000);
   EndClimb(stats, 590);
   EXPECT_EQ(stats.lastClimb, 100);
+}
+
+// The replay's clock: the fix times, counted on past midnight, while it runs (the replay seconds
+// where the fix times are not the clock); a leg and a climb that were running when it started or
+// stopped keep the time they had run on the other clock.
+TEST_F(FlightStats, TheReplayClockTakesTheFixTimesAndKeepsWhatRanAcrossItsSwitches) {
+  static std::uint32_t fixTime = 0;
+  StatsHooks& hooks = StatsHooksInstalled();
+  hooks.replayFixTimes = [] { return true; };
+  hooks.fixTimeOfDay = [] { return fixTime; };
+  stats.replayTime = 0;
+  const GeoPoint wp1 = UserWaypoints().records[1].position;
+  auto legSeconds = [&] {
+    double speed = 0;
+    std::uint32_t distance = 0;
+    g_ownPosition = GeoPoint{wp1.lon, wp1.lat + kTenKm};  // 10 km on
+    EXPECT_TRUE(LegSpeedNow(stats, g_ownPosition, speed, distance));
+    return static_cast<int>(std::lround(distance / speed));
+  };
+
+  RecordTaskPoint(stats, Waypoint(1));
+  AdvanceClock(300000);
+  StartClimb(stats, 1000);
+  EXPECT_EQ(legSeconds(), 300);
+
+  fixTime = 23 * 3600 + 59 * 60;
+  StartReplayClock(stats, fixTime);
+  EXPECT_EQ(legSeconds(), 300);
+  AdvanceClock(3600000);  // the tick count no longer counts
+  fixTime = 30;           // 90 s on, past midnight
+  EXPECT_EQ(legSeconds(), 390);
+  std::int32_t rate = 0;
+  ASSERT_EQ(CurrentClimbRate(stats, 1180, rate), S_OK);
+  EXPECT_EQ(rate, 200);
+  RecordTaskPoint(stats, Waypoint(2));
+  ASSERT_EQ(stats.count, 2);
+  EXPECT_EQ(stats.records[1].legTime, 390000);
+
+  // A new flight: its first fix at 10:00:00; the running leg and climb go on from where they were.
+  StartReplayClock(stats, 10 * 3600);  // the newest fix is still the old flight's
+  fixTime = 10 * 3600 + 30;
+  ASSERT_EQ(CurrentClimbRate(stats, 1240, rate), S_OK);
+  EXPECT_EQ(rate, 200);  // 240 m in 120 s
+
+  StopReplayClock(stats);
+  EXPECT_EQ(stats.replayTime, 0);
+  AdvanceClock(30000);
+  EndClimb(stats, 1300);
+  EXPECT_EQ(stats.lastClimb, 200);  // 300 m in 150 s
+  auto secondLegSeconds = [&] {
+    double speed = 0;
+    std::uint32_t distance = 0;
+    EXPECT_TRUE(LegSpeedNow(stats, GeoPoint{wp1.lon, wp1.lat + 2 * kTenKm}, speed, distance));
+    return distance / speed;
+  };
+  EXPECT_NEAR(secondLegSeconds(), 60.0, 0.01);  // 30 s on the new flight's fixes, 30 s on the ticks
+  StopReplayClock(stats);                       // stopped once only
+  EXPECT_NEAR(secondLegSeconds(), 60.0, 0.01);
+
+  // Where the fix times are not the clock, the replay seconds are.
+  hooks.replayFixTimes = nullptr;
+  At(100);
+  StartReplayClock(stats, 10 * 3600);
+  EXPECT_NEAR(secondLegSeconds(), 60.0, 0.01);
+  At(130);
+  EXPECT_NEAR(secondLegSeconds(), 90.0, 0.01);
 }
