@@ -7,6 +7,7 @@
 #include "cumulor/nav/dialogs/replay_dialogs.h"
 #include "cumulor/nav/gps/gps_mode_loop.h"
 #include "cumulor/nav/replay/igc_fix_reader.h"
+#include "cumulor/nav/replay/replay.h"
 #include "platform/dialogs/commdlg.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/window/window.h"
@@ -30,7 +31,6 @@ void SetShowFlightHook(void (*hook)(AppContext& app)) { g_showHook = hook; }
 void OlcOptimizeCommand(AppContext& app, WPARAM command, LPARAM) {
   app.loadedFlight.ownFile = 0;
   app.dialogActive = 1;
-  app.replay.fixTimesSetClock = 0;
   IgcFileClose(app);
   if (command != kFlightShow && command != kFlightPlayback) {
     app.dialogActive = 0;
@@ -59,12 +59,13 @@ void OlcOptimizeCommand(AppContext& app, WPARAM command, LPARAM) {
   FreeIgcFixes(app);
   LoadIgcFixes(app);
   if (const std::u16string why = NoFixReason(app, path, opened); !why.empty()) {
-    // Nothing to replay or show: the pilot is told why instead of a replay that ends at once.
+    // Nothing to replay or show: the pilot is told why instead of a replay that ends at once. A
+    // replay that ran has lost its flight: the statistics are timed by the tick count again.
+    ReplayClockStop(app);
     IgcFileClose(app);
     if (app.mainWindow) SetWindowTextW(app.mainWindow, u"Cumulor");
     MessageBoxW(app.mainWindow, why.c_str(), u"Cumulor", MB_OK | MB_ICONEXCLAMATION);
   } else if (command == kFlightPlayback) {
-    app.replay.fixTimesSetClock = 1;
     // A replay window of an earlier replay goes; the new one belongs to this replay.
     if (HWND old = app.replayWindow.exchange(nullptr)) DestroyWindow(old);
     ReplayStart(app);

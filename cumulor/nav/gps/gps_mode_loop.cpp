@@ -48,6 +48,7 @@ void ReplayEnded(GpsPort& gps) {
   EngineContext* app = gps.app;
   const ReplayUi& ui = GetReplayUi();
   gps.replayActive = 0;
+  if (app) ReplayClockStop(*app);
   gps.stepTime = kReplayStepMs;
   // An end that comes while the program stops shows nothing and tells no window: the main window
   // is going, and the stop waits for this thread.
@@ -150,6 +151,7 @@ void ReplayStart(EngineContext& app) {
   app.replay.step = 0;
   app.replay.hold = 0;
   app.gps.stepTime = kReplayStepMs;
+  ReplayClockStart(app);
   app.gps.replayActive = 1;
 }
 

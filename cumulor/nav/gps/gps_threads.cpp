@@ -4,6 +4,7 @@
 #include "cumulor/nav/engine/engine_context.h"
 #include "cumulor/nav/gps/gps_input.h"
 #include "cumulor/nav/gps/gps_mode_loop.h"
+#include "cumulor/nav/replay/replay.h"
 #include "platform/base/errors.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/termination_point.h"
@@ -120,6 +121,8 @@ HRESULT GpsStop(GpsPort& gps) {
   SerialAbortPending(gps.port);
   const bool notifyEnded = EndThread(gps.notifyThread);
   const bool readerEnded = EndThread(gps.readerThread);
+  // A replay the stop cut short no longer times the statistics.
+  if (gps.app) ReplayClockStop(*gps.app);
   return notifyEnded && readerEnded ? S_OK : E_FAIL;
 }
 

@@ -14,4 +14,11 @@ struct EngineContext;
 // or when a stop was asked for (the stop flag is cleared).
 HRESULT ReplayNextFix(EngineContext& app, GpsFix& fix);
 
+// While the program's replay runs, the statistics (climb clock, leg and task times) take the
+// replayed fixes' times: started with the loaded flight's first fix, stopped when the replay ends
+// or the input stops, the tick count again after it. Live input and the simulator keep the tick
+// count.
+void ReplayClockStart(EngineContext& app);
+void ReplayClockStop(EngineContext& app);
+
 }  // namespace cumulor

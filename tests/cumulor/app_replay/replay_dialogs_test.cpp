@@ -290,6 +290,83 @@ TEST_F(ReplayDialogs, AFlightWithoutAFixSaysWhyAndStartsNoReplay) {
   }
 }
 
+// The statistics take the replayed fixes' times only while a replay runs: the simulator keeps the
+// tick count, and the end of a replay ("End", its last fix, a file without a fix chosen while it
+// runs, the input stopped) gives it back; a replay started while another runs keeps the fix times.
+TEST_F(ReplayDialogs, TheStatisticsTakeTheFixTimesOnlyWhileAReplayRuns) {
+  std::string text = "AXXX\r\nHFDTE010626\r\n";
+  for (int i = 0; i < 30; ++i) {
+    char line[64];
+    std::snprintf(line, sizeof line, "B1201%02d4700%03dN01100000EA%05d00100\r\n", i * 2, i * 10, 1000 + i);
+    text += line;
+  }
+  std::ofstream(device_folder() / "root" / "My Documents" / "clock.igc", std::ios::binary) << text;
+  std::ofstream(device_folder() / "root" / "My Documents" / "nofix.igc", std::ios::binary) << "AXXX\r\n";
+  StartSim();
+  AdvanceClock(1000);
+  Settle(2);
+  EXPECT_EQ(app->stats.replayTime, 0);  // the simulator
+
+  std::size_t boxes = 0;
+  auto ended = [&] {
+    ASSERT_TRUE(ce::scripted::User::Get().WaitShown(ce::scripted::Kind::kBox, ++boxes));
+    EXPECT_EQ(app->stats.replayTime, 0);
+    EXPECT_EQ(app->replay.fixTimesSetClock, 0);
+  };
+  auto running = [&] {
+    EXPECT_EQ(app->gps.replayActive, 1);
+    EXPECT_EQ(app->stats.replayTime, 1);
+    EXPECT_EQ(app->replay.fixTimesSetClock, 1);
+  };
+  // One replay step: the next fix stored and the GPS threads waiting again.
+  auto step = [&] {
+    const std::int32_t stored = Stored();
+    AdvanceClock(1000);
+    Settle(stored + 1);
+  };
+  for (int way = 0; way < 4; ++way) {
+    SCOPED_TRACE(way);
+    Playback(u"\\My Documents\\clock.igc");
+    running();
+    HWND window = app->replayWindow;
+    ASSERT_NE(window, nullptr);
+    step();
+    switch (way) {
+      case 0:  // "End"
+        SendMessageW(window, WM_COMMAND, IDCANCEL, 0);
+        AdvanceClock(1000);
+        ended();
+        break;
+      case 1:  // to its last fix, at x1000 (a new replay while this one runs first)
+        Playback(u"\\My Documents\\clock.igc");
+        running();
+        SendDlgItemMessageW(app->replayWindow, kIdReplaySpeed, CB_SETCURSEL, 3, 0);
+        SendMessageW(app->replayWindow, WM_COMMAND, MAKEWPARAM(kIdReplaySpeed, CBN_SELCHANGE), 0);
+        step();
+        running();
+        AdvanceClock(1000);
+        ended();
+        break;
+      case 2:  // a file without a fix chosen: its message, then the replay ends without its flight
+        Playback(u"\\My Documents\\nofix.igc");
+        ++boxes;
+        EXPECT_EQ(app->stats.replayTime, 0);
+        EXPECT_EQ(app->replay.fixTimesSetClock, 0);
+        AdvanceClock(1000);
+        ended();
+        break;
+      default:  // the input stopped (the program's exit)
+        GpsStop(app->gps);
+        EXPECT_EQ(app->stats.replayTime, 0);
+        EXPECT_EQ(app->replay.fixTimesSetClock, 0);
+        return;
+    }
+    Settle(Stored());
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (app->replayWindow != nullptr && std::chrono::steady_clock::now() < giveUp) Pump();
+  }
+}
+
 TEST_F(ReplayDialogs, TheLoggerStoresItsFieldsAndSettingsAtOnce) {
   app->fixRate = 5;
   app->timeZone = -3;
