@@ -90,6 +90,20 @@ HGDIOBJ SelectFontRole(HDC dc, std::int32_t role) {
   return font && *font ? SelectObject(dc, *font) : nullptr;
 }
 
+constexpr const WCHAR* kSimulatorText = u"Simulator";
+
+// Where "Simulator" is drawn, centred at the top of its place in the overlays' font (role 12): the
+// text may be wider than its place.
+RECT SimulatorTextRect(HDC dc, const RECT& place) {
+  HGDIOBJ oldFont = SelectFontRole(dc, 12);
+  SIZE size{};
+  GetTextExtentPoint32W(dc, kSimulatorText, 9, &size);
+  if (oldFont) SelectObject(dc, oldFont);
+  const LONG left = place.left + (place.right - place.left - size.cx) / 2;
+  return RECT{std::min(place.left, left), place.top, std::max(place.right, left + size.cx),
+              std::max(place.bottom, place.top + size.cy)};
+}
+
 // Step 7: the team grid and the trail. False when another pass was asked for meanwhile.
 bool DrawGridAndTrail(AppContext& app, HDC dc, std::int32_t orientation, bool mayRestart) {
   const TeamGrid& grid = TeamGridState();
@@ -183,10 +197,11 @@ std::int32_t AdvanceDistance(bool started) {
 // What the frame shows beside the boxes, which a box switched on and the arranged rows keep clear
 // of: the program icon and the corner letter, the compass, the menu tab as it is drawn, the scale
 // bar, "Simulator", the aircraft and its wind text, the task length, the final-glide box, the
-// start gate button, and the replay window over the map. The menu tab, the aircraft, the task
-// length, the final-glide box, the start gate and the replay window must stay readable: rows that
-// find no room clear of everything cover the others rather than these, and a box that one of them
-// comes to lie under (a window that opens, the aircraft that moves) is moved.
+// start gate button, and the replay window over the map. The menu tab, "Simulator" (drawn over
+// the boxes), the aircraft, the task length, the final-glide box, the start gate and the replay
+// window must stay readable: rows that find no room clear of everything cover the others rather
+// than these, a box that finds no room even so is left off, and a box that one of them comes to
+// lie under (a window that opens, the aircraft that moves) is moved.
 void KeepBoxesClear(AppContext& app, HDC dc, std::int32_t orientation, const GpsStatus& status) {
   const ScreenLayoutRects& r = app.screen.layout;
   // Each mark in its own slot, empty while it is not shown: the set tells a mark that came to lie
@@ -195,7 +210,7 @@ void KeepBoxesClear(AppContext& app, HDC dc, std::int32_t orientation, const Gps
               kStartGate, kReplay, kSlots };
   static_assert(kSlots <= kNavBoxKeepClearMax);
   RECT marks[kSlots] = {};
-  const std::uint8_t readable[kSlots] = {0, 0, 0, 0, 1, 0, 1, 0, 1, 1, 1, 1, 1};
+  const std::uint8_t readable[kSlots] = {0, 0, 0, 0, 1, 1, 1, 0, 1, 1, 1, 1, 1};
   const LONG icon = app.screen.highResolution ? 64 : 32;
   marks[kIcon] = RECT{1, 1, 1 + icon, 1 + icon};
   marks[kLetter] = r.markBox;
@@ -203,7 +218,7 @@ void KeepBoxesClear(AppContext& app, HDC dc, std::int32_t orientation, const Gps
   marks[kScale] = r.scaleBar;
   marks[kTab] = app.menu.tabRect;
   marks[kTab].bottom = std::max<LONG>(marks[kTab].bottom, marks[kTab].top + r.menuIcon);
-  if (app.simulator) marks[kSimulator] = r.simulatorLabel;
+  if (app.simulator) marks[kSimulator] = SimulatorTextRect(dc, r.simulatorLabel);
   if (app.replay.hold == 0) {
     const POINT glider = GliderScreenPoint(app, status);
     marks[kAircraft] = RECT{glider.x - icon / 2, glider.y - icon / 2, glider.x + icon / 2, glider.y + icon / 2};
@@ -288,7 +303,7 @@ bool DrawOverlays(AppContext& app, HDC dc, bool partial, bool mayRestart) {
   // anew, so every box is drawn whole.
   if (BoxesDrawn(app, partial)) NavBoxSetDraw(app.navBoxes, dc, true);
   if (app.simulator && !app.screen.overlaysSuppressed)
-    TextAt(dc, u"Simulator", app.screen.layout.simulatorLabel, DT_CENTER | DT_TOP | DT_SINGLELINE, 255);
+    TextAt(dc, kSimulatorText, app.screen.layout.simulatorLabel, DT_CENTER | DT_TOP | DT_SINGLELINE, 255);
   {
     // The task length, in the labels' font, over the airspaces drawn after the task.
     HGDIOBJ labelFont = SelectObject(dc, MapFont(kFontTurnpointLabels));
@@ -325,7 +340,7 @@ void TakeDrawnOver(AppContext& app, HDC dc, std::int32_t orientation, const GpsS
   const RECT drawnTab{tab.left, tab.top, std::max(tab.right, tab.left + 2 * icon), std::max(tab.bottom, tab.top + icon)};
   for (const RECT& taken : {RECT{1, 1, 1 + icon, 1 + icon}, r.markBox, r.orientationBox, r.scaleBar, drawnTab})
     LabelPlacerTake(placer, taken);
-  if (app.simulator) LabelPlacerTake(placer, r.simulatorLabel);
+  if (app.simulator) LabelPlacerTake(placer, SimulatorTextRect(dc, r.simulatorLabel));
   if (ActiveTask().Size() >= 2) LabelPlacerTake(placer, TaskDrawing().lengthRect);
   if (app.replay.hold == 0) {
     // The aircraft, standing on its altitude line when the map shows one, and its wind arrow
@@ -345,7 +360,7 @@ void TakeDrawnOver(AppContext& app, HDC dc, std::int32_t orientation, const GpsS
   if (app.screen.startGateShown) LabelPlacerTake(placer, r.startGateBox);
   if (!app.screen.overlaysSuppressed && !app.navBoxes.hidden && app.navBoxes.ready) {
     for (std::int32_t n = 1; n <= kNavBoxLast; ++n)
-      if (app.navBoxes.on[n]) LabelPlacerTake(placer, app.navBoxes.box[n].rect);
+      if (NavBoxShown(app.navBoxes, n)) LabelPlacerTake(placer, app.navBoxes.box[n].rect);
   }
 }
 

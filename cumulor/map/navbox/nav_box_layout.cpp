@@ -8,6 +8,8 @@
 #include "cumulor/map/navbox/nav_box_layout.h"
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 #include "cumulor/map/navbox/nav_box_links.h"
 
@@ -54,7 +56,8 @@ bool PlaceIsFree(const NavBoxSet& set, std::int32_t number, const RECT& r) {
   if (r.left < set.area.left || r.top < set.area.top || r.right > set.area.right || r.bottom > set.area.bottom)
     return false;
   for (std::int32_t n = 1; n <= kNavBoxLast; ++n)
-    if (n != number && set.on[n] && set.box[n].rect.right != 0 && NavRectsMeet(r, set.box[n].rect)) return false;
+    if (n != number && NavBoxShown(set, n) && set.box[n].rect.right != 0 && NavRectsMeet(r, set.box[n].rect))
+      return false;
   for (std::int32_t i = 0; i < set.keepClearCount; ++i)
     if (NavRectsMeet(r, set.keepClear[i])) return false;
   return true;
@@ -205,14 +208,21 @@ namespace {
 // Which of the set's marks the rows keep clear of.
 enum class RowsClear { kAll, kReadable, kNone };
 
-// Where the rows put each shown box: its bottom-left corner and rect, whether it was placed at all
-// (a box wider than the area keeps its place) and the box it follows in its row with nothing
-// passed over between them (0 none; only then is it docked to that box).
+// Where the rows put each box that is on: its bottom-left corner and rect, whether it was placed at
+// all (a box wider than the area keeps its place), whether it found no room and is left off, and
+// the box it follows in its row with nothing passed over between them (0 none; only then is it
+// docked to that box).
 struct RowPlan {
   POINT at[kNavBoxCount] = {};
   RECT rect[kNavBoxCount] = {};
   bool placed[kNavBoxCount] = {};
+  bool leftOff[kNavBoxCount] = {};
   std::int32_t follows[kNavBoxCount] = {};
+  std::int32_t LeftOffCount() const {
+    std::int32_t count = 0;
+    for (std::int32_t n = 1; n <= kNavBoxLast; ++n) count += leftOff[n] ? 1 : 0;
+    return count;
+  }
 };
 
 // The shown boxes in the order the rows take them.
@@ -249,14 +259,31 @@ bool MeetsMark(const NavBoxSet& set, const RECT& r, RowsClear clear, LONG* pastR
 }
 
 // A place on the area for a box the rows had no room for: meeting no box placed before it and no
-// mark of `clear`, the lowest first, then the leftmost.
+// mark of `clear`, the lowest first, then the leftmost. A free place slid down and then left until
+// it meets something has its bottom edge on the area's bottom edge or on an obstacle's top edge, and
+// its left edge on the area's left edge or on an obstacle's right edge: only those are tried.
 bool FreeSpot(const NavBoxSet& set, const RowPlan& plan, std::int32_t number, RowsClear clear, POINT& at) {
-  constexpr LONG kStep = 3;
   const NavBox& b = set.box[number];
   const LONG height = NavBoxHeight(b);
-  for (LONG y = set.area.bottom; y - height >= set.area.top; y -= kStep) {
-    for (LONG x = set.area.left; x + b.extent.right <= set.area.right; x += kStep) {
-      const RECT r{x, y - height, x + b.extent.right, y};
+  const LONG width = b.extent.right;
+  std::vector<LONG> bottoms{set.area.bottom};
+  std::vector<LONG> lefts{set.area.left};
+  auto obstacle = [&](const RECT& r) {
+    bottoms.push_back(r.top);
+    lefts.push_back(r.right);
+  };
+  for (std::int32_t i = 0; clear != RowsClear::kNone && i < set.keepClearCount; ++i)
+    if (clear == RowsClear::kAll || set.keepReadable[i]) obstacle(set.keepClear[i]);
+  for (std::int32_t n = 1; n <= kNavBoxLast; ++n)
+    if (plan.placed[n]) obstacle(plan.rect[n]);
+  std::sort(bottoms.begin(), bottoms.end(), std::greater<>());
+  std::sort(lefts.begin(), lefts.end());
+  for (const LONG y : bottoms) {
+    if (y > set.area.bottom || y - height < set.area.top) continue;
+    for (const LONG x : lefts) {
+      if (x < set.area.left) continue;
+      if (x + width > set.area.right) break;
+      const RECT r{x, y - height, x + width, y};
       if (MeetsMark(set, r, clear)) continue;
       bool free = true;
       for (std::int32_t n = 1; n <= kNavBoxLast && free; ++n) free = !(plan.placed[n] && NavRectsMeet(r, plan.rect[n]));
@@ -268,36 +295,9 @@ bool FreeSpot(const NavBoxSet& set, const RowPlan& plan, std::int32_t number, Ro
   return false;
 }
 
-// The place on the area where a box covers the least of the boxes placed before it (the lowest,
-// then the leftmost, of equal ones): for a box that meets another wherever it goes. A box taller
-// or wider than the area goes to its bottom-left corner.
-POINT LeastCoveringSpot(const NavBoxSet& set, const RowPlan& plan, std::int32_t number) {
-  constexpr LONG kStep = 3;
-  const NavBox& b = set.box[number];
-  const LONG height = NavBoxHeight(b);
-  POINT best{set.area.left, set.area.bottom};
-  long long least = -1;
-  for (LONG y = set.area.bottom; y - height >= set.area.top; y -= kStep) {
-    for (LONG x = set.area.left; x + b.extent.right <= set.area.right; x += kStep) {
-      const RECT r{x, y - height, x + b.extent.right, y};
-      long long covered = 0;
-      for (std::int32_t n = 1; n <= kNavBoxLast && (least < 0 || covered < least); ++n) {
-        if (!plan.placed[n] || !NavRectsMeet(r, plan.rect[n])) continue;
-        const RECT& o = plan.rect[n];
-        covered += 1LL * (std::min(r.right, o.right) - std::max(r.left, o.left)) *
-                   (std::min(r.bottom, o.bottom) - std::max(r.top, o.top));
-      }
-      if (least >= 0 && covered >= least) continue;
-      least = covered;
-      best = POINT{x, y};
-    }
-  }
-  return best;
-}
-
-// Where a box goes that finds no room clear of the marks of `clear`: nowhere (the plan fails),
-// where it meets no other box, else where it covers the least of the others.
-enum class NoRoom { kFail, kClearOfBoxes, kLeastCovering };
+// Where a box goes that finds no room clear of the marks of `clear`: nowhere, and the plan fails;
+// or nowhere, and the box is left off the map.
+enum class NoRoom { kFail, kLeaveOff };
 
 // The rows from the bottom-left corner, 3 pixels between rows, the boxes taken in `order`. Each
 // box goes to the lowest row with room left for it (a row that has a row above it takes no box
@@ -305,7 +305,7 @@ enum class NoRoom { kFail, kClearOfBoxes, kLeastCovering };
 // on right of the mark (the row is then no longer one chain there). When no row has room, a new
 // row is begun above the last; a box for which no row has room below the area's top edge goes to
 // any free place (FreeSpot), and when there is none as `noRoom` says; false when it finds no place
-// so. Every box stays on the area.
+// so. Every box placed stays on the area.
 bool PlanRows(const NavBoxSet& set, const BoxOrder& order, bool dockAsYouGo, RowsClear clear, NoRoom noRoom,
               RowPlan& plan) {
   struct Row {
@@ -347,6 +347,7 @@ bool PlanRows(const NavBoxSet& set, const BoxOrder& order, bool dockAsYouGo, Row
   };
   for (std::int32_t n = 1; n <= kNavBoxLast; ++n) {
     plan.placed[n] = false;
+    plan.leftOff[n] = false;
     plan.follows[n] = 0;
   }
   for (std::int32_t i = 0; i < order.count; ++i) {
@@ -375,11 +376,10 @@ bool PlanRows(const NavBoxSet& set, const BoxOrder& order, bool dockAsYouGo, Row
       if (fit(n, rows[rowCount - 1], x, joined)) in = rowCount - 1;
     }
     POINT at{x, in >= 0 ? rows[in].bottom : 0};
-    if (in < 0 && !FreeSpot(set, plan, n, clear, at) &&
-        !(noRoom != NoRoom::kFail && FreeSpot(set, plan, n, RowsClear::kNone, at))) {
-      if (noRoom != NoRoom::kLeastCovering) return false;
-      // Not even clear of the other boxes: on the map still, where the pen can reach it.
-      at = LeastCoveringSpot(set, plan, n);
+    if (in < 0 && !FreeSpot(set, plan, n, clear, at)) {
+      if (noRoom == NoRoom::kFail) return false;
+      plan.leftOff[n] = true;
+      continue;
     }
     if (in >= 0) {
       Row& row = rows[in];
@@ -407,6 +407,15 @@ bool PlanRowsInEitherOrder(const NavBoxSet& set, bool dockAsYouGo, RowsClear cle
          PlanRows(set, ShownBoxes(set, true), dockAsYouGo, clear, noRoom, plan);
 }
 
+// Rows clear of the marks that must stay readable, leaving off the boxes that find no room: of the
+// two orders the one that leaves off fewer, by number when they leave off as many.
+void PlanRowsLeavingOff(const NavBoxSet& set, bool dockAsYouGo, RowPlan& plan) {
+  PlanRows(set, ShownBoxes(set, false), dockAsYouGo, RowsClear::kReadable, NoRoom::kLeaveOff, plan);
+  RowPlan widest;
+  PlanRows(set, ShownBoxes(set, true), dockAsYouGo, RowsClear::kReadable, NoRoom::kLeaveOff, widest);
+  if (widest.LeftOffCount() < plan.LeftOffCount()) plan = widest;
+}
+
 }  // namespace
 
 bool NavBoxRowsFitClearOfEveryMark(const NavBoxSet& set) {
@@ -417,16 +426,18 @@ bool NavBoxRowsFitClearOfEveryMark(const NavBoxSet& set) {
 void NavBoxLayout(NavBoxSet& set, bool dockAsYouGo) {
   const RECT area = set.area;
   // Rows clear of every mark; when the boxes do not all fit so, clear of the marks that must stay
-  // readable; a box that does not fit even so goes where it meets no other box, or when there is
-  // no such place left, where it covers the least of them (the set is then crowded).
+  // readable; a box that does not fit even so is left off the map (the set is then crowded). The
+  // rows are planned from the boxes that are on and the marks alone: where the boxes were before
+  // and the order they were switched on in play no part.
   RowPlan plan;
   if (!set.allowDrag) {
-    set.crowded = 0;
     if (!PlanRowsInEitherOrder(set, dockAsYouGo, RowsClear::kAll, NoRoom::kFail, plan) &&
-        !PlanRowsInEitherOrder(set, dockAsYouGo, RowsClear::kReadable, NoRoom::kFail, plan)) {
-      set.crowded = 1;
-      if (!PlanRowsInEitherOrder(set, dockAsYouGo, RowsClear::kReadable, NoRoom::kClearOfBoxes, plan))
-        PlanRows(set, ShownBoxes(set, true), dockAsYouGo, RowsClear::kReadable, NoRoom::kLeastCovering, plan);
+        !PlanRowsInEitherOrder(set, dockAsYouGo, RowsClear::kReadable, NoRoom::kFail, plan))
+      PlanRowsLeavingOff(set, dockAsYouGo, plan);
+    set.crowded = 0;
+    for (std::int32_t n = 1; n <= kNavBoxLast; ++n) {
+      set.leftOff[n] = set.on[n] && plan.leftOff[n] ? 1 : 0;
+      if (set.leftOff[n]) set.crowded = 1;
     }
   }
   // Arranged rows are chained anew once every box has its place (a box may follow one with a
@@ -437,7 +448,7 @@ void NavBoxLayout(NavBoxSet& set, bool dockAsYouGo) {
       if (set.on[n]) NavBoxUndock(set, n, true);
   }
   for (std::int32_t n = 1; n <= kNavBoxLast; ++n) {
-    if (!set.on[n]) continue;
+    if (!NavBoxShown(set, n)) continue;
     NavBox& b = set.box[n];
     const RECT before = b.rect;
     if (set.allowDrag && before.right == 0) {
@@ -467,7 +478,7 @@ void NavBoxLayout(NavBoxSet& set, bool dockAsYouGo) {
   // docked to it), whether or not the chain's first box moved.
   if (set.allowDrag) {
     for (std::int32_t n = 1; n <= kNavBoxLast; ++n)
-      if (set.on[n] && !NavLeft(set.box[n]) && !NavUpper(set.box[n])) NavBoxLayoutChain(set, n);
+      if (NavBoxShown(set, n) && !NavLeft(set.box[n]) && !NavUpper(set.box[n])) NavBoxLayoutChain(set, n);
   }
   set.changed = 1;
 }
@@ -503,7 +514,7 @@ bool NavBoxDockBelow(NavBoxSet& set, std::int32_t to, std::int32_t box) {
 void NavBoxDrop(NavBoxSet& set, std::int32_t box) {
   if (!Valid(box)) return;
   for (std::int32_t n = 1; n <= kNavBoxLast; ++n) {
-    if (n == box || !set.on[n]) continue;
+    if (n == box || !NavBoxShown(set, n)) continue;
     const RECT d = set.box[box].rect;
     const NavBox& b = set.box[n];
     const RECT i{std::max(d.left, b.rect.left), std::max(d.top, b.rect.top), std::min(d.right, b.rect.right),

@@ -44,7 +44,7 @@ bool NavBoxPenDown(NavBoxSet& set, std::int32_t x, std::int32_t y) {
   }
   set.tapped = 0;
   for (std::int32_t n : {kNavBoxStart, kNavBoxRadial}) {
-    if (set.on[n] && Inside(set.box[n].rect, x, y)) {
+    if (NavBoxShown(set, n) && Inside(set.box[n].rect, x, y)) {
       set.tapped = n;
       set.downRect = set.box[n].rect;
       break;
@@ -52,7 +52,7 @@ bool NavBoxPenDown(NavBoxSet& set, std::int32_t x, std::int32_t y) {
   }
   if (set.allowDrag && !set.lock) {
     for (std::int32_t n = 1; n <= kNavBoxLast; ++n) {
-      if (!set.on[n] || !Inside(set.box[n].rect, x, y)) continue;
+      if (!NavBoxShown(set, n) || !Inside(set.box[n].rect, x, y)) continue;
       NavBox& b = set.box[n];
       set.selected = n;
       set.dragged = n;

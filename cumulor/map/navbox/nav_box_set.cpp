@@ -60,12 +60,18 @@ bool Valid(std::int32_t n) { return n >= 1 && n <= kNavBoxLast; }
 
 bool AreaEmpty(const NavBoxSet& set) { return set.area.right <= set.area.left || set.area.bottom <= set.area.top; }
 
-// True when shown box `n` meets another shown box.
+// True when box `n` meets another shown box.
 bool MeetsAnother(const NavBoxSet& set, std::int32_t n) {
   const RECT& b = set.box[n].rect;
   for (std::int32_t m = 1; m <= kNavBoxLast; ++m) {
-    if (m != n && set.on[m] && NavRectsMeet(b, set.box[m].rect)) return true;
+    if (m != n && NavBoxShown(set, m) && NavRectsMeet(b, set.box[m].rect)) return true;
   }
+  return false;
+}
+
+bool AnyLeftOff(const NavBoxSet& set) {
+  for (std::int32_t n = 1; n <= kNavBoxLast; ++n)
+    if (set.on[n] && set.leftOff[n]) return true;
   return false;
 }
 
@@ -106,7 +112,8 @@ bool MoveToFreePlace(NavBoxSet& set, std::int32_t n) {
 // fit clear of every mark (else they would cover some mark anyway).
 bool ClearNewlyCovered(NavBoxSet& set, const std::uint32_t (&before)[kNavBoxCount]) {
   for (std::int32_t n = 1; n <= kNavBoxLast; ++n) {
-    if (!set.on[n] || set.box[n].rect.right == 0 || (SlotsCovered(set, n, false) & ~before[n]) == 0) continue;
+    if (!NavBoxShown(set, n) || set.box[n].rect.right == 0 || (SlotsCovered(set, n, false) & ~before[n]) == 0)
+      continue;
     if (set.allowDrag && MoveToFreePlace(set, n)) continue;
     if ((SlotsCovered(set, n, true) & ~before[n]) != 0 || NavBoxRowsFitClearOfEveryMark(set)) return true;
   }
@@ -208,7 +215,11 @@ void NavBoxSetOn(NavBoxSet& set, std::int32_t number, bool on) {
   set.on[number] = on ? 1 : 0;
   set.changed = 1;
   if (!on) {
+    set.leftOff[number] = 0;
     NavBoxSetRepairLinks(set);
+    // The room it leaves may take a box left off before.
+    set.crowded = AnyLeftOff(set) ? 1 : 0;
+    if (set.crowded && set.ready && !AreaEmpty(set)) NavBoxSetArrange(set);
     return;
   }
   NavBox& b = set.box[number];
@@ -304,7 +315,8 @@ bool NavBoxSetFitTexts(NavBoxSet& set) {
   bool grew[kNavBoxCount] = {};
   for (std::int32_t n = 1; n <= kNavBoxLast; ++n) {
     NavBox& b = set.box[n];
-    if (!set.on[n] || !b.measureDue) continue;
+    // A box left off is measured when an arrangement takes it again.
+    if (!NavBoxShown(set, n) || !b.measureDue) continue;
     b.measureDue = 0;
     const NavBox before = b;
     NavBoxMeasure(set, n);
@@ -324,9 +336,10 @@ bool NavBoxSetFitTexts(NavBoxSet& set) {
   bool offBefore[kNavBoxCount] = {};
   std::uint32_t slotsBefore[kNavBoxCount] = {};
   for (std::int32_t n = 1; n <= kNavBoxLast; ++n) {
-    coveredBefore[n] = set.on[n] && CoversReadable(set, n);
-    offBefore[n] = set.on[n] && OffArea(set, n);
-    if (set.on[n]) slotsBefore[n] = SlotsCovered(set, n, false);
+    if (!NavBoxShown(set, n)) continue;
+    coveredBefore[n] = CoversReadable(set, n);
+    offBefore[n] = OffArea(set, n);
+    slotsBefore[n] = SlotsCovered(set, n, false);
   }
   NavBoxSetRepairLinks(set);
   NavBoxLayout(set, false);
@@ -346,8 +359,8 @@ bool NavBoxSetFitTexts(NavBoxSet& set) {
   // left partly off the map stays).
   bool meet = full;
   for (std::int32_t n = 1; n <= kNavBoxLast && !meet; ++n)
-    meet = set.on[n] && (MeetsAnother(set, n) || (!coveredBefore[n] && CoversReadable(set, n)) ||
-                         (!offBefore[n] && OffArea(set, n)));
+    meet = NavBoxShown(set, n) && (MeetsAnother(set, n) || (!coveredBefore[n] && CoversReadable(set, n)) ||
+                                   (!offBefore[n] && OffArea(set, n)));
   // A box that a row moved over a mark that need not stay readable is taken off it as a box a
   // mark comes to lie under is, while the map has room for the rows clear of every mark.
   if (meet || ClearNewlyCovered(set, slotsBefore)) NavBoxSetArrange(set);
@@ -358,16 +371,29 @@ bool NavBoxSetFitTexts(NavBoxSet& set) {
 void NavBoxSetKeepClear(NavBoxSet& set, const RECT* marks, std::int32_t count, const std::uint8_t* readable) {
   std::uint32_t before[kNavBoxCount] = {};
   for (std::int32_t n = 1; n <= kNavBoxLast; ++n)
-    if (set.on[n]) before[n] = SlotsCovered(set, n, false);
+    if (NavBoxShown(set, n)) before[n] = SlotsCovered(set, n, false);
+  constexpr std::int32_t kSlots = 32;
+  RECT was[kSlots] = {};
+  for (std::int32_t i = 0; i < set.keepClearCount; ++i) was[set.keepSlot[i]] = set.keepClear[i];
   set.keepClearCount = 0;
+  RECT now[kSlots] = {};
   for (std::int32_t i = 0; i < count && set.keepClearCount < kNavBoxKeepClearMax; ++i) {
     if (marks[i].right <= marks[i].left || marks[i].bottom <= marks[i].top) continue;
+    const std::int32_t slot = std::min<std::int32_t>(i, kSlots - 1);
     set.keepReadable[set.keepClearCount] = readable && readable[i] ? 1 : 0;
-    set.keepSlot[set.keepClearCount] = static_cast<std::uint8_t>(std::min<std::int32_t>(i, 31));
+    set.keepSlot[set.keepClearCount] = static_cast<std::uint8_t>(slot);
     set.keepClear[set.keepClearCount++] = marks[i];
+    now[slot] = marks[i];
   }
   if (!set.ready || AreaEmpty(set) || set.dragged) return;
-  if (ClearNewlyCovered(set, before)) NavBoxSetArrange(set);
+  // Room that a mark left (a window closed, the glider moved on) may take a box left off.
+  bool roomLeft = false;
+  for (std::int32_t slot = 0; slot < kSlots && !roomLeft; ++slot) {
+    const RECT& w = was[slot];
+    const RECT& n = now[slot];
+    roomLeft = w.right > w.left && (w.left < n.left || w.top < n.top || w.right > n.right || w.bottom > n.bottom);
+  }
+  if (ClearNewlyCovered(set, before) || (roomLeft && AnyLeftOff(set))) NavBoxSetArrange(set);
 }
 
 void NavBoxSetArrange(NavBoxSet& set) {

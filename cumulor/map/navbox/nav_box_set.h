@@ -132,8 +132,11 @@ struct NavBoxSet {
   // proportion, kept on it, and clears these.
   std::int32_t placedWidth = 0;
   std::int32_t placedHeight = 0;
-  // The last arrangement found no room for every box clear of the marks that must stay readable:
-  // the boxes that did not fit meet no other box but may cover such a mark.
+  // Boxes that are on but left off the map: the last arrangement found no room for them clear of
+  // the other boxes and of the marks that must stay readable. They are neither drawn nor tapped,
+  // and come back when an arrangement finds room for them (a mark gone, a box switched off).
+  std::uint8_t leftOff[kNavBoxCount] = {};
+  // Some box is left off.
   std::uint8_t crowded = 0;
   NavBoxHooks hooks;
 };
@@ -162,6 +165,10 @@ void NavBoxSetGreyed(NavBoxSet& set, std::int32_t number);
 // box off cuts the links that lead to it.
 void NavBoxSetOn(NavBoxSet& set, std::int32_t number, bool on);
 bool NavBoxIsOn(const NavBoxSet& set, std::int32_t number);
+// On and not left off: the box is drawn, tapped and kept clear of.
+inline bool NavBoxShown(const NavBoxSet& set, std::int32_t number) {
+  return number >= 1 && number <= kNavBoxLast && set.on[number] && !set.leftOff[number];
+}
 // Boxes 1, 2, 3 and 21 are on in a new set.
 bool NavBoxDefaultOn(std::int32_t number);
 

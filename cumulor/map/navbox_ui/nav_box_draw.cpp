@@ -110,7 +110,7 @@ void NavBoxSetDraw(NavBoxSet& set, HDC dc, bool force) {
   if (!set.changed && !force) return;
   const bool startAllowed = !set.hooks.startAllowed || set.hooks.startAllowed();
   for (std::int32_t n = 1; n <= kNavBoxLast; ++n) {
-    if (!set.on[n]) continue;
+    if (!NavBoxShown(set, n)) continue;
     NavBox& b = set.box[n];
     if (b.greyed || (n == kNavBoxStart && !startAllowed)) {
       DrawGrey(b, dc);
@@ -121,7 +121,7 @@ void NavBoxSetDraw(NavBoxSet& set, HDC dc, bool force) {
   HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
   HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(BLACK_BRUSH));
   for (std::int32_t n = 1; n <= kNavBoxLast; ++n) {
-    if (!set.on[n]) continue;
+    if (!NavBoxShown(set, n)) continue;
     const NavBox& b = set.box[n];
     if (NavRight(b)) Dot(dc, b.rect.right, (b.rect.top + b.rect.bottom) / 2);
     if (NavLower(b)) Dot(dc, (b.rect.left + b.rect.right) / 2, b.rect.bottom);

@@ -1,12 +1,14 @@
-// Navigation boxes switched on one after another in the box list while a flight goes on, at both
-// screen sizes: the demonstration flight played in through the program's own replay (a box the pen
-// put at the top left before it started, where the replay window opens), and the simulator's
-// glider flying on its own. After every fix no two shown boxes meet, every box lies on the map, no
-// box covers the menu tab, the final-glide box and its clock, the replay window, the aircraft or
-// the task length unless the set is crowded, which it may be only while less than a third of the
-// map is free, the first six cover nothing the map shows beside them, and every value and title
-// that was drawn fits its box. Each step is left as boxes_in_flight_<flight>_<size>_<step>.png for
-// a look.
+// Navigation boxes switched on in the box list while a flight goes on, at both screen sizes: one
+// after another with the demonstration flight played in through the program's own replay (a box
+// the pen put at the top left before it started, where the replay window opens) and with the
+// simulator's glider flying on its own; and in several orders, a page at a time or one box at a
+// time, while the replay plays and after it ended. After every fix no two shown boxes meet, every
+// box lies on the map, no box covers the menu tab, "Simulator", the final-glide box and its clock,
+// the replay window, the aircraft or the task length (a box that finds no room is left off, which
+// it may be only while less than a third of the map is free), the first six cover nothing the map
+// shows beside them, and every value and title that was drawn fits its box. Each step is left as
+// boxes_in_flight_<flight>_<size>_<step>.png or boxes_in_order_<order>_<size>_<step>.png for a
+// look.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -27,6 +29,7 @@
 #include "platform/display/display.h"
 #include "platform/text/utf.h"
 #include "program_fixture.h"
+#include "cumulor/nav/dialogs/replay_dialogs.h"
 
 using namespace cumulor;
 using namespace ce::scripted::steps;
@@ -59,7 +62,7 @@ class BoxesInFlight : public cumulor_test::ProgramTest {
   struct Mark {
     std::string name;
     RECT rect;
-    bool readable;  // covered only while the set is crowded
+    bool readable;  // covered by no box, crowded or not (the others while the map has room)
   };
   std::vector<Mark> Marks() {
     std::vector<Mark> marks;
@@ -74,6 +77,19 @@ class BoxesInFlight : public cumulor_test::ProgramTest {
       UnionRect(&glide, &glide, &part);
     marks.push_back({"the final-glide box", glide, true});
     marks.push_back({"the final-glide clock", app->screen.glideTime, true});
+    if (app->simulator) {
+      // "Simulator", drawn over the boxes, centred at the top of its place in the font of role 12.
+      HDC dc = app->map.dc;
+      HFONT* font = FontHandleSlot(12);
+      HGDIOBJ old = font && *font ? SelectObject(dc, *font) : nullptr;
+      SIZE size{};
+      GetTextExtentPoint32W(dc, u"Simulator", 9, &size);
+      if (old) SelectObject(dc, old);
+      const RECT& place = app->screen.layout.simulatorLabel;
+      const LONG left = (place.left + place.right - size.cx) / 2;
+      EXPECT_GT(size.cx, 0);
+      marks.push_back({"\"Simulator\"", RECT{left, place.top, left + size.cx, place.top + size.cy}, true});
+    }
     RECT replay{};
     if (HWND window = app->replayWindow.load(); window && GetWindowRect(window, &replay)) {
       MapWindowPoints(nullptr, app->mainWindow, reinterpret_cast<POINT*>(&replay), 2);
@@ -104,7 +120,7 @@ class BoxesInFlight : public cumulor_test::ProgramTest {
       for (LONG x = set.area.left; x < set.area.right; ++x) {
         const RECT pixel{x, y, x + 1, y + 1};
         bool taken = false;
-        for (std::int32_t n = 1; n <= kNavBoxLast && !taken; ++n) taken = set.on[n] && Meet(pixel, set.box[n].rect);
+        for (std::int32_t n = 1; n <= kNavBoxLast && !taken; ++n) taken = NavBoxShown(set, n) && Meet(pixel, set.box[n].rect);
         for (std::int32_t i = 0; i < set.keepClearCount && !taken; ++i) taken = Meet(pixel, set.keepClear[i]);
         free += taken ? 0 : 1;
       }
@@ -118,31 +134,30 @@ class BoxesInFlight : public cumulor_test::ProgramTest {
     MainLockGuard guard(*app);
     const NavBoxSet& set = app->navBoxes;
     std::string faults;
-    // The marks that must stay readable are covered by no box unless the set found no room for
-    // every box beside them (crowded), and a map a third of which is free has room.
-    const bool readable = !set.crowded;
+    // The marks that must stay readable are covered by no box: a box that finds no room beside
+    // them is left off (the set is crowded), and a map a third of which is free has room.
     if (set.crowded) {
       const double free = FreePart();
       if (free >= 1.0 / 3) faults += "crowded with " + std::to_string(free) + " of the map free; ";
     }
     const std::vector<Mark> found = Marks();
     for (std::int32_t a = 1; a <= kNavBoxLast; ++a) {
-      if (!set.on[a]) continue;
+      if (!NavBoxShown(set, a)) continue;
       const NavBox& b = set.box[a];
       const std::string name = "box " + std::to_string(a) + " at " + Text(b.rect);
       if (b.rect.left < set.area.left || b.rect.top < set.area.top || b.rect.right > set.area.right ||
           b.rect.bottom > set.area.bottom)
         faults += name + " leaves the map; ";
       for (std::int32_t c = a + 1; c <= kNavBoxLast; ++c)
-        if (set.on[c] && Meet(b.rect, set.box[c].rect))
+        if (NavBoxShown(set, c) && Meet(b.rect, set.box[c].rect))
           faults += name + " meets box " + std::to_string(c) + " at " + Text(set.box[c].rect) + "; ";
       // The marks the frame keeps the boxes clear of, as it last told the set, and those this test
       // finds itself; the ones that need not stay readable are kept clear while the map has room.
       for (std::int32_t i = 0; i < set.keepClearCount; ++i)
-        if ((marks || (readable && set.keepReadable[i])) && Meet(b.rect, set.keepClear[i]))
+        if ((marks || set.keepReadable[i]) && Meet(b.rect, set.keepClear[i]))
           faults += name + " covers mark " + std::to_string(i) + " at " + Text(set.keepClear[i]) + "; ";
       for (const auto& mark : found)
-        if ((marks || (readable && mark.readable)) && Meet(b.rect, mark.rect))
+        if ((marks || mark.readable) && Meet(b.rect, mark.rect))
           faults += name + " covers " + mark.name + " at " + Text(mark.rect) + "; ";
       if (b.measureDue) continue;
       const SIZE value = set.hooks.measure(b.valueFont ? b.valueFont : kNavBoxValueFontDefault, b.value, b.valueLength);
@@ -253,6 +268,104 @@ class BoxesInFlight : public cumulor_test::ProgramTest {
     for (const auto& shown : user.shown()) EXPECT_TRUE(shown.scripted) << ce::text::ToUtf8(shown.title);
   }
 };
+
+// Boxes switched on while the replay plays, in groups: each group in one visit to the box list, the
+// flight going on by a fix between the groups. Fifteen boxes with the four shown from the start.
+struct SwitchOnOrder {
+  const char* name;
+  std::vector<std::vector<std::int32_t>> groups;
+};
+
+std::vector<std::vector<std::int32_t>> OneByOne(std::vector<std::int32_t> boxes) {
+  std::vector<std::vector<std::int32_t>> groups;
+  for (const std::int32_t box : boxes) groups.push_back({box});
+  return groups;
+}
+
+const SwitchOnOrder kOrders[] = {
+    {"pages", {{4, 5, 6, 7, 8, 9, 10}, {11, 12, 13, 17}, {22, 23, 29, 32}}},
+    {"pages_backwards", {{22, 23, 29, 32}, {11, 12, 13, 17}, {4, 5, 6, 7, 8, 9, 10}}},
+    {"one_by_one", OneByOne({4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 17, 22, 23, 29, 32})},
+    {"one_by_one_backwards", OneByOne({32, 29, 23, 22, 17, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4})},
+};
+
+class BoxesInOrder : public BoxesInFlight,
+                     public ::testing::WithParamInterface<std::tuple<SwitchOnOrder, ce::display::ScreenSize>> {
+ protected:
+  // The final-glide box as the last frame drew it: there, and covered by no box (Faults).
+  void ExpectGlideBoxDrawn() {
+    MainLockGuard guard(*app);
+    EXPECT_FALSE(IsRectEmpty(&app->screen.glideAltitude));
+    EXPECT_FALSE(IsRectEmpty(&app->screen.glideMacCready));
+  }
+};
+
+TEST_P(BoxesInOrder, KeepTheReplayWindowTheGlideBoxAndTheirTitlesClear) {
+  const auto& [order, size] = GetParam();
+  ASSERT_TRUE(ce::display::SetScreenSize(size));
+  StartProgram();
+  ASSERT_TRUE(PumpUntil([&] { return cumulor::FirstFixHandled(*app) && app->navBoxes.ready; }));
+  {
+    MainLockGuard guard(*app);
+    SetMacCready(*app, 1.0f);  // the final-glide box shows its clock
+  }
+  auto& user = ce::scripted::User::Get();
+  user.AnswerDialog({Click(kIdLoggerPlayback)});
+  user.AnswerOpenFile(kDemoFlight);
+  SendMessageW(app->mainWindow, WM_COMMAND, kCmdLogger, 0);
+  Pump();
+  ASSERT_EQ(app->gps.replayActive, 1);
+  const std::string prefix = std::string("boxes_in_order_") + order.name + "_" + std::to_string(size.width) + "x" +
+                             std::to_string(size.height) + "_";
+  FlyOn(2, false);
+  int step = 0;
+  for (const auto& group : order.groups) {
+    // The box list, and in it each box's page and check, then OK.
+    std::vector<ce::scripted::Step> steps;
+    for (const std::int32_t box : group) {
+      steps.push_back(Select(kIdBoxTabs, (box - 1) / 10));
+      steps.push_back(Click(kIdFirstBoxCheck + (box - 1) % 10));
+    }
+    steps.push_back(Click(kIdBoxListOk));
+    user.AnswerDialog(steps);
+    SendMessageW(app->mainWindow, WM_COMMAND, kCmdBoxList, 0);
+    Pump();
+    for (const std::int32_t box : group) ASSERT_TRUE(app->navBoxes.on[box]) << box;
+    SCOPED_TRACE("after group " + std::to_string(step + 1));
+    FlyOn(1, false);
+    ExpectGlideBoxDrawn();
+    MainLockGuard guard(*app);  // the frame is not drawn while the picture is taken
+    EXPECT_TRUE(ce::display::SaveScreenshot(prefix + std::to_string(++step) + ".png"));
+  }
+  FlyOn(2, false);
+  // "End": the replay window closes, the simulator's glider flies on; the boxes left off while the
+  // window was there find room again where they can, the glide box still clear.
+  HWND replay = app->replayWindow.load();
+  ASSERT_NE(replay, nullptr);
+  user.AnswerBox(IDOK);  // "Playback finished"
+  SendMessageW(replay, WM_COMMAND, IDCANCEL, 0);
+  ASSERT_TRUE(PumpUntil([&] {
+    AdvanceClock(250);
+    return app->replayWindow.load() == nullptr && app->gps.replayActive == 0;
+  }));
+  SCOPED_TRACE("replay ended");
+  FlyOn(3, false);
+  ExpectGlideBoxDrawn();
+  {
+    MainLockGuard guard(*app);
+    EXPECT_TRUE(ce::display::SaveScreenshot(prefix + "ended.png"));
+  }
+  for (const auto& shown : user.shown()) EXPECT_TRUE(shown.scripted) << ce::text::ToUtf8(shown.title);
+}
+
+INSTANTIATE_TEST_SUITE_P(OrdersAndSizes, BoxesInOrder,
+                         ::testing::Combine(::testing::ValuesIn(kOrders),
+                                            ::testing::Values(ce::display::kPortrait, ce::display::kVga)),
+                         [](const auto& info) {
+                           const ce::display::ScreenSize size = std::get<1>(info.param);
+                           return std::string(std::get<0>(info.param).name) + "_" + std::to_string(size.width) +
+                                  "x" + std::to_string(size.height);
+                         });
 
 TEST_F(BoxesInFlight, ReplayedSwitchedOnOneAfterAnotherAt240x320) { Run(ce::display::kPortrait, Flight::kReplay); }
 TEST_F(BoxesInFlight, ReplayedSwitchedOnOneAfterAnotherAt480x640) { Run(ce::display::kVga, Flight::kReplay); }

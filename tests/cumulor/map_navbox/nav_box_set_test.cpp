@@ -207,7 +207,8 @@ bool Meet(const RECT& a, const RECT& b) {
 
 // Sixteen boxes arranged around the marks of the map: the rows pass over every mark while there is
 // room, over the readable ones alone when the others leave none, and when not even that is left
-// (crowded) the boxes still never meet one another.
+// (crowded) the boxes that find no room are left off: the others still never meet one another nor
+// a readable mark.
 TEST(NavBoxSet, ArrangedRowsPassOverTheMarksKeptClear) {
   struct Mark {
     RECT rect;
@@ -244,10 +245,20 @@ TEST(NavBoxSet, ArrangedRowsPassOverTheMarksKeptClear) {
     NavBoxSetActivate(*set);
     ExpectConsistent(*set);
     EXPECT_EQ(set->crowded, c.crowded ? 1 : 0);
+    std::int32_t leftOff = 0;
     for (std::int32_t n = 1; n <= 16; ++n) {
       const RECT& b = set->box[n].rect;
       SCOPED_TRACE(n);
-      for (std::int32_t m = n + 1; m <= 16; ++m) EXPECT_FALSE(Meet(b, set->box[m].rect)) << m;
+      if (set->leftOff[n]) {
+        ++leftOff;
+        continue;
+      }
+      for (std::int32_t m = n + 1; m <= 16; ++m) EXPECT_FALSE(NavBoxShown(*set, m) && Meet(b, set->box[m].rect)) << m;
+      for (const Mark& m : c.marks) {
+        if (m.readable) {
+          EXPECT_FALSE(Meet(b, m.rect)) << m.rect.left << "," << m.rect.top;
+        }
+      }
       if (c.crowded) continue;
       EXPECT_GE(b.left, kArea.left);
       EXPECT_GE(b.top, kArea.top);
@@ -262,25 +273,27 @@ TEST(NavBoxSet, ArrangedRowsPassOverTheMarksKeptClear) {
       // nothing was passed over.
       if (const std::int32_t left = NavLeft(set->box[n])) ExpectRightOf(*set, left, n);
     }
+    EXPECT_EQ(leftOff > 0, c.crowded);
   }
 }
 
 // A full map: boxes that do not fit into rows taken by number fit when the widest go first, and
-// a set with more boxes than the map holds stays on the map (crowded), its boxes meeting no mark
-// or other box where any room is left.
+// of a set with more boxes than the map holds the ones that find no room are left off (crowded):
+// the others stay on the map, meeting neither the readable mark nor one another. A left-off box is
+// neither drawn nor tapped, and comes back when a box switched off leaves room.
 TEST(NavBoxSet, AFullMapTakesTheWidestBoxesFirstAndKeepsEveryBoxOnIt) {
   struct Case {
     const char* name;
     RECT mark;                    // readable: leaves a strip along the bottom edge
     std::vector<int> valueChars;  // per box 1.. the value's characters, 35 pixels each
-    bool crowded;
-    bool boxesMeet;               // not even room clear of one another
+    std::int32_t leftOff;         // boxes the map has no room for
   };
   const Case cases[] = {
       // By number the two small boxes share the first row, and the second wide one finds no room.
-      {"two rows when the wide boxes go first", {0, 0, 480, 540}, {3, 3, 10, 10}, false, false},
-      {"a third wide box goes over the mark", {0, 0, 480, 540}, {3, 3, 10, 10, 10}, true, false},
-      {"more boxes than the map holds", {0, 0, 0, 0}, std::vector<int>(20, 10), true, true},
+      {"two rows when the wide boxes go first", {0, 0, 480, 540}, {3, 3, 10, 10}, 0},
+      {"a third wide box is left off", {0, 0, 480, 540}, {3, 3, 10, 10, 10}, 1},
+      // One 351 x 43 box a row: 13 rows 3 pixels apart, and one more in the room left above them.
+      {"more boxes than the map holds", {0, 0, 0, 0}, std::vector<int>(20, 10), 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -299,21 +312,45 @@ TEST(NavBoxSet, AFullMapTakesTheWidestBoxesFirstAndKeepsEveryBoxOnIt) {
     }
     NavBoxSetActivate(*set);
     ExpectConsistent(*set);
-    EXPECT_EQ(set->crowded, c.crowded ? 1 : 0);
-    bool met = false;
-    for (std::int32_t n = 1; n <= count; ++n) {
-      const RECT& b = set->box[n].rect;
-      SCOPED_TRACE(n);
-      EXPECT_GE(b.left, kArea.left);
-      EXPECT_GE(b.top, kArea.top);
-      EXPECT_LE(b.right, kArea.right);
-      EXPECT_LE(b.bottom, kArea.bottom);
-      if (!c.crowded) {
+    EXPECT_EQ(set->crowded, c.leftOff > 0 ? 1 : 0);
+    // The boxes left off, checking the shown ones.
+    auto shownClear = [&] {
+      std::int32_t leftOff = 0;
+      for (std::int32_t n = 1; n <= count; ++n) {
+        SCOPED_TRACE(n);
+        if (!set->on[n]) continue;
+        if (!NavBoxShown(*set, n)) {
+          ++leftOff;
+          continue;
+        }
+        const RECT& b = set->box[n].rect;
+        EXPECT_GE(b.left, kArea.left);
+        EXPECT_GE(b.top, kArea.top);
+        EXPECT_LE(b.right, kArea.right);
+        EXPECT_LE(b.bottom, kArea.bottom);
         EXPECT_FALSE(Meet(b, c.mark));
+        for (std::int32_t m = n + 1; m <= count; ++m) EXPECT_FALSE(NavBoxShown(*set, m) && Meet(b, set->box[m].rect)) << m;
       }
-      for (std::int32_t m = n + 1; m <= count; ++m) met = met || Meet(b, set->box[m].rect);
+      return leftOff;
+    };
+    EXPECT_EQ(shownClear(), c.leftOff);
+    if (c.leftOff == 0) continue;
+    // The pen finds no left-off box, even where it stood before.
+    std::int32_t off = 1;
+    while (NavBoxShown(*set, off)) ++off;
+    if (set->box[off].rect.right != 0) {
+      const POINT inside = Centre(set->box[off]);
+      NavBoxPenDown(*set, inside.x, inside.y);
+      EXPECT_NE(set->dragged, off);
+      NavBoxPenUp(*set, inside.x, inside.y);
     }
-    EXPECT_EQ(met, c.boxesMeet);
+    // A wide box switched off leaves room for one left off.
+    std::int32_t wide = 1;
+    while (!NavBoxShown(*set, wide) || c.valueChars[wide - 1] < 10) ++wide;
+    NavBoxSetOn(*set, wide, false);
+    ExpectConsistent(*set);
+    EXPECT_EQ(shownClear(), c.leftOff - 1);
+    EXPECT_EQ(set->crowded, c.leftOff > 1 ? 1 : 0);
   }
 }
 
