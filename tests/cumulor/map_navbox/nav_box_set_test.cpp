@@ -3,6 +3,7 @@
 // "NavBar" elements that must leave a consistent set.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
@@ -351,6 +352,71 @@ TEST(NavBoxSet, AFullMapTakesTheWidestBoxesFirstAndKeepsEveryBoxOnIt) {
     ExpectConsistent(*set);
     EXPECT_EQ(shownClear(), c.leftOff - 1);
     EXPECT_EQ(set->crowded, c.leftOff > 1 ? 1 : 0);
+  }
+}
+
+// Every box switched on one after another, in several orders, under a window over the top left and
+// beside a glide box, both of which must stay readable: no shown box ever meets either of them or
+// another box, and the boxes that find no room are left off. When the window closes, the boxes are
+// arranged anew around what is left, the same whatever order they came in.
+TEST(NavBoxSet, BoxesSwitchedOnInAnyOrderLeaveTheReadableMarksClear) {
+  constexpr RECT kWindow{0, 0, 320, 400};
+  constexpr RECT kGlide{380, 120, 480, 300};
+  std::vector<std::int32_t> ascending;
+  for (std::int32_t n = 4; n <= kNavBoxLast; ++n)
+    if (n != kNavBoxStart) ascending.push_back(n);
+  const std::vector<std::int32_t> descending(ascending.rbegin(), ascending.rend());
+  std::vector<std::int32_t> shuffled = ascending;
+  std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(86));
+  struct Order {
+    const char* name;
+    const std::vector<std::int32_t>& boxes;
+  };
+  const Order orders[] = {{"ascending", ascending}, {"descending", descending}, {"shuffled", shuffled}};
+  const std::uint8_t readable[2] = {1, 1};
+  auto shownClear = [](const NavBoxSet& set, const std::vector<RECT>& marks) {
+    std::string layout;
+    for (std::int32_t n = 1; n <= kNavBoxLast; ++n) {
+      if (!set.on[n]) continue;
+      if (!NavBoxShown(set, n)) {
+        layout += std::to_string(n) + " left off\n";
+        continue;
+      }
+      const RECT& b = set.box[n].rect;
+      SCOPED_TRACE(n);
+      EXPECT_GE(b.left, kArea.left);
+      EXPECT_GE(b.top, kArea.top);
+      EXPECT_LE(b.right, kArea.right);
+      EXPECT_LE(b.bottom, kArea.bottom);
+      for (const RECT& m : marks) EXPECT_FALSE(Meet(b, m)) << m.left << "," << m.top;
+      for (std::int32_t m = n + 1; m <= kNavBoxLast; ++m) EXPECT_FALSE(NavBoxShown(set, m) && Meet(b, set.box[m].rect)) << m;
+      layout += std::to_string(n) + " at " + std::to_string(b.left) + "," + std::to_string(b.bottom) + "\n";
+    }
+    return layout;
+  };
+  std::string first;
+  for (const Order& order : orders) {
+    SCOPED_TRACE(order.name);
+    auto set = NewSet();
+    for (std::int32_t n = 1; n <= kNavBoxLast; ++n) NavBoxSetValue(*set, n, u"88888888");  // 84 pixels wide
+    NavBoxSetActivate(*set);
+    const RECT marks[2] = {kWindow, kGlide};
+    NavBoxSetKeepClear(*set, marks, 2, readable);
+    for (const std::int32_t n : order.boxes) {
+      NavBoxSetOn(*set, n, true);
+      NavBoxSetKeepClear(*set, marks, 2, readable);  // the next frame
+      SCOPED_TRACE(n);
+      shownClear(*set, {kWindow, kGlide});
+    }
+    ExpectConsistent(*set);
+    ASSERT_EQ(set->crowded, 1);
+    // The window closes.
+    const RECT after[2] = {RECT{}, kGlide};
+    NavBoxSetKeepClear(*set, after, 2, readable);
+    ExpectConsistent(*set);
+    const std::string layout = shownClear(*set, {kGlide});
+    if (first.empty()) first = layout;
+    EXPECT_EQ(layout, first);
   }
 }
 
