@@ -437,7 +437,11 @@ void NavBoxLayout(NavBoxSet& set, bool dockAsYouGo) {
     set.crowded = 0;
     for (std::int32_t n = 1; n <= kNavBoxLast; ++n) {
       set.leftOff[n] = set.on[n] && plan.leftOff[n] ? 1 : 0;
-      if (set.leftOff[n]) set.crowded = 1;
+      if (!set.leftOff[n]) continue;
+      // No place at all: neither the pen nor a saved "NavBar" finds it where it stood before.
+      NavBox& b = set.box[n];
+      b.rect = b.titleRect = b.valueRect = b.unitRect = RECT{};
+      set.crowded = 1;
     }
   }
   // Arranged rows are chained anew once every box has its place (a box may follow one with a
@@ -447,13 +451,18 @@ void NavBoxLayout(NavBoxSet& set, bool dockAsYouGo) {
     for (std::int32_t n = 1; n <= kNavBoxLast; ++n)
       if (set.on[n]) NavBoxUndock(set, n, true);
   }
+  bool noRoom = false;  // a box never placed found no free place
   for (std::int32_t n = 1; n <= kNavBoxLast; ++n) {
     if (!NavBoxShown(set, n)) continue;
     NavBox& b = set.box[n];
     const RECT before = b.rect;
     if (set.allowDrag && before.right == 0) {
       // Never placed: near the area's centre, clear of the boxes placed, as a box switched on is.
-      const POINT at = NavBoxFreePlace(set, n);
+      POINT at{};
+      if (!NavBoxFindFreePlace(set, n, at)) {
+        noRoom = true;
+        at = POINT{(area.right - area.left) / 2 - 15, (area.bottom - area.top) / 2 - 10};
+      }
       NavBoxPlace(b, at.x, at.y, true);
     } else if (set.allowDrag) {
       std::int32_t x = b.rect.left;
@@ -481,6 +490,9 @@ void NavBoxLayout(NavBoxSet& set, bool dockAsYouGo) {
       if (NavBoxShown(set, n) && !NavLeft(set.box[n]) && !NavUpper(set.box[n])) NavBoxLayoutChain(set, n);
   }
   set.changed = 1;
+  // As for a box switched on: when the map holds no free place for it, the boxes go into rows,
+  // which take the least room, rather than one covering another.
+  if (noRoom && set.ready) NavBoxSetArrange(set);
 }
 
 bool NavBoxDockRight(NavBoxSet& set, std::int32_t to, std::int32_t box) {

@@ -345,6 +345,26 @@ TEST(NavBoxSet, AFullMapTakesTheWidestBoxesFirstAndKeepsEveryBoxOnIt) {
       EXPECT_NE(set->dragged, off);
       NavBoxPenUp(*set, inside.x, inside.y);
     }
+    {
+      // Saved and read back: every box that is on is shown again, none meeting another.
+      XmlNode parent("Settings");
+      NavBoxLayoutSave(*set, parent);
+      auto loaded = NewSet();
+      loaded->hooks.measure = set->hooks.measure;
+      NavBoxLayoutLoad(*loaded, *parent.FindChild("NavBar"));
+      for (std::int32_t n = 1; n <= count; ++n) {
+        const std::u16string value(static_cast<std::size_t>(c.valueChars[n - 1]), u'8');
+        NavBoxSetTexts(*loaded, n, u"", value.c_str(), u" ");
+      }
+      NavBoxSetActivate(*loaded);
+      ExpectConsistent(*loaded);
+      for (std::int32_t n = 1; n <= count; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(loaded->on[n], 1);
+        for (std::int32_t m = n + 1; m <= count && NavBoxShown(*loaded, n); ++m)
+          EXPECT_FALSE(NavBoxShown(*loaded, m) && Meet(loaded->box[n].rect, loaded->box[m].rect)) << m;
+      }
+    }
     // A wide box switched off leaves room for one left off.
     std::int32_t wide = 1;
     while (!NavBoxShown(*set, wide) || c.valueChars[wide - 1] < 10) ++wide;
