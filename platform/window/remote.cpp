@@ -1,23 +1,17 @@
 // Windows across the device's processes.
 //
-// Handles come from one counter in the device's runtime folder ("windows/next-handle", taken under
-// an advisory lock), so they are unique among all processes. Every window has a record file there
-// ("windows/w-<handle>": process, thread, top-level flag, the process's start time and the host's
-// boot id, class, title) that FindWindowW reads. Each process with windows listens on a Unix domain
-// socket (abstract name from the runtime folder and the process id); a post, send or foreground
-// request carries the handle, the message and its two integers. A send waits for the result; a
-// post is written and left to the other process, never waiting for it.
+// Each process with windows listens on a Unix domain socket (an abstract name made from the runtime
+// folder's device and inode numbers and the process id, listener_address.cpp); the windows are
+// found through their records (records.cpp). A post, send or foreground request carries the
+// handle, the message and its two integers. A send waits for the result; a post is written and
+// left to the other process, never waiting for it.
 //
 // Request (40 bytes, little-endian): u32 magic "WMSG", u32 kind (1 post, 2 send, 3 foreground),
 // u64 window, u32 message, u64 wParam, u64 lParam, u32 zero. Reply (12 bytes): u32 status (0 done,
 // 1 no such window, 2 refused: see cross_process_messages.h), u64 result.
 #include <errno.h>
-#include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <sys/file.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -29,23 +23,20 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
-#include <fstream>
 #include <functional>
-#include <limits>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/base/errors.h"
 #include "platform/base/wire.h"
-#include "platform/kernel/device_folder.h"
-#include "platform/kernel/process_identity.h"
 #include "platform/kernel/termination_point.h"
 #include "platform/text/utf.h"
 #include "platform/window/cross_process_messages.h"
+#include "platform/window/listener_address.h"
+#include "platform/window/records.h"
 #include "platform/window/window_internal.h"
 
 namespace ce::window {
@@ -63,97 +54,6 @@ constexpr int kPressedWaitMs = 1000;      // the same while the table is full or
 constexpr int kBackOffMs = 10;            // accepting rests this long when files or memory run out
 constexpr int kAcceptBatch = 64;          // connections accepted before the held ones are read again
 constexpr int kPostRoomMs = 200;          // how long a post waits for room in a full listening queue
-
-std::filesystem::path Folder() {
-  std::filesystem::path f = DeviceRuntimeFolder() / "windows";
-  std::error_code ec;
-  std::filesystem::create_directories(f, ec);
-  return f;
-}
-
-std::string RecordName(HWND hwnd) {
-  char name[32];
-  std::snprintf(name, sizeof name, "w-%016llx", static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(hwnd)));
-  return name;
-}
-
-std::string Escape(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    if (c == '%' || c == '\n' || c == '\r') {
-      char buf[4];
-      std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
-      out += buf;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-// A '%' not followed by two hex digits (a damaged record) stays as it is.
-std::string Unescape(const std::string& s) {
-  std::string out;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    int hi = s[i] == '%' && i + 2 < s.size() ? HexDigit(s[i + 1]) : -1;
-    int lo = hi >= 0 ? HexDigit(s[i + 2]) : -1;
-    if (lo >= 0) {
-      out += static_cast<char>(hi * 16 + lo);
-      i += 2;
-    } else {
-      out += s[i];
-    }
-  }
-  return out;
-}
-
-struct Record {
-  HWND handle = nullptr;
-  long pid = 0;
-  DWORD thread = 0;
-  bool top_level = false;
-  std::uint64_t start = 0;  // the process's start time; 0 in the records of earlier versions
-  std::string boot;         // the host's boot id then
-  std::u16string cls, title;
-};
-
-// The head line: handle (hex), pid, thread, top-level flag, start time, boot id. Earlier versions
-// wrote the first four only, and read the first four only.
-bool ReadRecord(const std::filesystem::path& file, Record& r) {
-  std::ifstream in(file);
-  std::string head, cls, title;
-  if (!std::getline(in, head) || !std::getline(in, cls) || !std::getline(in, title)) return false;
-  std::istringstream h(head);
-  unsigned long long handle = 0;
-  int top = 0;
-  if (!(h >> std::hex >> handle >> std::dec >> r.pid >> r.thread >> top)) return false;
-  if (!(h >> r.start >> r.boot)) {
-    r.start = 0;
-    r.boot.clear();
-  }
-  r.handle = reinterpret_cast<HWND>(static_cast<ULONG_PTR>(handle));
-  r.top_level = top != 0;
-  r.cls = text::FromUtf8(Unescape(cls));
-  r.title = text::FromUtf8(Unescape(title));
-  return true;
-}
-
-// The socket address of a process of this device.
-sockaddr_un AddressOf(long pid, socklen_t& length) {
-  sockaddr_un a{};
-  a.sun_family = AF_UNIX;
-  std::size_t hash = std::hash<std::string>()(std::filesystem::absolute(DeviceRuntimeFolder()).string());
-  int n = std::snprintf(a.sun_path + 1, sizeof a.sun_path - 1, "ce-windows-%zx-%ld", hash, pid);
-  length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + n);
-  return a;
-}
 
 bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes) {
   std::size_t done = 0;
@@ -238,47 +138,6 @@ class Socket {
  private:
   int fd_;
 };
-
-// Whether a process listens for window requests on the socket of `pid` (a connection is taken, or
-// would be once the listener's queue has room).
-bool Listening(long pid) {
-  Socket probe(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-  if (probe.fd() < 0) return false;
-  socklen_t length;
-  const sockaddr_un a = AddressOf(pid, length);
-  int r;
-  do r = connect(probe.fd(), reinterpret_cast<const sockaddr*>(&a), length);
-  while (r != 0 && errno == EINTR);
-  return r == 0 || errno == EAGAIN;
-}
-
-// Whether the process that wrote a record still runs. A pid alone does not say so: after a crash,
-// a power cut or a host restart the records stay while pids are handed out again, and an unrelated
-// process may hold the number. A record names its process by the start time and the boot; one of
-// an earlier version, which names neither, is alive while a process of this device listens on its
-// pid's window socket (an unrelated process does not).
-bool RecordAlive(const Record& r) {
-  if (r.pid <= 0 || r.pid > std::numeric_limits<std::int32_t>::max()) return false;
-  if (r.start != 0 && !r.boot.empty()) {
-    return r.boot == kernel::BootId() &&
-           kernel::ProcessRuns(kernel::ProcessIdentity{static_cast<std::int32_t>(r.pid), r.start});
-  }
-  if (r.pid == kernel::CurrentPid()) return false;  // this process writes whole records
-  if (kill(static_cast<pid_t>(r.pid), 0) != 0 && errno == ESRCH) return false;
-  return Listening(r.pid);
-}
-
-// The record of `hwnd` when its process runs; a record whose process has ended is removed, by
-// whichever process meets it first.
-bool LiveRecord(HWND hwnd, Record& r) {
-  if (!hwnd) return false;
-  const std::filesystem::path file = Folder() / RecordName(hwnd);
-  if (!ReadRecord(file, r)) return false;
-  if (RecordAlive(r)) return true;
-  std::error_code ec;
-  std::filesystem::remove(file, ec);
-  return false;
-}
 
 void Serve(int fd, const std::uint8_t (&req)[kRequestSize]) {
   {
@@ -578,27 +437,33 @@ void Listen(int listener, ListenerState& held) {
   }
 }
 
-// Starts this process's listener for the current device folder (once per folder).
-void EnsureServer() {
+}  // namespace
+
+// Starts this process's listener for the current device (once per device: every path to one
+// folder names one address).
+bool EnsureServer() {
   static std::mutex m;
   static std::set<std::string> serving;
   // Never destroyed, like what it holds (see ListenerState).
   static auto* listeners = new std::vector<std::unique_ptr<ListenerState>>;
   std::lock_guard<std::mutex> lock(m);
-  std::string folder = std::filesystem::absolute(DeviceRuntimeFolder()).string();
-  if (serving.count(folder)) return;
-  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0) return;
   socklen_t length;
-  sockaddr_un a = AddressOf(getpid(), length);
+  sockaddr_un a = ListenerAddress(getpid(), length);
+  const std::string name(a.sun_path + 1, length - offsetof(sockaddr_un, sun_path) - 1);
+  if (serving.count(name)) return true;
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return false;
   if (bind(fd, reinterpret_cast<sockaddr*>(&a), length) != 0 || listen(fd, SOMAXCONN) != 0) {
     close(fd);
-    return;
+    return false;
   }
-  serving.insert(folder);
+  serving.insert(name);
   ListenerState* held = listeners->emplace_back(std::make_unique<ListenerState>()).get();
   std::thread([fd, held] { Listen(fd, *held); }).detach();
+  return true;
 }
+
+namespace {
 
 // One request to the process that owns `hwnd`; false when there is none or it does not answer.
 // A send that gave up because its time-out passed sets `*timed_out`. A post is done once its
@@ -606,8 +471,10 @@ void EnsureServer() {
 // or busy would hold this thread back), and it is served in the order it came.
 bool Request(HWND hwnd, std::uint32_t kind, UINT msg, WPARAM wparam, LPARAM lparam, LRESULT* result,
              DWORD timeout_ms = INFINITE, bool* timed_out = nullptr, bool* refused = nullptr) {
+  // The record's process must run; whether it listens on this device's address is seen by
+  // connecting there.
   Record rec;
-  if (!LiveRecord(hwnd, rec) || rec.pid == getpid()) return false;
+  if (!LiveRecord(hwnd, rec, Liveness::kRuns) || rec.pid == getpid()) return false;
   // Refused here as the other process would refuse it (a post hears no answer), and told so.
   if ((kind == kPost || kind == kSend) && !AcceptedFromAnotherProcess(rec.cls, msg, wparam, lparam)) {
     if (refused) *refused = true;
@@ -627,8 +494,11 @@ bool Request(HWND hwnd, std::uint32_t kind, UINT msg, WPARAM wparam, LPARAM lpar
   const int fd = socket_fd.fd();
   if (fd < 0) return false;
   socklen_t length;
-  sockaddr_un a = AddressOf(rec.pid, length);
+  sockaddr_un a = ListenerAddress(rec.pid, length);
   if (!ConnectPatiently(fd, a, length, patience)) {
+    // Nobody listens there: the record is a copy of a running device's (its process serves the
+    // original folder), or its process is ending. Either way it names no window of this device.
+    if (errno == ECONNREFUSED || errno == ENOENT) DropRecord(hwnd, rec.pid);
     if (timed_out) *timed_out = patience.limit_ms && patience.waited >= patience.limit_ms;
     return false;
   }
@@ -659,150 +529,7 @@ bool Request(HWND hwnd, std::uint32_t kind, UINT msg, WPARAM wparam, LPARAM lpar
   return true;
 }
 
-// Why `folder` is missing: the error of making its first missing ancestor (read-only, full), or
-// ENOENT when that can be made after all.
-int WhyNoFolder(const std::filesystem::path& folder) {
-  std::filesystem::path missing = folder;
-  std::error_code ec;
-  while (missing.has_parent_path() && missing.parent_path() != missing &&
-         !std::filesystem::exists(missing.parent_path(), ec))
-    missing = missing.parent_path();
-  return mkdir(missing.c_str(), 0755) == 0 || errno == EEXIST ? ENOENT : errno;
-}
-
-std::mutex& PublishMutex() {
-  static auto* m = new std::mutex;
-  return *m;
-}
-
 }  // namespace
-
-HWND AllocateHandle(DWORD* error) {
-  static std::atomic<std::uint64_t> fallback{0};
-  std::uint64_t value = 0;
-  int failure = 0;
-  std::filesystem::path file = Folder() / "next-handle";
-  int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd >= 0 && flock(fd, LOCK_EX) == 0) {
-    char buf[32] = {};
-    ssize_t n = pread(fd, buf, sizeof buf - 1, 0);
-    const bool counted = n > 0;
-    if (counted) value = std::strtoull(buf, nullptr, 10);
-    ++value;
-    // Rewritten in place at a fixed width (every count fits in 20 digits, wider than any value
-    // written before), never truncated first: on a full disk the freed block could be taken by
-    // another writer before the new count lands, and the counter would start again at 1, handing
-    // out handles still in use. Overwriting the file's own block needs no room; a write that fails
-    // all the same is reported, and no handle is handed out.
-    int len = std::snprintf(buf, sizeof buf, "%020llu\n", static_cast<unsigned long long>(value));
-    ssize_t written = 0;
-    do written = pwrite(fd, buf, static_cast<size_t>(len), 0);
-    while (written < 0 && errno == EINTR);
-    if (written != len) {
-      failure = written < 0 ? errno : ENOSPC;
-      // A counter that was never written has handed out nothing: this process falls back on its
-      // own range, as when there is no shared folder. One that has must not be passed over.
-      value = 0;
-      if (!counted) failure = 0;
-    }
-    flock(fd, LOCK_UN);
-  }
-  if (fd >= 0) close(fd);
-  if (failure != 0) {
-    *error = failure == ENOSPC || failure == EDQUOT || failure == EFBIG ? ERROR_DISK_FULL : ERROR_WRITE_FAULT;
-    return nullptr;
-  }
-  if (value == 0) value = (static_cast<std::uint64_t>(getpid()) << 20) + ++fallback;  // no shared folder
-  return reinterpret_cast<HWND>(static_cast<ULONG_PTR>(0x20000 + value * 4));
-}
-
-DWORD Publish(const Window& w) {
-  EnsureServer();
-  std::lock_guard<std::mutex> lock(PublishMutex());
-  std::filesystem::path folder = Folder();
-  std::filesystem::path file = folder / RecordName(w.handle);
-  std::filesystem::path temp = folder / (RecordName(w.handle) + ".new");
-  std::ostringstream record;
-  record << std::hex << reinterpret_cast<ULONG_PTR>(w.handle) << std::dec << ' ' << getpid() << ' ' << w.thread << ' '
-         << (w.parent ? 0 : 1) << ' ' << kernel::ThisProcessIdentity().start << ' ' << kernel::BootId() << '\n'
-         << Escape(text::ToUtf8(w.cls->name)) << '\n'
-         << Escape(text::ToUtf8(w.text)) << '\n';
-  const std::string bytes = record.str();
-  // Written aside and renamed: the record in place is always whole, and one that cannot be
-  // written whole leaves no empty or cut file behind.
-  int error = 0;
-  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = errno;
-  } else {
-    for (std::size_t done = 0; done < bytes.size() && error == 0;) {
-      const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-      if (n > 0) done += static_cast<std::size_t>(n);
-      else if (n == 0) error = ENOSPC;
-      else if (errno != EINTR) error = errno;
-    }
-    if (close(fd) != 0 && error == 0) error = errno;
-  }
-  if (error == 0 && rename(temp.c_str(), file.c_str()) != 0) error = errno;
-  if (error == 0) return ERROR_SUCCESS;
-  unlink(temp.c_str());
-  if (error == ENOENT) error = WhyNoFolder(folder);
-  if (error == ENOSPC || error == EDQUOT || error == EFBIG) return ERROR_DISK_FULL;
-  if (error == EROFS || error == EACCES || error == EPERM) return ERROR_ACCESS_DENIED;
-  return ERROR_WRITE_FAULT;
-}
-
-void Unpublish(HWND hwnd) {
-  std::lock_guard<std::mutex> lock(PublishMutex());
-  std::error_code ec;
-  std::filesystem::remove(Folder() / RecordName(hwnd), ec);
-}
-
-HWND FindRemoteWindow(const std::u16string* cls, const std::u16string* title) {
-  std::error_code ec;
-  HWND best = nullptr;
-  for (const auto& entry : std::filesystem::directory_iterator(Folder(), ec)) {
-    std::string name = entry.path().filename().string();
-    if (name.rfind("w-", 0) != 0 || name.size() != 18) continue;
-    Record r;
-    if (!ReadRecord(entry.path(), r)) {
-      // Records are renamed into place whole: one that does not read (an empty one an earlier
-      // version left on a full folder) names no window.
-      std::filesystem::remove(entry.path(), ec);
-      continue;
-    }
-    // Every record met is judged, not only those asked for: the ones whose process has ended go.
-    if (!RecordAlive(r)) {
-      std::filesystem::remove(entry.path(), ec);
-      continue;
-    }
-    if (r.pid == getpid() || !r.top_level) continue;
-    if (cls && !NamesEqual(r.cls, *cls)) continue;
-    if (title && r.title != *title) continue;
-    // The newest window of the class wins.
-    if (reinterpret_cast<ULONG_PTR>(r.handle) > reinterpret_cast<ULONG_PTR>(best)) best = r.handle;
-  }
-  return best;
-}
-
-bool RemoteWindowExists(HWND hwnd) {
-  Record r;
-  return LiveRecord(hwnd, r) && r.pid != getpid();
-}
-
-bool RemoteWindowClass(HWND hwnd, std::u16string& cls) {
-  Record r;
-  if (!LiveRecord(hwnd, r) || r.pid == getpid()) return false;
-  cls = r.cls;
-  return true;
-}
-
-DWORD RemoteWindowThreadProcess(HWND hwnd, LPDWORD process_id) {
-  Record r;
-  if (!LiveRecord(hwnd, r)) return 0;
-  if (process_id) *process_id = static_cast<DWORD>(r.pid);
-  return r.thread;
-}
 
 bool RemotePost(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, bool* refused) {
   return Request(hwnd, kPost, msg, wparam, lparam, nullptr, INFINITE, nullptr, refused);

@@ -30,6 +30,7 @@
 #include "platform/testing/device_process.h"
 #include "platform/testing/folder_states.h"
 #include "platform/text/utf.h"
+#include "platform/window/listener_address.h"
 #include "tests/platform/window/window_fixture.h"
 
 extern char** environ;
@@ -324,12 +325,10 @@ namespace {
 
 // A socket connected to the window listener of process `pid` (this one's by default), or -1.
 int ConnectToListener(long pid = getpid()) {
-  sockaddr_un a{};
-  a.sun_family = AF_UNIX;
-  std::size_t hash = std::hash<std::string>()(std::filesystem::absolute(ce::DeviceRuntimeFolder()).string());
-  int n = std::snprintf(a.sun_path + 1, sizeof a.sun_path - 1, "ce-windows-%zx-%ld", hash, pid);
+  socklen_t length;
+  const sockaddr_un a = ce::window::ListenerAddress(pid, length);
   int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&a), static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + n)) != 0) {
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&a), length) != 0) {
     close(fd);
     return -1;
   }

@@ -55,6 +55,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/device_folder.h"
 #include "platform/kernel/last_error.h"
+#include "platform/window/listener_address.h"
 #include "platform/window/window.h"
 
 namespace {
@@ -149,19 +150,9 @@ int Sends(int count, int ms) {
   return 0;
 }
 
-// The address of the window listener of process `pid` on this device.
-sockaddr_un ListenerOf(long pid, socklen_t& length) {
-  sockaddr_un a{};
-  a.sun_family = AF_UNIX;
-  const std::size_t hash = std::hash<std::string>()(std::filesystem::absolute(ce::DeviceRuntimeFolder()).string());
-  const int n = std::snprintf(a.sun_path + 1, sizeof a.sun_path - 1, "ce-windows-%zx-%ld", hash, pid);
-  length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + n);
-  return a;
-}
-
 int Flood(long pid, int ms) {
   socklen_t length;
-  const sockaddr_un a = ListenerOf(pid, length);
+  const sockaddr_un a = ce::window::ListenerAddress(pid, length);
   long connections = 0;
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (std::chrono::steady_clock::now() < end) {
@@ -177,7 +168,7 @@ int Flood(long pid, int ms) {
 
 int HalfSent(long pid, int count) {
   socklen_t length;
-  const sockaddr_un a = ListenerOf(pid, length);
+  const sockaddr_un a = ce::window::ListenerAddress(pid, length);
   std::vector<int> held;
   for (bool first = true;; first = false) {
     for (int fd : held) close(fd);
