@@ -3,6 +3,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -909,4 +910,175 @@ TEST_F(WindowListenerTest, OneProcessHoldingHalfSentConnectionsLocksNoOneOut) {
 // place of one of theirs, and their half-sent requests are given a short time.
 TEST_F(WindowListenerTest, SeveralProcessesHoldingHalfSentConnectionsLockNoOneOut) {
   ExpectHalfSentConnectionsLockNoOneOut(device_folder(), 6, 50);
+}
+
+namespace {
+
+// A folder beside the test's device folder, removed with everything in it when the object goes.
+class SiblingFolder {
+ public:
+  explicit SiblingFolder(const std::string& suffix) {
+    path_ = ce::DeviceFolder();
+    path_ += suffix;
+  }
+  ~SiblingFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  SiblingFolder(const SiblingFolder&) = delete;
+  SiblingFolder& operator=(const SiblingFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The window records of the current device that are files (those a lookup may remove).
+std::vector<std::filesystem::path> RecordFiles() {
+  std::vector<std::filesystem::path> out;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(ce::DeviceRuntimeFolder() / "windows", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("w-", 0) == 0 && name.size() == 18 && entry.is_regular_file()) out.push_back(entry.path());
+  }
+  return out;
+}
+
+}  // namespace
+
+// The device folder reached through a symlink, or by a path with "." and ".." in it, is the same
+// device: windows made through one path are found, sent and posted to through another, both ways.
+TEST_F(CrossProcessTest, EveryPathToTheFolderReachesOneDevice) {
+  const HostWindows host(HostProc);
+  ASSERT_TRUE(host.made());
+  const std::filesystem::path real = device_folder();
+  const std::filesystem::path link = real / "again";  // a link to the folder itself, inside it
+  std::filesystem::create_directory_symlink(".", link);
+  std::filesystem::create_directories(real / "root");
+  const std::filesystem::path dotted = real / "root" / "." / "..";
+  const struct {
+    const char* what;
+    std::filesystem::path ours, theirs;
+  } cases[] = {
+      {"the other through a link", real, link},
+      {"the other by a path with dots", real, dotted},
+      {"this one through a link", link, real},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ce::SetDeviceFolder(c.ours);
+    Peer peer(c.theirs);
+    const HWND theirs = ReadyHandle(peer.Line());
+    ASSERT_NE(theirs, nullptr);
+    EXPECT_EQ(FindWindowW(u"PeerWindow", nullptr), theirs);
+    EXPECT_EQ(SendMessageW(theirs, WM_USER + 7, 21, 0), 42);
+    // The other finds this process's window and sends to it while this one waits for its answer.
+    EXPECT_EQ(SendMessageW(theirs, WM_USER + 8, 4, 0), 41);
+    EXPECT_TRUE(PostMessageW(theirs, WM_CLOSE, 0, 0));
+    EXPECT_EQ(peer.Wait(), 3);
+    EXPECT_EQ(FindWindowW(u"PeerWindow", nullptr), nullptr);
+  }
+  ce::SetDeviceFolder(real);
+}
+
+// A copy of a running device's folder (a backup, cp -a) holds the records of processes that run
+// and serve the original folder only: on the copy they name no window, and go when met; a process
+// started on the copy is a window of the copy alone, and the original's windows stay.
+TEST_F(CrossProcessTest, ACopyOfARunningDeviceHoldsNoneOfItsWindows) {
+  const HostWindows host(HostProc);
+  ASSERT_TRUE(host.made());
+  Peer peer(device_folder());
+  const HWND theirs = ReadyHandle(peer.Line());
+  ASSERT_NE(theirs, nullptr);
+  const SiblingFolder copy("-copy");
+  std::filesystem::copy(device_folder(), copy.path(), std::filesystem::copy_options::recursive);
+
+  ce::SetDeviceFolder(copy.path());
+  ASSERT_EQ(RecordFiles().size(), 2u);
+  // A post finds nobody listening on the copy's address, and the record goes.
+  EXPECT_FALSE(PostMessageW(theirs, WM_USER + 5, 1, 2));
+  EXPECT_EQ(SendMessageW(theirs, WM_USER + 7, 21, 0), 0);
+  EXPECT_FALSE(IsWindow(theirs));
+  EXPECT_EQ(FindWindowW(u"PeerWindow", nullptr), nullptr);
+  EXPECT_TRUE(RecordFiles().empty());  // this process's copied record went too
+  Peer on_copy(copy.path());
+  const HWND there = ReadyHandle(on_copy.Line());
+  ASSERT_NE(there, nullptr);
+  EXPECT_EQ(FindWindowW(u"PeerWindow", nullptr), there);
+  EXPECT_EQ(SendMessageW(there, WM_USER + 7, 5, 0), 10);
+
+  ce::SetDeviceFolder(device_folder());
+  EXPECT_EQ(FindWindowW(u"PeerWindow", nullptr), theirs);
+  EXPECT_EQ(SendMessageW(theirs, WM_USER + 8, 4, 0), 41);
+}
+
+// Among the records, only small regular files are read: a pipe, a link to a device that never
+// ends, a directory, a link to a live record and a file of a megabyte name no window. Lookups pass
+// them at once (none waits on the pipe or reads the device), leave them where they are, and find
+// the live windows; a long title is cut in its record, which stays small and found.
+TEST_F(CrossProcessTest, OnlySmallRegularFilesAreRecords) {
+  const HostWindows host(HostProc);
+  ASSERT_TRUE(host.made());
+  Peer peer(device_folder());
+  const HWND theirs = ReadyHandle(peer.Line());
+  ASSERT_NE(theirs, nullptr);
+  const auto handle = [](ULONG_PTR value) { return reinterpret_cast<HWND>(value); };
+  const HWND pipe = handle(0x7F000000), zero = handle(0x7F000004), folder = handle(0x7F000008),
+             linked = handle(0x7F00000C), big = handle(0x7F000010);
+  ASSERT_EQ(mkfifo(RecordOf(pipe).c_str(), 0644), 0);
+  std::filesystem::create_symlink("/dev/zero", RecordOf(zero));
+  std::filesystem::create_directories(RecordOf(folder) / "inside");
+  std::filesystem::create_symlink(RecordOf(theirs), RecordOf(linked));
+  {
+    RecordText record = ReadRecordText(RecordOf(theirs));
+    record.head[0] = "7f000010";
+    record.rest = "PeerWindow\n" + std::string(1 << 20, 'x') + "\n";
+    WriteRecordText(RecordOf(big), record);
+  }
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(FindWindowW(u"PeerWindow", nullptr), theirs);
+  for (HWND odd : {pipe, zero, folder, linked, big}) {
+    SCOPED_TRACE(RecordOf(odd).filename().string());
+    EXPECT_FALSE(IsWindow(odd));
+    EXPECT_FALSE(PostMessageW(odd, WM_USER + 5, 1, 2));
+    EXPECT_EQ(SendMessageW(odd, WM_USER + 7, 21, 0), 0);
+    WCHAR cls[32] = {};
+    EXPECT_EQ(GetClassNameW(odd, cls, 32), 0);
+    std::error_code ec;
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(RecordOf(odd), ec)));
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+  // The other process looks past them too, to this one's window, whose title is now far longer
+  // than a record holds.
+  EXPECT_TRUE(SetWindowTextW(host.last(), std::u16string(6000, u'\u00e9').c_str()));
+  EXPECT_LE(std::filesystem::file_size(RecordOf(host.last())), 4096u);
+  EXPECT_EQ(SendMessageW(theirs, WM_USER + 8, 4, 0), 41);
+  EXPECT_EQ(FindWindowW(u"PeerWindow", nullptr), theirs);
+}
+
+// A counter emptied, zeroed, wound back or spoiled never hands out a handle a live window holds,
+// in this process or another.
+TEST_F(CrossProcessTest, ANewHandleIsNeverOneInUse) {
+  const HostWindows host(HostProc, 2);
+  ASSERT_TRUE(host.made());
+  Peer peer(device_folder());
+  const HWND theirs = ReadyHandle(peer.Line());
+  ASSERT_NE(theirs, nullptr);
+  std::vector<HWND> in_use{theirs, host.last()};
+  const std::filesystem::path counter = ce::DeviceRuntimeFolder() / "windows" / "next-handle";
+  for (const char* text : {"", "0\n", "00000000000000000001\n", "x\n"}) {
+    SCOPED_TRACE(std::string("counter \"") + text + "\"");
+    std::ofstream(counter, std::ios::trunc) << text;
+    const HWND made = Make();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(std::count(in_use.begin(), in_use.end(), made), 0);
+    in_use.push_back(made);
+    std::ofstream(counter, std::ios::trunc) << text;
+    Peer another(device_folder());
+    const HWND theirs_now = ReadyHandle(another.Line());
+    ASSERT_NE(theirs_now, nullptr);
+    EXPECT_EQ(std::count(in_use.begin(), in_use.end(), theirs_now), 0);
+    in_use.push_back(theirs_now);
+    EXPECT_EQ(SendMessageW(theirs, WM_USER + 7, 21, 0), 42);
+  }
 }
