@@ -172,9 +172,20 @@ void ScanCommandLine(const WCHAR* commandLine, std::int32_t& simulator, std::uin
 
 int WinMain(HINSTANCE instance, HINSTANCE, const WCHAR* commandLine, int) {
   // The running instance is found by its class alone: its title changes during a flight replay.
-  if (HWND running = FindWindowW(kMainClass, nullptr)) {
-    SetForegroundWindow(running);
-    return 0;
+  // One that ended before it came forward counts as none; one that does not answer is told, and
+  // this start fails rather than run a second flight computer on the same files.
+  for (int tries = 0; tries < 3; ++tries) {
+    HWND running = FindWindowW(kMainClass, nullptr);
+    if (!running) break;
+    if (SetForegroundWindow(running)) return 0;
+    if (FindWindowW(kMainClass, nullptr) == running) {
+      DWORD pid = 0;
+      GetWindowThreadProcessId(running, &pid);
+      const std::string number = std::to_string(pid);
+      TellCannotStart(u"Cumulor already runs on this device (process " + std::u16string(number.begin(), number.end()) +
+                      u") and does not answer.");
+      return 1;
+    }
   }
   std::int32_t simulator = 0;
   std::uint8_t noChooser = 0;

@@ -18,8 +18,9 @@ HANDLE AbortEvent();
 // The main window's title buffer ("Cumulor"); another module may change it while a flight runs.
 WCHAR* MainTitle();
 
-// Returns the last message's wParam, 0 when another instance runs, or 1 when start-up fails (its
-// reason told on standard error and, when a box can be shown, in the own message box).
+// Returns the last message's wParam, 0 when another instance runs (and came forward), or 1 when
+// start-up fails or the running instance does not answer (the reason told on standard error and,
+// when a box can be shown, in the own message box).
 int WinMain(HINSTANCE instance, HINSTANCE previous, const WCHAR* commandLine, int show);
 // The simulator ('s') and no-chooser ('x') letters of a command line (lower case, anywhere).
 void ScanCommandLine(const WCHAR* commandLine, std::int32_t& simulator, std::uint8_t& noChooser);

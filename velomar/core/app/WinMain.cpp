@@ -2,6 +2,7 @@
 
 #include "platform/shell/launch.h"
 #include "platform/text/scan.h"
+#include "platform/text/utf.h"
 #include "platform/window/window.h"
 #include "teskautils/TeskaUtils.h"
 #include "velomar/core/CannotStart.h"
@@ -28,29 +29,44 @@ void ExitSequence() {
 
 namespace velomar {
 
-void HandOverCommandLine(HWND running, const std::u16string& command_line) {
+bool HandOverCommandLine(HWND running, const std::u16string& command_line) {
   if (command_line.empty()) {
-    SetForegroundWindow(running);
+    if (!SetForegroundWindow(running)) return false;
     ShowWindow(running, SW_SHOW);
-  } else if (command_line.find(u"timer_notification") != std::u16string::npos) {
+    return true;
+  }
+  if (command_line.find(u"timer_notification") != std::u16string::npos) {
     int mgr_id = 0, notification_id = 0;
     // A line that does not give both numbers is nobody's notification: nothing is posted.
     if (swscanf(command_line.c_str(), u"timer_notification_%02d_%02d", &mgr_id, &notification_id) == 2) {
-      PostMessageW(running, WM_TIMER_NOTIFICATION, static_cast<WPARAM>(mgr_id), static_cast<LPARAM>(notification_id));
+      return PostMessageW(running, WM_TIMER_NOTIFICATION, static_cast<WPARAM>(mgr_id),
+                          static_cast<LPARAM>(notification_id)) != FALSE;
     }
   } else if (command_line == u"iddle_notification") {
-    PostMessageW(running, WM_IDLE_NOTIFICATION, 0, 0);
+    return PostMessageW(running, WM_IDLE_NOTIFICATION, 0, 0) != FALSE;
   }
+  return true;
 }
 
 }  // namespace velomar
 
 int WinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR command_line, int show) {
   const std::u16string line = command_line ? std::u16string(command_line) : std::u16string();
+  // A hand-over the running instance does not take: it may have ended meanwhile (then this start
+  // goes on as if there were none), or it does not answer (then this one says so and fails: two
+  // instances would work on one device's files).
   HWND running = FindWindowW(u"MainWindow", nullptr);
-  if (running != nullptr && IsWindow(running)) {
-    velomar::HandOverCommandLine(running, line);
-    return 0;
+  for (int tries = 0; running != nullptr && IsWindow(running); ++tries) {
+    if (velomar::HandOverCommandLine(running, line)) return 0;
+    HWND again = FindWindowW(u"MainWindow", nullptr);
+    if (again == running || (again != nullptr && tries == 2)) {
+      DWORD pid = 0;
+      GetWindowThreadProcessId(again, &pid);
+      velomar::TellCannotStart(u"Velomar already runs on this device (process " +
+                               ce::text::FromUtf8(std::to_string(pid)) + u") and does not answer.");
+      return 1;
+    }
+    running = again;
   }
   int code = 0;
   if (line.empty()) {
