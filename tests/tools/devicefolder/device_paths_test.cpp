@@ -1,0 +1,221 @@
+// The device's programs on a folder reached by another path, on a copy of a running device, and
+// beside entries among the window records that are no records. Through a symlink Velomar is the
+// one running instance: devicectl sends and posts to it there, and a second start brings it
+// forward. On a copy made while Velomar and Cumulor run, each starts as an instance of the copy,
+// shows its window and answers, while the originals run on. A pipe, a link to a device that never
+// ends and a folder among the records hold neither Velomar's start nor devicectl.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "cumulor/setup/CumulorInstall.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/images.h"
+#include "platform/kernel/device_folder.h"
+#include "platform/testing/device_process.h"
+#include "platform/testing/device_test.h"
+#include "platform/window/window.h"
+#include "velomar/data/DataInstall.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kVelomarExitCommand = "1234";  // Velomar's Exit command (WM_COMMAND)
+
+// Whether `file` holds a whole image (a program writes its screenshot in place).
+bool HoldsImage(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), {}};
+  HBITMAP image = bytes.empty() ? nullptr : ce::gdi::BitmapFromImageData(bytes.data(), bytes.size());
+  if (image) DeleteObject(image);
+  return image != nullptr;
+}
+
+struct DeviceProgram {
+  const char* name;
+  std::function<bool()> install;
+  const WCHAR* path;
+  const char16_t* args;
+  const WCHAR* window_class;
+};
+
+const DeviceProgram kVelomar{"velomar", [] { return velomar::InstallVelomar(); }, velomar::kProgramPath, u"",
+                             u"MainWindow"};
+const DeviceProgram kCumulor{"cumulor",
+                             [] { return cumulor::InstallDataFiles() && cumulor::SeedSettings() && cumulor::InstallProgram(); },
+                             cumulor::kProgramPath, u" /sx", u"Cumulor"};
+
+class DevicePaths : public ce::testing::DeviceTest {
+ protected:
+  void TearDown() override {
+    for (PROCESS_INFORMATION& pi : started_) {
+      if (pi.hProcess && ce::testing::WaitForExit(pi.hProcess, 0) == -1) {
+        TerminateProcess(pi.hProcess, 9);
+        ce::testing::WaitForExit(pi.hProcess, 60000);
+      }
+      ce::testing::CloseProcessHandles(pi);
+    }
+    ::unsetenv("CE_SCREENSHOT");
+    ::unsetenv("CE_USER_SCRIPT");
+    ce::SetDeviceFolder(device_folder());
+    DeviceTest::TearDown();
+  }
+
+  // A device of its own below the test's folder, with `programs` installed; it is the current one.
+  fs::path Installed(const char* name, std::initializer_list<DeviceProgram> programs) {
+    const fs::path device = device_folder() / name;
+    fs::create_directories(device / "root");
+    ce::SetDeviceFolder(device);
+    for (const DeviceProgram& p : programs) EXPECT_TRUE(p.install()) << p.name;
+    return device;
+  }
+
+  // Starts the program on the current device, its screenshot (when it writes one) at `shot`, its
+  // boxes answered by `script`; its process information, or null handles. Ended at the test's end.
+  PROCESS_INFORMATION Start(const DeviceProgram& p, const fs::path& shot, const std::string& script = "") {
+    const fs::path script_file = device_folder() / (std::string(p.name) + "-script.txt");
+    std::ofstream(script_file) << script;
+    ::setenv("CE_USER_SCRIPT", script_file.c_str(), 1);
+    ::setenv("CE_SCREENSHOT", shot.c_str(), 1);
+    PROCESS_INFORMATION pi = ce::testing::StartDeviceProgram(p.path, p.args);
+    ::unsetenv("CE_SCREENSHOT");
+    ::unsetenv("CE_USER_SCRIPT");
+    started_.push_back(pi);
+    return pi;
+  }
+
+  // Waits (real time) until the current device has a window of the program's class made by process
+  // `pid`, or the process has ended; the window, or null.
+  static HWND WaitForWindowOf(const DeviceProgram& p, const PROCESS_INFORMATION& pi) {
+    HWND found = nullptr;
+    ce::testing::WaitUntil([&] {
+      found = FindWindowW(p.window_class, nullptr);
+      DWORD pid = 0;
+      if (found) GetWindowThreadProcessId(found, &pid);
+      if (pid != pi.dwProcessId) found = nullptr;
+      return found != nullptr || ce::testing::WaitForExit(pi.hProcess, 0) != -1;
+    }, 120000, 50);
+    return found;
+  }
+
+  static ce::testing::ToolRun Devicectl(const fs::path& device, const std::vector<std::string>& args) {
+    return ce::testing::RunDeviceTool(DEVICECTL_PATH, device, args, true);
+  }
+
+  std::vector<PROCESS_INFORMATION> started_;
+};
+
+// Velomar started on a folder; through a symlink to it the same instance is reached: a second start
+// brings it forward (its window painted, as its screenshot shows) and ends, devicectl's send is
+// answered and its Exit (the question answered Yes) ends the program.
+TEST_F(DevicePaths, ThroughASymlinkVelomarIsTheRunningInstance) {
+  const fs::path real = Installed("device", {kVelomar});
+  const fs::path link = device_folder() / "link";
+  fs::create_directory_symlink(real, link);
+  const fs::path shot = device_folder() / "symlink-forward.png";
+  const PROCESS_INFORMATION velomar = Start(kVelomar, shot, "box IDYES\n");
+  ASSERT_NE(velomar.hProcess, nullptr);
+  const HWND window = WaitForWindowOf(kVelomar, velomar);
+  ASSERT_NE(window, nullptr) << "Velomar made no window";
+
+  ce::SetDeviceFolder(link);
+  EXPECT_EQ(FindWindowW(u"MainWindow", nullptr), window);
+  EXPECT_FALSE(HoldsImage(shot)) << "Velomar starts hidden";
+  EXPECT_EQ(ce::testing::RunDeviceProgram(kVelomar.path, u"", 120000), 0);
+  EXPECT_TRUE(ce::testing::WaitUntil([&] { return HoldsImage(shot); }, 60000, 50)) << "not brought forward";
+  EXPECT_EQ(ce::testing::WaitForExit(velomar.hProcess, 0), -1) << "the running instance ended";
+  std::error_code ec;
+  fs::copy_file(shot, "device_paths_" + shot.filename().string(), fs::copy_options::overwrite_existing, ec);
+
+  const ce::testing::ToolRun sent = Devicectl(link, {"send", "MainWindow", "0"});
+  EXPECT_EQ(sent.code, 0) << sent.err;
+  EXPECT_EQ(sent.out, "0\n");
+  const ce::testing::ToolRun posted = Devicectl(link, {"post", "MainWindow", "0x111", kVelomarExitCommand});
+  EXPECT_EQ(posted.code, 0) << posted.err;
+  EXPECT_EQ(ce::testing::WaitForExit(velomar.hProcess, 120000), 0);
+}
+
+// A copy of the device folder made (cp -a) while Velomar and Cumulor run holds their records, whose
+// processes run: each program started on the copy is no second start of those, but an instance of
+// the copy that shows its window and answers there. The originals run on, found on their folder.
+TEST_F(DevicePaths, EachProgramStartsOnACopyOfTheRunningDevice) {
+  const fs::path device = Installed("device", {kVelomar, kCumulor});
+  std::vector<std::pair<PROCESS_INFORMATION, HWND>> originals;
+  for (const DeviceProgram& p : {kVelomar, kCumulor}) {
+    const PROCESS_INFORMATION pi = Start(p, device_folder() / (std::string(p.name) + "-original.png"));
+    ASSERT_NE(pi.hProcess, nullptr) << p.name;
+    const HWND window = WaitForWindowOf(p, pi);
+    ASSERT_NE(window, nullptr) << p.name << " made no window";
+    originals.emplace_back(pi, window);
+  }
+  const fs::path copy = device_folder() / "copy";
+  const ce::testing::ToolRun copied = ce::testing::RunTool({"/bin/cp", "-a", device.string(), copy.string()}, true);
+  ASSERT_EQ(copied.code, 0) << copied.err;
+
+  ce::SetDeviceFolder(copy);
+  for (const DeviceProgram& p : {kVelomar, kCumulor}) {
+    SCOPED_TRACE(p.name);
+    const fs::path shot = device_folder() / (std::string(p.name) + "-copy.png");
+    const PROCESS_INFORMATION pi = Start(p, shot);
+    ASSERT_NE(pi.hProcess, nullptr);
+    const HWND window = WaitForWindowOf(p, pi);
+    ASSERT_NE(window, nullptr) << "it ended with " << ce::testing::WaitForExit(pi.hProcess, 0);
+    DWORD_PTR answer = 1;
+    EXPECT_TRUE(SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &answer)) << GetLastError();
+    ShowWindow(window, SW_SHOW);  // Velomar starts in the tray
+    EXPECT_TRUE(ce::testing::WaitUntil([&] { return HoldsImage(shot); }, 120000, 50)) << "no screenshot";
+    std::error_code ec;
+    fs::copy_file(shot, "device_paths_" + shot.filename().string(), fs::copy_options::overwrite_existing, ec);
+  }
+
+  ce::SetDeviceFolder(device);
+  for (std::size_t i = 0; i < originals.size(); ++i) {
+    const auto& [pi, window] = originals[i];
+    EXPECT_EQ(ce::testing::WaitForExit(pi.hProcess, 0), -1) << i;
+    DWORD_PTR answer = 1;
+    EXPECT_TRUE(SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &answer)) << i << ": " << GetLastError();
+  }
+}
+
+// A pipe, a link to /dev/zero and a folder among the window records: Velomar starts and makes its
+// window, devicectl's send is answered at once (not one of them is waited on or read), and they are
+// left as they were.
+TEST_F(DevicePaths, EntriesThatAreNoRecordsHoldNoOneUp) {
+  const fs::path device = Installed("device", {kVelomar});
+  const fs::path records = ce::DeviceRuntimeFolder() / "windows";
+  fs::create_directories(records);
+  const fs::path pipe = records / "w-000000007f000000", zero = records / "w-000000007f000004",
+                 folder = records / "w-000000007f000008";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", zero);
+  fs::create_directories(folder / "inside");
+
+  const PROCESS_INFORMATION velomar = Start(kVelomar, device_folder() / "odd.png", "box IDYES\n");
+  ASSERT_NE(velomar.hProcess, nullptr);
+  ASSERT_NE(WaitForWindowOf(kVelomar, velomar), nullptr) << "Velomar made no window";
+  const auto before = std::chrono::steady_clock::now();
+  const ce::testing::ToolRun sent = Devicectl(device, {"send", "MainWindow", "0"});
+  const auto took = std::chrono::steady_clock::now() - before;
+  EXPECT_EQ(sent.code, 0) << sent.err;
+  EXPECT_EQ(sent.out, "0\n");
+  EXPECT_LT(took, std::chrono::seconds(2));
+  for (const fs::path& entry : {pipe, zero, folder}) {
+    std::error_code ec;
+    EXPECT_TRUE(fs::exists(fs::symlink_status(entry, ec))) << entry;
+  }
+  const ce::testing::ToolRun posted = Devicectl(device, {"post", "MainWindow", "0x111", kVelomarExitCommand});
+  EXPECT_EQ(posted.code, 0) << posted.err;
+  EXPECT_EQ(ce::testing::WaitForExit(velomar.hProcess, 120000), 0);
+}
+
+}  // namespace
