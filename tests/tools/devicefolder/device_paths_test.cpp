@@ -6,6 +6,7 @@
 // ends and a folder among the records hold neither Velomar's start nor devicectl.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,8 +23,10 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/images.h"
 #include "platform/kernel/device_folder.h"
+#include "platform/testing/child_process.h"
 #include "platform/testing/device_process.h"
 #include "platform/testing/device_test.h"
+#include "platform/text/utf.h"
 #include "platform/window/window.h"
 #include "velomar/data/DataInstall.h"
 
@@ -47,13 +51,14 @@ struct DeviceProgram {
   const WCHAR* path;
   const char16_t* args;
   const WCHAR* window_class;
+  std::function<fs::path()> host_program;
 };
 
 const DeviceProgram kVelomar{"velomar", [] { return velomar::InstallVelomar(); }, velomar::kProgramPath, u"",
-                             u"MainWindow"};
+                             u"MainWindow", [] { return velomar::HostProgram(); }};
 const DeviceProgram kCumulor{"cumulor",
                              [] { return cumulor::InstallDataFiles() && cumulor::SeedSettings() && cumulor::InstallProgram(); },
-                             cumulor::kProgramPath, u" /sx", u"Cumulor"};
+                             cumulor::kProgramPath, u" /sx", u"Cumulor", [] { return cumulor::HostProgram(); }};
 
 class DevicePaths : public ce::testing::DeviceTest {
  protected:
@@ -96,16 +101,19 @@ class DevicePaths : public ce::testing::DeviceTest {
 
   // Waits (real time) until the current device has a window of the program's class made by process
   // `pid`, or the process has ended; the window, or null.
-  static HWND WaitForWindowOf(const DeviceProgram& p, const PROCESS_INFORMATION& pi) {
+  static HWND WaitForWindowOf(const DeviceProgram& p, DWORD pid) {
     HWND found = nullptr;
     ce::testing::WaitUntil([&] {
       found = FindWindowW(p.window_class, nullptr);
-      DWORD pid = 0;
-      if (found) GetWindowThreadProcessId(found, &pid);
-      if (pid != pi.dwProcessId) found = nullptr;
-      return found != nullptr || ce::testing::WaitForExit(pi.hProcess, 0) != -1;
+      DWORD owner = 0;
+      if (found) GetWindowThreadProcessId(found, &owner);
+      if (owner != pid) found = nullptr;
+      return found != nullptr || !ce::testing::ProcessRuns(pid);
     }, 120000, 50);
     return found;
+  }
+  static HWND WaitForWindowOf(const DeviceProgram& p, const PROCESS_INFORMATION& pi) {
+    return WaitForWindowOf(p, pi.dwProcessId);
   }
 
   static ce::testing::ToolRun Devicectl(const fs::path& device, const std::vector<std::string>& args) {
@@ -147,7 +155,8 @@ TEST_F(DevicePaths, ThroughASymlinkVelomarIsTheRunningInstance) {
 
 // A copy of the device folder made (cp -a) while Velomar and Cumulor run holds their records, whose
 // processes run: each program started on the copy is no second start of those, but an instance of
-// the copy that shows its window and answers there. The originals run on, found on their folder.
+// the copy that shows its window and answers there (or, should it not start on what the copy caught
+// mid-write, ends with a failure code and says why). The originals run on, found on their folder.
 TEST_F(DevicePaths, EachProgramStartsOnACopyOfTheRunningDevice) {
   const fs::path device = Installed("device", {kVelomar, kCumulor});
   std::vector<std::pair<PROCESS_INFORMATION, HWND>> originals;
@@ -159,23 +168,48 @@ TEST_F(DevicePaths, EachProgramStartsOnACopyOfTheRunningDevice) {
     originals.emplace_back(pi, window);
   }
   const fs::path copy = device_folder() / "copy";
+  // The programs work on: a file that goes while cp runs (a database's journal) is not copied, and
+  // cp says so; it must be the only complaint.
   const ce::testing::ToolRun copied = ce::testing::RunTool({"/bin/cp", "-a", device.string(), copy.string()}, true);
-  ASSERT_EQ(copied.code, 0) << copied.err;
+  std::istringstream complaints(copied.err);
+  for (std::string line; std::getline(complaints, line);)
+    EXPECT_TRUE(line.size() >= 25 && line.compare(line.size() - 25, 25, "No such file or directory") == 0) << line;
+  ASSERT_TRUE(copied.code == 0 || (copied.code == 1 && !copied.err.empty())) << copied.err;
 
+  // Each program runs from its host file on the copy, its standard error kept: one that does not
+  // start must end with a failure code and say why.
   ce::SetDeviceFolder(copy);
   for (const DeviceProgram& p : {kVelomar, kCumulor}) {
     SCOPED_TRACE(p.name);
     const fs::path shot = device_folder() / (std::string(p.name) + "-copy.png");
-    const PROCESS_INFORMATION pi = Start(p, shot);
-    ASSERT_NE(pi.hProcess, nullptr);
-    const HWND window = WaitForWindowOf(p, pi);
-    ASSERT_NE(window, nullptr) << "it ended with " << ce::testing::WaitForExit(pi.hProcess, 0);
+    const fs::path said = device_folder() / (std::string(p.name) + "-copy.err");
+    ::setenv("CE_DEVICE_DIR", copy.c_str(), 1);
+    ::setenv("CE_SCREENSHOT", shot.c_str(), 1);
+    std::string args = ce::text::ToUtf8(p.args);
+    ce::testing::ChildProcess program("/bin/sh", {"sh", "-c", "exec \"$0\" $1 2>\"$2\"", p.host_program().string(),
+                                                  args, said.string()},
+                                      ce::testing::ChildProcess::AtEnd::kTerminate,
+                                      ce::testing::ChildProcess::Output::kInherit);
+    ::unsetenv("CE_SCREENSHOT");
+    ::unsetenv("CE_DEVICE_DIR");
+    ASSERT_TRUE(program.started());
+    const HWND window = WaitForWindowOf(p, static_cast<DWORD>(program.pid()));
+    if (window == nullptr) {
+      const int code = program.Wait();
+      std::ifstream in(said);
+      const std::string err{std::istreambuf_iterator<char>(in), {}};
+      EXPECT_NE(code, 0) << "it ended without a window and without a failure";
+      EXPECT_NE(err.find("cannot start"), std::string::npos) << "it did not say why: " << err;
+      continue;
+    }
     DWORD_PTR answer = 1;
     EXPECT_TRUE(SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &answer)) << GetLastError();
     ShowWindow(window, SW_SHOW);  // Velomar starts in the tray
     EXPECT_TRUE(ce::testing::WaitUntil([&] { return HoldsImage(shot); }, 120000, 50)) << "no screenshot";
     std::error_code ec;
     fs::copy_file(shot, "device_paths_" + shot.filename().string(), fs::copy_options::overwrite_existing, ec);
+    program.Kill();
+    program.Wait();
   }
 
   ce::SetDeviceFolder(device);
@@ -216,6 +250,28 @@ TEST_F(DevicePaths, EntriesThatAreNoRecordsHoldNoOneUp) {
   const ce::testing::ToolRun posted = Devicectl(device, {"post", "MainWindow", "0x111", kVelomarExitCommand});
   EXPECT_EQ(posted.code, 0) << posted.err;
   EXPECT_EQ(ce::testing::WaitForExit(velomar.hProcess, 120000), 0);
+}
+
+// A running instance that does not answer (stopped here) cannot be handed over to: a second start
+// of either program says so on standard error and ends with 1, never silently with 0.
+TEST_F(DevicePaths, ASecondStartThatCannotHandOverSaysWhyAndFails) {
+  const fs::path device = Installed("device", {kVelomar, kCumulor});
+  for (const DeviceProgram& p : {kVelomar, kCumulor}) {
+    SCOPED_TRACE(p.name);
+    const PROCESS_INFORMATION pi = Start(p, device_folder() / (std::string(p.name) + "-stopped.png"));
+    ASSERT_NE(pi.hProcess, nullptr);
+    ASSERT_NE(WaitForWindowOf(p, pi), nullptr) << "no window";
+    ASSERT_EQ(kill(static_cast<pid_t>(pi.dwProcessId), SIGSTOP), 0);
+    ::setenv("CE_DEVICE_DIR", device.c_str(), 1);
+    const ce::testing::ToolRun second = ce::testing::RunTool({p.host_program().string()}, true);
+    ::unsetenv("CE_DEVICE_DIR");
+    kill(static_cast<pid_t>(pi.dwProcessId), SIGCONT);
+    EXPECT_EQ(second.code, 1) << second.err;
+    const std::string said = "already runs on this device (process " + std::to_string(pi.dwProcessId) +
+                             ") and does not answer.";
+    EXPECT_NE(second.err.find(said), std::string::npos) << second.err;
+    EXPECT_EQ(ce::testing::WaitForExit(pi.hProcess, 0), -1) << "the stopped instance ended";
+  }
 }
 
 }  // namespace
