@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,7 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/base/errors.h"
 #include "platform/kernel/device_folder.h"
@@ -342,6 +344,13 @@ void Unpublish(HWND hwnd) {
 HWND FindRemoteWindow(const std::u16string* cls, const std::u16string* title) {
   const std::filesystem::path folder = RecordsFolder();
   HWND best = nullptr;
+  struct Judged {
+    long pid;
+    std::uint64_t start;
+    std::string boot;
+    bool alive;
+  };
+  std::vector<Judged> processes;
   DIR* dir = opendir(folder.c_str());
   if (!dir) return nullptr;
   while (const dirent* entry = readdir(dir)) {
@@ -360,7 +369,12 @@ HWND FindRemoteWindow(const std::u16string* cls, const std::u16string* title) {
       continue;
     }
     // Every record met is judged, not only those asked for: the ones whose process has ended go.
-    if (!RecordAlive(r, Liveness::kListening)) {
+    // A process's windows are many records naming it alike: it is judged once per lookup.
+    const auto same = [&](const Judged& j) { return j.pid == r.pid && j.start == r.start && j.boot == r.boot; };
+    auto judged = std::find_if(processes.begin(), processes.end(), same);
+    if (judged == processes.end())
+      judged = processes.insert(processes.end(), Judged{r.pid, r.start, r.boot, RecordAlive(r, Liveness::kListening)});
+    if (!judged->alive) {
       unlink(file.c_str());
       continue;
     }
