@@ -375,7 +375,16 @@ void CButtonOwnDrawImage::Paint(const DRAWITEMSTRUCT* item, int default_font_hei
   gdi.Select(mem, off_screen);
   BitBlt(mem, 0, 0, rc.right, rc.bottom, item->hDC, 0, 0, SRCCOPY);
 
-  HFONT font = gdi.Keep(CreateThemeFont(m_font, default_font_height));
+  // The caption on one line: the theme's font, or a smaller one when the caption is wider than its
+  // band (a long translation, or the narrow buttons of the landscape and square screens).
+  bool whole = true;
+  int height = 0;
+  HFONT font = gdi.Keep(CreateFittingFont(m_font, default_font_height, mem, m_caption,
+                                          caption_rect.right - caption_rect.left, height, whole));
+  if (m_text) {
+    m_captionHeight = height;
+    m_captionWhole = whole;
+  }
 
   HPEN pen = pen1;
   HBRUSH brush = brush1;

@@ -102,6 +102,10 @@ class CButtonOwnDrawImage : public IStatusListener {
   bool HasCaption() const { return m_text; }
   const WCHAR* GetCaption() const { return m_caption; }
   const std::u16string& GetLineText() const { return m_lineText; }
+  // How the caption was last drawn: the font's height in pixels and whether the whole caption fit
+  // its band on one line (a caption too wide for the theme's font is drawn smaller, not cut).
+  int GetCaptionHeight() const { return m_captionHeight; }
+  bool CaptionWhole() const { return m_captionWhole; }
   // Where the focused button's caption and status go in its parent (`parent_client`: the parent's
   // client rectangle): the skin's band, else 30 pixels in from either side, 2 to 20 from the top
   // (twice those on the 192-dpi screens).
@@ -188,6 +192,8 @@ class CButtonOwnDrawImage : public IStatusListener {
   bool m_border = true;
   bool m_text = true;
   int m_creatorValue;
+  int m_captionHeight = 0;
+  bool m_captionWhole = true;
   CMgr* m_manager = nullptr;
   int m_managerId = -1;
 };

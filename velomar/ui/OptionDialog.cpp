@@ -275,6 +275,18 @@ int COptionDialogTimeLimit::InitGUI(HINSTANCE instance, int, int) {
   int per_row = 3;
   if (height_for(per_row) > room.bottom - room.top)
     per_row = std::clamp((room.right - room.left - 10 * s) / widest, 3, count);
+  // Where even that is higher than the room (a square screen, as wide as it is high), the buttons
+  // are made smaller, keeping their shape, until their rows fit.
+  if (const int over = height_for(per_row) - (room.bottom - room.top); over > 0) {
+    const int rows = (count + per_row - 1) / per_row;
+    const int fitted = std::max(1, tallest - (over + rows - 1) / rows);
+    for (CButtonOwnDrawText* button : m_options) {
+      button->SetWidth(std::max(1, button->GetWidth() * fitted / tallest));
+      button->SetHeight(std::max(1, button->GetHeight() * fitted / tallest));
+    }
+    widest = std::max(1, widest * fitted / tallest);
+    tallest = fitted;
+  }
   int x = 5 * s, y = 20 * s, index = 0, bottom = 0, right = 0;
   for (CButtonOwnDrawText* button : m_options) {
     if (index > 0 && index % per_row == 0) {

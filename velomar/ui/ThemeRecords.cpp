@@ -24,3 +24,21 @@ HFONT CreateThemeFont(const CFontDescription& font, int default_height) {
   return CreateFontOf(font.m_size >= 0 ? font.m_size : default_height, font.m_weight >= 0 ? font.m_weight : 700,
                       font.m_family.empty() ? u"Tahoma" : font.m_family);
 }
+
+HFONT CreateFittingFont(const CFontDescription& font, int default_height, HDC hdc, const std::u16string& text,
+                        int room, int& height, bool& fits) {
+  const int weight = font.m_weight >= 0 ? font.m_weight : 700;
+  const std::u16string face = font.m_family.empty() ? u"Tahoma" : font.m_family;
+  height = font.m_size >= 0 ? font.m_size : default_height;
+  for (;;) {
+    HFONT made = CreateFontOf(height, weight, face);
+    HGDIOBJ old = SelectObject(hdc, made);
+    SIZE extent{};
+    GetTextExtentPoint32W(hdc, text.c_str(), static_cast<int>(text.size()), &extent);
+    SelectObject(hdc, old);
+    fits = extent.cx <= room;
+    if (fits || height <= 1) return made;
+    DeleteObject(made);
+    --height;
+  }
+}

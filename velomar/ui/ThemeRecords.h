@@ -48,6 +48,11 @@ class CFontDescription {
 HFONT CreateFontOf(int height, int weight, const std::u16string& face);
 // The font `font` describes, with `default_height`, bold and Tahoma for what it does not give.
 HFONT CreateThemeFont(const CFontDescription& font, int default_height);
+// The font of CreateThemeFont made smaller, a pixel at a time, until `text` on one line is no wider
+// than `room` on `hdc` (never below 1 pixel); `height` gets the height chosen and `fits` whether the
+// text then fits. The caller deletes the font.
+HFONT CreateFittingFont(const CFontDescription& font, int default_height, HDC hdc, const std::u16string& text,
+                        int room, int& height, bool& fits);
 
 // A line of text: where (a rectangle) and in which font.
 class CTextState {

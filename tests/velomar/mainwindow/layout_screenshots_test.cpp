@@ -100,6 +100,16 @@ TEST_F(LayoutScreenshotsTest, ButtonRowsFollowTheScreenMode) {
       EXPECT_EQ(r.right - r.left, s.width);
       EXPECT_EQ(r.bottom - r.top, s.height);
     }
+    // Every caption whole on its button ("Bluetooth" read "Blueto..." on the 80 x 90 buttons of the
+    // 640 x 480 screen and the 40 x 45 ones), at no less than three quarters of the skin's 8 pixels
+    // (16 on the 192-dpi screens).
+    for (CButtonOwnDrawImage* button : Window()->GetButtonList()) {
+      if (!button || button == Window()->GetLocationButton() || !button->HasCaption() || !button->GetCaption()[0])
+        continue;
+      SCOPED_TRACE(ce::text::ToUtf8(button->GetCaption()));
+      EXPECT_TRUE(button->CaptionWhole());
+      EXPECT_GE(button->GetCaptionHeight(), 6 * s.resolution);
+    }
     // The location button keeps the skin's place at the top, above the rows.
     const RECT place = ChildRect(106);
     EXPECT_GT(place.right - place.left, 2 * s.width);

@@ -256,6 +256,7 @@ class PopupShot {
   bool taken = false;
   RECT frame{};
   int cut = 0, titleRows = 0, scale = 1;
+  std::vector<std::string> cutCaptions;  // the choices whose caption did not fit on them
  private:
   static LRESULT Proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     auto* self = reinterpret_cast<PopupShot*>(GetWindowLongPtrW(hwnd, GWL_USERDATA));
@@ -277,6 +278,13 @@ class PopupShot {
         GetWindowRect(child, &r);
         MapWindowPoints(nullptr, popup, reinterpret_cast<POINT*>(&r), 2);
         if (r.left < 0 || r.top < 0 || r.right > client.right || r.bottom > client.bottom) ++self->cut;
+      }
+      if (CBaseWindow* window = CBaseWindow::GetWindowObject(popup)) {
+        for (CButtonOwnDrawImage* button : window->GetButtonList())
+          if (button && button->HasCaption() && button->GetCaption()[0] &&
+              (!button->CaptionWhole() || button->GetCaptionHeight() < 6 * self->scale))
+            self->cutCaptions.push_back(ce::text::ToUtf8(button->GetCaption()) + " at " +
+                                        std::to_string(button->GetCaptionHeight()) + " pixels");
       }
       // The title's rows of ink in the band above the buttons.
       HDC dc = GetDC(popup);
@@ -307,7 +315,8 @@ class PopupShot {
 // font and their frame its 96-dpi offsets, and the time-limit popup, twice as wide, stood 100
 // pixels right of where it belonged with its last column off the screen; its third row was cut at
 // every size, and in landscape three rows are higher than the main window above its soft-key bar;
-// a popup of four buttons over a 240-pixel window put its last one past its edge. Pictures
+// a popup of four buttons over a 240-pixel window put its last one past its edge; the Wi-Fi
+// popup's "Comm Manager" read "Comm Mana..." at every size. Every choice's caption whole. Pictures
 // in the build's screenshots folder, popup_<name>_<screen>.png.
 TEST_F(PopupsTest, PopupsShowWholeAtTheScreensScale) {
   const struct {
@@ -317,7 +326,9 @@ TEST_F(PopupsTest, PopupsShowWholeAtTheScreensScale) {
   } screens[] = {{ce::display::kPortrait, 1, nullptr},
                  {ce::display::kVga, 2, "240x320"},
                  {ce::display::kLandscape, 1, nullptr},
-                 {ce::display::kVgaLandscape, 2, "320x240"}};
+                 {ce::display::kVgaLandscape, 2, "320x240"},
+                 {ce::display::kSquare, 1, nullptr},
+                 {ce::display::kVgaSquare, 2, "240x240"}};
   // Each popup, opened from the main window; the time-limit one follows a state chosen in the
   // Bluetooth popup.
   const struct {
@@ -328,6 +339,7 @@ TEST_F(PopupsTest, PopupsShowWholeAtTheScreensScale) {
                 {"speaker", u"Options Window", &CWindowMain::OnSpeakerPopup},
                 {"band", u"Options Window", &CWindowMain::OnBandPopup},
                 {"connections", u"Options Window", &CWindowMain::OnConnectionsPopup},
+                {"wifi", u"Options Window", &CWindowMain::OnWifiPopup},
                 {"limit", u"Options Window limit", &CWindowMain::OnBTPopup}};
   std::map<std::string, int> title;
   for (const auto& s : screens) {
@@ -348,6 +360,7 @@ TEST_F(PopupsTest, PopupsShowWholeAtTheScreensScale) {
       user.HoldUnanswered(false);
       ASSERT_TRUE(shot.taken);
       EXPECT_EQ(shot.cut, 0);
+      EXPECT_TRUE(shot.cutCaptions.empty()) << shot.cutCaptions.front();
       // Over the main window, above its soft-key bar.
       RECT room{}, bar{};
       GetClientRect(Hwnd(), &room);
