@@ -52,6 +52,9 @@ INT_PTR CDialogAddPlace::OnInit(HWND hwnd, UINT, WPARAM, LPARAM) {
   SetItemText(kDescriptionLabel, u"DIALOG_ADD_PLACE_DESCRIPTION");
   SetItemText(kChangeIcon, u"DIALOG_ADD_PLACE_CHANGE_ICON");
   SetStandardSoftKeys(kCmdMenuKeyAlt, kCmdSaveAddPlace);
+  // The landscape template, which the main window also opens on the square screens: the name and
+  // the description end inside the dialog.
+  velomar::dialogs::KeepWithinWidth(hwnd, {1103, kNameEdit, kDescriptionLabel, kDescriptionEdit, kChangeIcon});
   return TRUE;
 }
 

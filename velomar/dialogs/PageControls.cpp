@@ -1,6 +1,7 @@
 #include "velomar/dialogs/PageControls.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/controls/controls.h"
 #include "platform/dialogs/dialogs.h"
@@ -103,6 +104,31 @@ HFONT CreatePageFont(int height, int weight) {
   const std::u16string face = u"Tahoma";
   std::copy(face.begin(), face.end(), font.lfFaceName);
   return CreateFontIndirectW(&font);
+}
+
+void KeepWithinWidth(HWND dialog, std::initializer_list<int> ids) {
+  RECT client{};
+  if (!GetClientRect(dialog, &client)) return;
+  struct Placed {
+    HWND control;
+    RECT at;
+  };
+  std::vector<Placed> placed;
+  LONG margin = client.right;
+  for (int id : ids) {
+    HWND control = GetDlgItem(dialog, id);
+    RECT at{};
+    if (!control || !GetWindowRect(control, &at)) continue;
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&at), 2);
+    margin = std::min(margin, std::max<LONG>(0, at.left));
+    placed.push_back({control, at});
+  }
+  const LONG right = client.right - margin;
+  for (const Placed& p : placed) {
+    if (p.at.right <= right || p.at.left >= right) continue;
+    SetWindowPos(p.control, nullptr, 0, 0, right - p.at.left, p.at.bottom - p.at.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
 }
 
 }  // namespace velomar::dialogs

@@ -3,6 +3,7 @@
 // draw, and the pages' fonts.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 #include "platform/base/types.h"
@@ -38,5 +39,9 @@ int DevicePixels(int pixels);
 // "Tahoma" of that height (in pixels of the 96-dpi screens, see DevicePixels) and weight, default
 // character set, ClearType quality.
 HFONT CreatePageFont(int height, int weight);
+// Narrows each of the controls `ids` of `dialog` that reaches past its client area's right edge so
+// that it ends as far in from that edge as the leftmost of them starts from the left one (a
+// template laid out for a wider screen shown on a narrower one); the others stay as they are.
+void KeepWithinWidth(HWND dialog, std::initializer_list<int> ids);
 
 }  // namespace velomar::dialogs

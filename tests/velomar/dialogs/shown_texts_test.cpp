@@ -60,6 +60,9 @@ std::vector<Entry> Dialogs() {
       {"time_frame", [](int m) { return Make<CDialogTimeFrame>(nullptr, By(m, 127, 118, 141), &g_period, 1); }},
       {"add_place",
        [](int m) { return Make<CDialogAddPlace>(nullptr, By(m, 107, 108, 139), &g_place, 1, nullptr); }},
+      // The main window opens the landscape template on the square screens too.
+      {"add_place_main",
+       [](int m) { return Make<CDialogAddPlace>(nullptr, By(m, 107, 108, 108), &g_place, 1, nullptr); }},
       {"backlight",
        [](int) {
          auto made = Make<CDialogBacklight>(nullptr, 163u);
