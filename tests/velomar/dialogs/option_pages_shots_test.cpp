@@ -71,8 +71,8 @@ RECT ScreenRect(HWND window) {
 
 // What two pages show whole at every screen size, as drawn: the profiles page's begin and end
 // times (at 480 x 640 their 40-pixel columns cut them to "1..."), and the places page's picture
-// of the place, at twice the size on the high-dpi screens and without its key colour (it showed
-// on magenta at every size).
+// of the place, at twice the size on the high-dpi screens, inside its group's frame and without
+// its key colour (it showed on magenta at every size).
 TEST_F(OptionPagesShotsTest, TheTimesAndThePlacesPictureShowWhole) {
   ASSERT_TRUE(velomar::InstallThemes());
   SetSetting(u"theme", std::u16string(u"default"));
@@ -95,8 +95,12 @@ TEST_F(OptionPagesShotsTest, TheTimesAndThePlacesPictureShowWhole) {
     velomar::seam::ResetSkin();
     velomar::seam::ClearImageCaches();
     CPropertySheetOptions sheet(nullptr);
-    SheetShots shots(sheet, {}, "");
+    SheetShots shots(sheet, DIALOG_SCREENSHOT_DIR,
+                     "option_pages_with_picture_" + std::to_string(screen.size.width) + "x" +
+                         std::to_string(screen.size.height));
     int pictureSize = 0, magenta = -1, inkOfPicture = 0, barRows = 0;
+    bool pictureInGroup = false;
+    std::string pictureWhere;
     std::vector<std::u16string> times;
     std::vector<int> inkWidths, textWidths, spaceRight;
     shots.onPage = [&](std::size_t index, HWND page) {
@@ -114,6 +118,17 @@ TEST_F(OptionPagesShotsTest, TheTimesAndThePlacesPictureShowWhole) {
         ReleaseDC(nullptr, screen);
         const auto drawn = InkColumns(at, [background](COLORREF c) { return c != background; });
         inkOfPicture = drawn.first < 0 ? 0 : drawn.second - drawn.first + 1;
+        // Whole in its control, and that inside the frame of the places' group, clear of its lines
+        // (on the square screens a control half the picture's size showed a corner of it, on the
+        // frame's right line).
+        const RECT group = ScreenRect(GetDlgItem(page, 1080));
+        pictureInGroup = at.right - at.left >= info.bmWidth && at.bottom - at.top >= info.bmHeight &&
+                         at.left > group.left && at.top > group.top && at.right < group.right && at.bottom < group.bottom;
+        if (!pictureInGroup)
+          pictureWhere = std::to_string(at.left) + "," + std::to_string(at.top) + "," + std::to_string(at.right) + "," +
+                         std::to_string(at.bottom) + " in " + std::to_string(group.left) + "," +
+                         std::to_string(group.top) + "," + std::to_string(group.right) + "," +
+                         std::to_string(group.bottom);
       } else if (index == 1) {
         HWND list = GetDlgItem(page, 1018);
         RECT row{LVIR_BOUNDS, 0, 0, 0};
@@ -159,6 +174,7 @@ TEST_F(OptionPagesShotsTest, TheTimesAndThePlacesPictureShowWhole) {
     EXPECT_EQ(pictureSize, 48 * screen.scale);
     EXPECT_EQ(magenta, -1) << "the key colour shows";
     EXPECT_GT(inkOfPicture, 20 * screen.scale);
+    EXPECT_TRUE(pictureInGroup) << pictureWhere;
     // The day bar, 6 pixels high on the 96-dpi screens, twice that on the others (it kept 6).
     EXPECT_EQ(barRows, 6 * screen.scale);
     ASSERT_EQ(times, (std::vector<std::u16string>{u"11:00", u"13:00"}));
