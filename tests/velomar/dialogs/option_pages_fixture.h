@@ -3,14 +3,18 @@
 // page. `SheetShots` pictures every page of an open sheet and notes the controls that do not fit.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/controls/commctrl.h"
 #include "platform/display/display.h"
+#include "platform/gdi/gdi.h"
 #include "platform/scripted/scripted_user.h"
+#include "platform/text/utf.h"
 #include "platform/window/window.h"
 #include "teskautils/teskautils_seam.h"
 #include "tests/velomar/dialogs/dialog_shot.h"
@@ -168,10 +172,58 @@ class SheetShots {
                                      std::to_string(r.top) + "," + std::to_string(r.right) + "," +
                                      std::to_string(r.bottom) + " in " + std::to_string(client.right) + "x" +
                                      std::to_string(client.bottom));
+        CutListTexts(child, data.cutControls);
       }
       pages.push_back(std::move(data));
     }
     PostMessageW(sheet, WM_COMMAND, IDOK, 0);
+  }
+
+  // The column titles and cells of a report list that its columns cut: a text with the room a list
+  // draws it in (a few pixels either side, twice those on the 192-dpi screens) is wider than its
+  // column (the connections' names read "Na..." and "Inter..." in a 300-pixel list at 640 x 480).
+  static void CutListTexts(HWND list, std::vector<std::string>& out) {
+    WCHAR cls[64] = {};
+    GetClassNameW(list, cls, 64);
+    if (std::u16string(cls) != WC_LISTVIEWW || (GetWindowLongW(list, GWL_STYLE) & LVS_TYPEMASK) != LVS_REPORT) return;
+    RECT screen{};
+    GetWindowRect(GetDesktopWindow(), &screen);
+    const int scale = std::min(screen.right - screen.left, screen.bottom - screen.top) >= 480 ? 2 : 1;
+    auto font = reinterpret_cast<HFONT>(SendMessageW(list, WM_GETFONT, 0, 0));
+    if (!font) font = reinterpret_cast<HFONT>(SendMessageW(GetParent(list), WM_GETFONT, 0, 0));
+    const auto width_of = [list, font](const std::u16string& text) {
+      HDC dc = GetDC(list);
+      HGDIOBJ old = SelectObject(dc, font);
+      SIZE extent{};
+      GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+      SelectObject(dc, old);
+      ReleaseDC(list, dc);
+      return static_cast<int>(extent.cx);
+    };
+    const int rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int column = 0;; ++column) {
+      WCHAR title[64] = {};
+      LVCOLUMNW info{};
+      info.mask = LVCF_TEXT | LVCF_WIDTH;
+      info.pszText = title;
+      info.cchTextMax = 64;
+      if (!SendMessageW(list, LVM_GETCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&info))) break;
+      std::vector<std::u16string> texts{title};
+      for (int row = 0; row < rows; ++row) {
+        WCHAR cell[128] = {};
+        LVITEMW item{};
+        item.iSubItem = column;
+        item.pszText = cell;
+        item.cchTextMax = 128;
+        SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+        texts.emplace_back(cell);
+      }
+      for (const std::u16string& text : texts)
+        if (!text.empty() && width_of(text) + 8 * scale > info.cx)
+          out.push_back(std::to_string(GetDlgCtrlID(list)) + ", column " + std::to_string(column) + ": \"" +
+                        ce::text::ToUtf8(text) + "\" needs " + std::to_string(width_of(text) + 8 * scale) + " of " +
+                        std::to_string(info.cx) + " pixels");
+    }
   }
 
   CPropertySheet& m_sheet;

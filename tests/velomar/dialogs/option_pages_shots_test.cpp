@@ -1,6 +1,7 @@
 // Every page of the options sheet at 240 x 320, 320 x 240 and 240 x 240, and at twice those sizes:
-// pictured (in the build's screenshots folder), its soft keys translated, and no control outside
-// its page (above the sheet's tabs) or under the sheet's caption band.
+// pictured (in the build's screenshots folder), its soft keys translated, no control outside its
+// page (above the sheet's tabs) or under the sheet's caption band, and no list's column cutting
+// its title or cells.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +20,8 @@ namespace {
 class OptionPagesShotsTest : public OptionPagesTest {};
 
 TEST_F(OptionPagesShotsTest, EveryPageFitsEveryScreen) {
+  m_connections->Initialize();  // the device's "Internet"
+  ASSERT_FALSE(m_connections->GetConnections().empty());
   MoveTo(100);
   const int work = AddPlace(u"Work", 100);
   AddPeriod(work, u"Office", 11, 0, 13, 0);
