@@ -11,12 +11,14 @@
 #include "platform/menus/softkey_bar.h"
 #include "platform/text/utf.h"
 #include "platform/window/window.h"
+#include "tests/dialog_fit.h"
 
 namespace dialogs_test {
 
 struct ShotData {
   std::vector<std::u16string> keyTexts;   // soft keys, then the right key's menu items
   std::vector<std::string> cutControls;   // "id: rect" of controls outside the visible area
+  std::vector<std::string> cutTexts;      // the texts its controls cut (tests/dialog_fit.h)
   std::filesystem::path file;             // screenshot to write (empty: none)
   bool seen = false;
 };
@@ -63,6 +65,7 @@ inline void NoteWhatIsShown(HWND dialog, ShotData& data) {
                                  std::to_string(r.bottom) + " in " + std::to_string(client.right) + "x" +
                                  std::to_string(client.bottom));
   }
+  data.cutTexts = dialog_fit::CutTexts(dialog);
   if (!data.file.empty()) {
     std::filesystem::create_directories(data.file.parent_path());
     ce::display::SaveScreenshot(data.file);

@@ -174,6 +174,7 @@ class SheetShots {
                                      std::to_string(client.bottom));
         CutListTexts(child, data.cutControls);
       }
+      for (std::string& cut : dialog_fit::CutTexts(page)) data.cutControls.push_back(std::move(cut));
       pages.push_back(std::move(data));
     }
     PostMessageW(sheet, WM_COMMAND, IDOK, 0);

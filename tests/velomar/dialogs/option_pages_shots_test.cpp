@@ -42,7 +42,7 @@ TEST_F(OptionPagesShotsTest, EveryPageFitsEveryScreen) {
     ASSERT_EQ(shots.pages.size(), sheet.GetPages().size());
     for (std::size_t i = 0; i < shots.pages.size(); ++i) {
       SCOPED_TRACE(i);
-      EXPECT_TRUE(shots.pages[i].cutControls.empty()) << shots.pages[i].cutControls.front();
+      for (const std::string& cut : shots.pages[i].cutControls) ADD_FAILURE() << cut;
       ASSERT_FALSE(shots.pages[i].keyTexts.empty());
       EXPECT_EQ(shots.pages[i].keyTexts.front(), T(u"CANCEL"));
     }

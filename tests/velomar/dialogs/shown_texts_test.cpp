@@ -130,7 +130,7 @@ constexpr DialogScreen kDialogScreens[] = {{0, ce::display::kPortrait, "portrait
                                {1, ce::display::kVgaLandscape, "vga_landscape"},
                                {2, ce::display::kVgaSquare, "vga_square"}};
 
-// A language and a screen: each pair is a test (and a process) of its own, 18 dialogs each.
+// A language and a screen: each pair is a test (and a process) of its own, 19 dialogs each.
 struct LanguageAndScreen {
   const char16_t* language;
   DialogScreen screen;
@@ -169,6 +169,7 @@ TEST_P(ShownTextsOnAScreen, EveryDialogIsTranslatedAndFits) {
     texts.insert(texts.end(), data->keyTexts.begin(), data->keyTexts.end());
     for (const auto& text : texts) EXPECT_EQ(text.find(u"????"), std::u16string::npos) << ce::text::ToUtf8(text);
     EXPECT_TRUE(data->cutControls.empty()) << data->cutControls.front();
+    for (const std::string& cut : data->cutTexts) ADD_FAILURE() << cut;
   }
 }
 
