@@ -1,6 +1,6 @@
 // Every dialog in every screen mode, in English and Spanish: no shown text (caption, controls,
-// soft keys and their menu) is "????", every control lies inside the dialog below its caption band,
-// and a screenshot of each is written for a person to look at.
+// soft keys and their menu) is "????", every control lies inside the dialog below its caption band
+// and shows its text whole, and a screenshot of each is written for a person to look at.
 #include <gtest/gtest.h>
 
 #include <functional>
