@@ -36,7 +36,10 @@ SideBySide::~SideBySide() {
 }
 
 const std::string& TemporaryDeviceFolder() {
-  static const std::string folder = [] {
+  // Never destroyed: the exit handler below is registered before the name is made, so it runs
+  // after the destructors of the statics made until then, and a static string would be gone (its
+  // freed text taken for the folder to remove).
+  static const std::string* const folder = [] {
     std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("bench-device-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "root");
@@ -45,9 +48,9 @@ const std::string& TemporaryDeviceFolder() {
       std::error_code ec;
       std::filesystem::remove_all(TemporaryDeviceFolder(), ec);
     });
-    return dir.string();
+    return new std::string(dir.string());
   }();
-  return folder;
+  return *folder;
 }
 
 }  // namespace bench
