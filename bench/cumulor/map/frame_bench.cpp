@@ -45,6 +45,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/repetition_skips.h"
 #include "bench/support/side_by_side.h"
 #include "cumulor/app/app_context.h"
 #include "cumulor/app/core/app_entry.h"
@@ -562,11 +563,10 @@ void WritePictureHash(std::ostream& out, AppContext& app) {
 
 // Argument: the zoom table's index (2: 5 km, 4: 20 km, 6: 100 km across the scale bar).
 void BM_MapFrame(benchmark::State& state) {
+  const std::string key = "BM_MapFrame/" + std::to_string(state.range(0));
+  if (bench::SkippedEarlier(state, key)) return;
   Scene& scene = TheScene();
-  if (!scene.ready) {
-    state.SkipWithError(scene.error);
-    return;
-  }
+  if (!scene.ready) return bench::SkipRepetitions(state, key, scene.error);
   AppContext& app = *scene.app;
   SendMessageW(app.mainWindow, WM_COMMAND, kCmdZoomFirst + static_cast<WPARAM>(state.range(0)), 0);
   Drain();
@@ -597,8 +597,7 @@ void BM_MapFrame(benchmark::State& state) {
   }
   if (ops == 0) {
     // A frame that draws nothing would be timed as a frame: no figure rather than a wrong one.
-    state.SkipWithError("the new-fix handling drew nothing on the map's DC");
-    return;
+    return bench::SkipRepetitions(state, key, "the new-fix handling drew nothing on the map's DC");
   }
 
   CairoPeer peer;
@@ -645,10 +644,37 @@ double Percentile(std::vector<double> v, double part) {
   return v[std::min(v.size() - 1, static_cast<std::size_t>(static_cast<double>(v.size()) * part))];
 }
 
-// Argument: the zoom table's index, as for the frames.
+// Stops the GPS input's threads while this thread, the main window's, answers what they send it
+// meanwhile (as the program's own stop does): a repetition that gives up on a fix stops the input
+// with the fix's handling still running, and a handling that sends to the main window would hold a
+// stop that only waited until its time limit, and then be terminated in the middle of the frame.
+void StopGpsInput(AppContext& app) {
+  HANDLE stopper = CreateThread(
+      nullptr, 0,
+      [](LPVOID gps) -> DWORD {
+        GpsStop(*static_cast<GpsPort*>(gps));
+        return 0;
+      },
+      &app.gps, 0, nullptr);
+  if (!stopper) {
+    GpsStop(app.gps);
+    return;
+  }
+  while (MsgWaitForMultipleObjects(1, &stopper, FALSE, INFINITE, QS_SENDMESSAGE) != WAIT_OBJECT_0) {
+    MSG msg;
+    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);  // handles the messages sent to this thread
+  }
+  CloseHandle(stopper);
+}
+
+// Argument: the zoom table's index, as for the frames. A repetition that fails (a fix not taken in
+// 5 s, as on a loaded machine) skips the later repetitions of its zoom too (see
+// bench/support/repetition_skips.h).
 void BM_FixToScreen(benchmark::State& state) {
+  const std::string key = "BM_FixToScreen/" + std::to_string(state.range(0));
+  if (bench::SkippedEarlier(state, key)) return;
   Scene& scene = TheScene();
-  if (!scene.ready) return state.SkipWithError(scene.error);
+  if (!scene.ready) return bench::SkipRepetitions(state, key, scene.error);
   AppContext& app = *scene.app;
   SendMessageW(app.mainWindow, WM_COMMAND, kCmdZoomFirst + static_cast<WPARAM>(state.range(0)), 0);
   Drain();
@@ -656,18 +682,23 @@ void BM_FixToScreen(benchmark::State& state) {
   std::stringstream text;
   text << in.rdbuf();
   const std::vector<nmeaplayer::Epoch> epochs = nmeaplayer::EpochsFromIgc(text.str());
-  if (epochs.size() < static_cast<std::size_t>(kTrailFixes + kFrames)) return state.SkipWithError("no NMEA epochs");
+  if (epochs.size() < static_cast<std::size_t>(kTrailFixes + kFrames))
+    return bench::SkipRepetitions(state, key, "no NMEA epochs");
 
   // "COM1:" on the slave side of a new pseudo-terminal, read by the GPS input's threads.
   const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return state.SkipWithError("no pseudo-terminal");
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+    if (master >= 0) ::close(master);
+    return bench::SkipRepetitions(state, key, "no pseudo-terminal");
+  }
   RegistrySetString(HKEY_LOCAL_MACHINE, u"\\Host\\SerialPorts", u"COM1", ce::text::FromUtf8(ptsname(master)).c_str());
-  GpsStop(app.gps);
+  StopGpsInput(app);
   GpsPortClose(app.gps);
   if (FAILED(GpsPortOpen(app.gps, u"COM1:", 4800)) ||
       FAILED(GpsStart(app.gps, TimedGpsCallback, 0, app.mainWindow))) {
+    GpsPortClose(app.gps);
     ::close(master);
-    return state.SkipWithError("the GPS input did not open COM1:");
+    return bench::SkipRepetitions(state, key, "the GPS input did not open COM1:");
   }
   auto write = [&](const std::string& bytes) {
     for (std::size_t at = 0; at < bytes.size();) {
@@ -723,18 +754,18 @@ void BM_FixToScreen(benchmark::State& state) {
       const std::uint64_t before = handled.load();
       const std::int64_t sent = NowNs();
       if (!write(epochs[static_cast<std::size_t>(kTrailFixes + k)].bytes) || !wait_for(before + 1)) {
-        state.SkipWithError("a fix was not taken");
+        bench::SkipRepetitionsInLoop(state, key, "a fix was not taken");
         break;
       }
       ms.push_back(static_cast<double>(handledAtNs.load() - sent) / 1e6);
       if (!settle(std::chrono::milliseconds(0))) {
-        state.SkipWithError("the fix event stayed set");
+        bench::SkipRepetitionsInLoop(state, key, "the fix event stayed set");
         break;
       }
       k = (k + 1) % kFrames;
     }
   }
-  GpsStop(app.gps);
+  StopGpsInput(app);
   GpsPortClose(app.gps);
   ::close(master);
   state.counters["p50_ms"] = Percentile(ms, 0.5);
