@@ -36,7 +36,9 @@ TEST_P(RepetitionSkips, AFailedRepetitionSkipsTheLaterOnes) {
   static Case now;
   repetition = 0;
   now = c;
-  const std::string key = std::string("skips/") + c.name;
+  // The skips are remembered for the whole program: each run of a case is a benchmark of its own.
+  static int runs = 0;
+  const std::string key = std::string("skips/") + c.name + "/" + std::to_string(++runs);
   static std::string keyOfRun;
   keyOfRun = key;
   benchmark::RegisterBenchmark(key.c_str(), [](benchmark::State& state) {
