@@ -49,7 +49,10 @@ bool OpenWithout(const std::filesystem::path& host, DWORD share) {
 DWORD CopyContents(const std::filesystem::path& from, const std::filesystem::path& to) {
   int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return internal::ErrorFromErrno(errno);
-  std::string temp_name = to.parent_path() / ("." + to.filename().string() + ".copy-XXXXXX");
+  std::string hidden(1, '.');
+  hidden += to.filename().string();
+  hidden += ".copy-XXXXXX";
+  std::string temp_name = to.parent_path() / hidden;
   int out = ::mkostemp(temp_name.data(), O_CLOEXEC);
   if (out < 0) {
     DWORD error = internal::ErrorFromErrno(errno);
