@@ -11,9 +11,14 @@
 // every boundary without any quiet, since the "on" comes right behind the ending period's "off"
 // on the manager's worker, before the device has answered that "off". (The broker's own delay
 // after a quiet spell is tested apart, on the test clock.)
+//
+// The 48 boundaries set the device's clock from this process, in the device folder as devicectl
+// sets it: a sanitized devicectl start for each cost more processor time than the program's
+// handling of the boundary, and on a loaded machine most of the test's time.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -22,8 +27,10 @@
 #include <vector>
 
 #include "platform/device/device.h"
+#include "platform/kernel/clock.h"
 #include "platform/testing/device_process.h"
 #include "platform/registry/registry.h"
+#include "platform/time/time.h"
 #include "platform/window/window.h"
 #include "tests/velomar/app/process_fixture.h"
 #include "velomar/core/app/WinMain.h"
@@ -88,9 +95,22 @@ class RadioBoundariesTest : public velomar_test::ProcessTest {
   // The device's clock set to a period's end, and the end told to the program as the notification
   // armed for it does once it is due (the program started with its arguments posts this message to
   // the running one).
-  void Boundary(const std::string& day, const std::string& time) {
-    Tool({"clock", "set", day, time});
+  void Boundary(int day, WORD hour, WORD minute) {
+    SetDeviceClock(day, hour, minute);
     ASSERT_TRUE(PostMessageW(FindWindowW(u"MainWindow", nullptr), WM_TIMER_NOTIFICATION, kPeriodNotificationId, 0));
+  }
+  // The device's clock (UTC) set to 2026-06-<day> <hour>:<minute>:00 as devicectl's "clock set"
+  // sets it: the offset from the host's clock, stored in the device folder, which every process of
+  // the device follows (this process itself keeps the test's manual clock).
+  static void SetDeviceClock(int day, WORD hour, WORD minute) {
+    const SYSTEMTIME at{2026, 6, 0, static_cast<WORD>(day), hour, minute, 0, 0};
+    FILETIME ft{};
+    ASSERT_TRUE(SystemTimeToFileTime(&at, &ft));
+    const std::int64_t utc = static_cast<std::int64_t>((std::uint64_t{ft.dwHighDateTime} << 32) | ft.dwLowDateTime);
+    const std::int64_t host_utc = ce::kernel::kUnixEpochAsFileTime +
+                                  std::chrono::duration_cast<std::chrono::microseconds>(
+                                      std::chrono::system_clock::now().time_since_epoch()).count() * 10;
+    ASSERT_EQ(ce::kernel::SetDeviceClockOffsetMs((utc - host_utc) / 10'000), 0u);
   }
   static std::string DeviceRadios() {
     return "radio " + std::to_string(ce::device::GetInt("radio.power")) + ", Bluetooth " +
@@ -115,11 +135,10 @@ TEST_F(RadioBoundariesTest, AnOnRightBehindAnOffLeavesEveryRadioOn) {
   const int gaps_ms[] = {0, 250, 500, 750, 1000};
   for (int round = 1; round <= 24; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    const std::string day = "2026-06-" + std::string(round < 10 ? "0" : "") + std::to_string(round);
-    Boundary(day, "22:00:00");
+    Boundary(round, 22, 0);
     ASSERT_TRUE(AwaitLogged("Home: Off starts", static_cast<std::size_t>(round))) << EventLogText();
     std::this_thread::sleep_for(std::chrono::milliseconds(gaps_ms[round % 5]));
-    Boundary(day, "22:01:00");
+    Boundary(round, 22, 1);
     ASSERT_TRUE(AwaitLogged("Home: On starts", static_cast<std::size_t>(round) + 1)) << EventLogText();
     EXPECT_TRUE(WaitUntil(AllOn)) << DeviceRadios() << "\n" << EventLogText();
   }
