@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -161,19 +162,38 @@ class ProcessTest : public VelomarTest {
   }
 
   // The event-log file of the installed program (UTF-16LE), as UTF-8. The waits read it every
-  // 20 ms while the program runs: it is read in one piece, not a character at a time.
+  // 20 ms while the program runs: it is read in one piece, and what it kept of the last look is
+  // not converted again, since the program writes it at its end (converting the whole log at every
+  // look was most of a waiting test's processor time under the sanitizers). A log started anew
+  // is converted whole.
   std::string EventLogText() const {
     std::ifstream in(HostPath(u"\\Program Files\\Velomar\\log.txt"), std::ios::binary | std::ios::ate);
     std::string bytes(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
     in.seekg(0);
     in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-    std::u16string wide;
-    wide.reserve(bytes.size() / 2);
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
-      wide.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                           (static_cast<unsigned char>(bytes[i + 1]) << 8)));
-    return ce::text::ToUtf8(wide);
+    std::lock_guard<std::mutex> lock(m_logLock);
+    if (bytes.compare(0, m_logBytes.size(), m_logBytes) != 0) {
+      m_logBytes.clear();
+      m_logText.clear();
+    }
+    // Whole characters are kept; a high surrogate at the end (its pair perhaps not yet written)
+    // and an odd last byte are converted with this look only.
+    std::size_t kept = bytes.size() & ~std::size_t{1};
+    if (kept >= 2 && (static_cast<unsigned char>(bytes[kept - 1]) & 0xFC) == 0xD8) kept -= 2;
+    const auto utf8 = [&](std::size_t from, std::size_t to) {
+      std::u16string wide((to - from) / 2, u'\0');
+      const auto* in_bytes = reinterpret_cast<const unsigned char*>(bytes.data()) + from;
+      char16_t* out = wide.data();
+      for (std::size_t i = 0; i < wide.size(); ++i)
+        out[i] = static_cast<char16_t>(in_bytes[2 * i] | (in_bytes[2 * i + 1] << 8));
+      return ce::text::ToUtf8(wide);
+    };
+    if (kept > m_logBytes.size()) {
+      m_logText += utf8(m_logBytes.size(), kept);
+      m_logBytes.assign(bytes, 0, kept);
+    }
+    return kept < bytes.size() ? m_logText + utf8(kept, bytes.size()) : m_logText;
   }
 
   static std::size_t Count(const std::string& text, const std::string& what) {
@@ -184,6 +204,11 @@ class ProcessTest : public VelomarTest {
 
   PROCESS_INFORMATION m_velomar{};
   std::unique_ptr<ce::testing::ChildProcess> m_launcher;
+
+ private:
+  // The whole characters of the event log at the last look, and their text.
+  mutable std::mutex m_logLock;
+  mutable std::string m_logBytes, m_logText;
 };
 
 }  // namespace velomar_test
