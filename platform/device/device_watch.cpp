@@ -1,13 +1,12 @@
-// Watchers: each process with subscribers binds a datagram socket "devwatch/<pid>" in the device's
-// runtime folder; every committed change sends each of them one byte.
+// Watchers: each process with subscribers binds a datagram socket at its device-local address and
+// marks itself in the runtime folder ("devwatch/<pid>", platform/registry/registry_watch.h); every
+// committed change sends each marked process one byte.
 #include "platform/device/device_watch.h"
 
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
@@ -24,16 +23,6 @@
 namespace ce::device {
 namespace fs = std::filesystem;
 namespace {
-
-fs::path WatchFolder() {
-  fs::path dir = DeviceRuntimeFolder() / "devwatch";
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  return dir;
-}
-
-// Socket addresses are filled as the registry's watchers fill theirs.
-using ce::registry::FillAddress;
 
 class Watcher {
  public:
@@ -71,29 +60,14 @@ class Watcher {
   }
 
  private:
-  // Binds the socket of this process in the current device folder; mu_ held. The socket it
-  // replaces may be in the watcher thread's poll at this moment (a subscriber added on another
-  // thread after the process moved): that thread closes it once it is out of the poll.
+  // Binds the socket of this process for the current device folder and keeps its mark there; mu_
+  // held. The socket it replaces may be in the watcher thread's poll at this moment (a subscriber
+  // added on another thread after the process moved): that thread closes it once it is out of the
+  // poll.
   void Bind() {
-    fs::path folder = DeviceFolder();
-    if (fd_ >= 0 && folder == bound_folder_) return;
-    if (fd_ >= 0) {
-      unlink(bound_path_.c_str());
-      retired_.push_back(fd_);
-      fd_ = -1;
-    }
-    bound_folder_ = folder;
-    bound_path_ = WatchFolder() / std::to_string(getpid());
-    sockaddr_un addr;
-    if (!FillAddress(bound_path_, &addr)) return;
-    int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return;
-    unlink(bound_path_.c_str());
-    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-      close(fd);
-      return;
-    }
-    fd_ = fd;
+    int replaced = -1;
+    socket_.Ensure(&replaced);
+    if (replaced >= 0) retired_.push_back(replaced);
   }
 
   // Makes the thread leave its loop, waiting (at most a second) until it has.
@@ -117,8 +91,10 @@ class Watcher {
           stopped_cv_.notify_all();
           return;
         }
-        if (DeviceFolder() != bound_folder_ && !subscribers_.empty()) Bind();
-        fd = fd_;
+        // Also after the runtime folder was made again, or the mark removed by a writer that took
+        // this process for gone.
+        if (!subscribers_.empty()) Bind();
+        fd = socket_.fd();
       }
       bool woken = false;
       if (fd >= 0) {
@@ -158,10 +134,8 @@ class Watcher {
   bool stopping_ = false;
   bool stopped_ = false;
   std::condition_variable stopped_cv_;
-  int fd_ = -1;
+  ce::registry::WatchSocket socket_{"devwatch"};
   std::vector<int> retired_;  // sockets replaced by Bind, closed by the watcher thread
-  fs::path bound_folder_;
-  fs::path bound_path_;
   std::atomic<std::thread::id> thread_id_{};
 };
 
@@ -174,19 +148,8 @@ void Unsubscribe(WatchId id) { Watcher::Get().Remove(id); }
 namespace internal {
 
 void AnnounceChange() {
-  static int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return;
-  std::error_code ec;
-  fs::path dir = DeviceRuntimeFolder() / "devwatch";
-  for (auto& e : fs::directory_iterator(dir, ec)) {
-    sockaddr_un addr;
-    if (!FillAddress(e.path(), &addr)) continue;
-    char byte = 1;
-    if (sendto(fd, &byte, 1, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&addr), sizeof addr) < 0 &&
-        (errno == ECONNREFUSED || errno == ENOENT)) {
-      unlink(e.path().c_str());  // a watcher whose process is gone
-    }
-  }
+  const fs::path dir = DeviceRuntimeFolder() / "devwatch";
+  ce::registry::WakeWatchers("devwatch", dir, ce::registry::MarkedWatchers(dir));
 }
 
 }  // namespace internal

@@ -1,35 +1,30 @@
 // Registry notifications across processes.
 //
-// Every committed write announces itself with a one-byte datagram to each watcher socket in the
-// runtime folder ("regwatch/<pid>"). A process with registrations runs one watcher thread bound to
-// its own socket; on each datagram (and once a second, in case one was lost) it re-reads every
-// watched value and delivers those that changed.
+// Every committed write announces itself with a one-byte datagram to each process marked in the
+// runtime folder ("regwatch/<pid>", registry_watch.h). A process with registrations runs one
+// watcher thread bound to its own socket; on each datagram (and once a second, in case one was
+// lost) it re-reads every watched value and delivers those that changed.
 #include "platform/registry/registry_notify.h"
 
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
 
 #include "platform/base/wire.h"
-#include "platform/kernel/device_folder.h"
 #include "platform/msgqueue/msgqueue.h"
 #include "platform/registry/registry_handles.h"
 #include "platform/registry/registry_watch.h"
 #include "platform/text/utf.h"
 
 namespace ce::registry {
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -114,20 +109,16 @@ class Watcher {
         std::unique_lock<std::mutex> lock(mu_);
         cv_.wait_for(lock, std::chrono::seconds(1), [&] { return !regs_.empty(); });
         if (regs_.empty()) {
-          if (fd_ >= 0) {
-            close(fd_);
-            unlink(bound_.c_str());
-            fd_ = -1;
-          }
+          socket_.Close();
           continue;
         }
       }
       EnsureSocket();
-      if (fd_ >= 0) {
-        pollfd p{fd_, POLLIN, 0};
+      if (const int fd = socket_.fd(); fd >= 0) {
+        pollfd p{fd, POLLIN, 0};
         if (poll(&p, 1, 1000) > 0) {
           char buf[16];
-          while (recv(fd_, buf, sizeof buf, MSG_DONTWAIT) > 0) {
+          while (recv(fd, buf, sizeof buf, MSG_DONTWAIT) > 0) {
           }
         }
       } else {
@@ -137,26 +128,9 @@ class Watcher {
     }
   }
 
-  // Binds the watcher socket in the current device folder (tests switch folders).
-  void EnsureSocket() {
-    fs::path want = WatchFolder() / std::to_string(getpid());
-    if (fd_ >= 0 && want == bound_ && fs::exists(bound_)) return;
-    if (fd_ >= 0) close(fd_);
-    fd_ = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_un addr;
-    if (fd_ < 0 || !FillAddress(want, &addr)) {
-      if (fd_ >= 0) close(fd_);
-      fd_ = -1;
-      return;
-    }
-    unlink(want.c_str());
-    if (bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-      close(fd_);
-      fd_ = -1;
-      return;
-    }
-    bound_ = want;
-  }
+  // Binds the watcher socket for the current device folder (tests switch folders) and keeps its
+  // mark in the folder.
+  void EnsureSocket() { socket_.Ensure(); }
 
   void Evaluate() {
     std::vector<std::pair<DWORD, Registration*>> list;
@@ -213,8 +187,7 @@ class Watcher {
   DWORD delivering_ = 0;
   bool started_ = false;
   std::thread::id thread_id_;
-  int fd_ = -1;
-  fs::path bound_;
+  WatchSocket socket_{"regwatch"};  // the watcher thread's only
 };
 
 HRESULT Register(HKEY key, LPCWSTR sub_key, LPCWSTR value_name, const NOTIFICATIONCONDITION* condition,

@@ -8,9 +8,9 @@
 
 namespace ce::window {
 
-// The abstract socket name of process `pid`'s window listener on the current device: made from
-// the runtime folder's device and inode numbers, so that every path to one folder (a symlink, a
-// bind mount, a relative path) names one address, and a copy of the folder another.
+// The abstract socket name of process `pid`'s window listener on the current device (service
+// "windows" of platform/kernel/device_address.h): every path to one folder (a symlink, a bind
+// mount, a relative path) names one address, and a copy of the folder another.
 std::string ListenerName(long pid);
 sockaddr_un ListenerAddress(long pid, socklen_t& length);
 // Whether process `pid` listens on this device's address (a connection is taken, or would be once

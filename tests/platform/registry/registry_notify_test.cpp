@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
+#include <fstream>
 #include <mutex>
 #include <vector>
 
+#include "platform/kernel/device_address.h"
+#include "platform/kernel/device_folder.h"
 #include "platform/msgqueue/msgqueue.h"
 #include "platform/registry/registry_watch.h"
 #include "platform/testing/device_test.h"
@@ -163,13 +168,15 @@ TEST_F(RegistryNotifyTest, AWriterKilledMidWriteLeavesAWholeValue) {
 
 namespace {
 
-// A datagram socket bound in the watcher folder, as a watcher process binds one.
+// A process's registry watcher socket, as a process with registrations binds one: at its address
+// for the device (named by `pid`) and marked by its pid in the watcher folder.
 struct WatcherSocket {
   int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  explicit WatcherSocket(const std::filesystem::path& path) {
-    sockaddr_un addr;
-    EXPECT_TRUE(ce::registry::FillAddress(path, &addr));
-    EXPECT_EQ(0, bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr));
+  explicit WatcherSocket(long pid) {
+    socklen_t length;
+    const sockaddr_un addr = ce::DeviceLocalAddress("regwatch", pid, length);
+    EXPECT_EQ(0, bind(fd, reinterpret_cast<const sockaddr*>(&addr), length));
+    std::ofstream(ce::registry::WatchFolder("regwatch") / std::to_string(pid)).flush();
   }
   ~WatcherSocket() { close(fd); }
   // True when a datagram came within the limit.
@@ -181,23 +188,80 @@ struct WatcherSocket {
   }
 };
 
+// A device folder whose runtime folder's path is longer than a socket address can hold.
+std::filesystem::path DeepFolder(const std::filesystem::path& base) {
+  std::filesystem::path deep = base;
+  for (int i = 0; i < 6; ++i) deep /= std::string(24, static_cast<char>('a' + i));
+  std::filesystem::create_directories(deep);
+  EXPECT_GT((deep / "run" / "regwatch" / "4194304").string().size(), sizeof(sockaddr_un{}.sun_path));
+  return deep;
+}
+
 }  // namespace
 
-// Each commit wakes every watcher socket present before it, also after the runtime folder was
-// removed and made again under a writer that had announced into the old one.
+// Each commit wakes every watcher present before it, also after the runtime folder was removed and
+// made again under a writer that had announced into the old one.
 TEST_F(RegistryNotifyTest, ACommitWakesWatchersOfARuntimeFolderMadeAgain) {
   const std::filesystem::path run = device_folder() / "run";
   {
-    WatcherSocket first(ce::registry::WatchFolder() / "first");
+    WatcherSocket first(900001);
     SetDword(u"System\\State", u"Tick", 1);
     EXPECT_TRUE(first.Woken());
   }
   std::filesystem::remove_all(run);
-  WatcherSocket second(ce::registry::WatchFolder() / "second");
+  WatcherSocket second(900002);
   SetDword(u"System\\State", u"Tick", 2);
   EXPECT_TRUE(second.Woken());
-  WatcherSocket third(ce::registry::WatchFolder() / "third");
+  WatcherSocket third(900003);
   SetDword(u"System\\State", u"Tick", 3);
   EXPECT_TRUE(third.Woken());
   EXPECT_TRUE(second.Woken());
+}
+
+// A watcher of a deeply nested device folder, which it reaches through a symlink, is woken by a
+// writer of another process that names the folder by its real path; and the other process's
+// watcher hears this one's writes.
+TEST_F(RegistryNotifyTest, WatchersOfADeepFolderAreWokenThroughEveryPathToIt) {
+  const std::filesystem::path deep = DeepFolder(device_folder());
+  const std::filesystem::path link = device_folder() / "short";
+  std::filesystem::create_directory_symlink(deep, link);
+  ce::SetDeviceFolder(link);
+  {
+    WatcherSocket watcher(900004);
+    PeerProcess set(deep, {"reg-set", "Software\\Deep", "v", "one"});
+    EXPECT_EQ(0, set.Wait());
+    EXPECT_TRUE(watcher.Woken());
+  }
+  HREGNOTIFY h = nullptr;
+  ASSERT_EQ(S_OK, RegistryNotifyCallback(HKEY_LOCAL_MACHINE, u"Software\\Deep", u"v", Record, 0, nullptr, &h));
+  PeerProcess watch(deep, {"reg-watch", "Software\\Deep", "v", "20000"});
+  ASSERT_EQ("ready", watch.Line());
+  ASSERT_EQ(S_OK, RegistrySetString(HKEY_LOCAL_MACHINE, u"Software\\Deep", u"v", u"two"));
+  EXPECT_EQ("two", watch.Line());
+  EXPECT_EQ(0, watch.Wait());
+  ASSERT_TRUE(AwaitCallbacks(1));
+  RegistryCloseNotification(h);
+}
+
+// A copy of a running device's folder carries the marks of the original's watchers: a commit in
+// the copy wakes none of them and removes those marks, as it does anything else named like one (a
+// pipe is never opened); the original's watchers keep theirs.
+TEST_F(RegistryNotifyTest, ACopyOfARunningDeviceWakesNoneOfTheOriginalsWatchers) {
+  const std::filesystem::path original = device_folder() / "original";
+  const std::filesystem::path copy = device_folder() / "copy";
+  ce::SetDeviceFolder(original);
+  WatcherSocket watcher(900005);
+  ASSERT_EQ(0, std::system(("cp -a '" + original.string() + "' '" + copy.string() + "'").c_str()));
+  ASSERT_TRUE(std::filesystem::exists(copy / "run" / "regwatch" / "900005"));
+  ASSERT_EQ(0, mkfifo((copy / "run" / "regwatch" / "900006").c_str(), 0600));
+  ce::SetDeviceFolder(copy);
+  SetDword(u"System\\State", u"Tick", 1);
+  EXPECT_FALSE(std::filesystem::exists(copy / "run" / "regwatch" / "900005"));
+  EXPECT_FALSE(std::filesystem::exists(copy / "run" / "regwatch" / "900006"));
+  pollfd p{watcher.fd, POLLIN, 0};
+  EXPECT_EQ(0, poll(&p, 1, 300));
+  ce::SetDeviceFolder(original);
+  SetDword(u"System\\State", u"Tick", 2);
+  EXPECT_TRUE(watcher.Woken());
+  EXPECT_TRUE(std::filesystem::exists(original / "run" / "regwatch" / "900005"));
 }
