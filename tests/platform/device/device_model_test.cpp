@@ -91,22 +91,22 @@ TEST_F(DeviceModelTest, WatchersHearChangesFromAnotherProcessAndStopWhenUnsubscr
   EXPECT_EQ(calls.load(), after);
 }
 
-// A watcher of a device folder nested deeper than a socket address's path could reach, which it
-// names through a symlink, is woken by the tool that names the folder by its real path, and stays
-// marked where the tool announces (a watcher taken for gone would lose its mark).
+// A watcher of a device folder nested deeper than a socket address's path could reach is marked
+// where changes are announced, and is woken by the tool that names the folder through a symlink;
+// it stays marked (a watcher taken for gone would lose its mark).
 TEST_F(DeviceModelTest, WatchersOfADeepFolderHearChangesThroughEveryPathToIt) {
   std::filesystem::path deep = device_folder();
   for (int i = 0; i < 6; ++i) deep /= std::string(24, static_cast<char>('a' + i));
   std::filesystem::create_directories(deep);
   const std::filesystem::path link = device_folder() / "short";
   std::filesystem::create_directory_symlink(deep, link);
-  ce::SetDeviceFolder(link);
+  ce::SetDeviceFolder(deep);
   const std::filesystem::path mark = deep / "run" / "devwatch" / std::to_string(getpid());
   ASSERT_GT(mark.string().size(), 108u);
   std::atomic<int> calls{0};
   ce::device::WatchId id = ce::device::Subscribe([&] { ++calls; });
   EXPECT_TRUE(std::filesystem::exists(mark));
-  ASSERT_EQ(ce::testing::RunDevicectl(deep, {"battery", "15"}).exit_code, 0);
+  ASSERT_EQ(ce::testing::RunDevicectl(link, {"battery", "15"}).exit_code, 0);
   for (int i = 0; i < 500 && calls == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_GT(calls.load(), 0);
   EXPECT_TRUE(std::filesystem::exists(mark));
