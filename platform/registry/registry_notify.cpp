@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/base/wire.h"
 #include "platform/msgqueue/msgqueue.h"
@@ -68,8 +69,11 @@ class Watcher {
   }
 
   DWORD Add(std::unique_ptr<Registration> reg) {
-    reg->last = ReadWatched(*reg);
     std::lock_guard<std::mutex> guard(mu_);
+    // The socket is bound before the first value is read, so that a write committed after that
+    // reading is announced to this process, however late its watcher thread starts.
+    EnsureSocket();
+    reg->last = ReadWatched(*reg);
     reg->handle = next_handle_;
     next_handle_ += 4;
     DWORD h = reg->handle;
@@ -104,17 +108,21 @@ class Watcher {
       thread_id_ = std::this_thread::get_id();
     }
     for (;;) {
+      int fd;
       {
         // Without registrations the watcher keeps no socket (and touches no device folder).
         std::unique_lock<std::mutex> lock(mu_);
+        for (int old : retired_) close(old);
+        retired_.clear();
         cv_.wait_for(lock, std::chrono::seconds(1), [&] { return !regs_.empty(); });
         if (regs_.empty()) {
           socket_.Close();
           continue;
         }
+        EnsureSocket();
+        fd = socket_.fd();
       }
-      EnsureSocket();
-      if (const int fd = socket_.fd(); fd >= 0) {
+      if (fd >= 0) {
         pollfd p{fd, POLLIN, 0};
         if (poll(&p, 1, 1000) > 0) {
           char buf[16];
@@ -129,8 +137,17 @@ class Watcher {
   }
 
   // Binds the watcher socket for the current device folder (tests switch folders) and keeps its
-  // mark in the folder.
-  void EnsureSocket() { socket_.Ensure(); }
+  // mark in the folder; mu_ held. The socket it replaces may be in the watcher thread's poll (a
+  // registration added on another thread): shut down, it ends that poll at once, and the thread
+  // closes it afterwards.
+  void EnsureSocket() {
+    int replaced = -1;
+    socket_.Ensure(&replaced);
+    if (replaced >= 0) {
+      shutdown(replaced, SHUT_RDWR);
+      retired_.push_back(replaced);
+    }
+  }
 
   void Evaluate() {
     std::vector<std::pair<DWORD, Registration*>> list;
@@ -187,7 +204,8 @@ class Watcher {
   DWORD delivering_ = 0;
   bool started_ = false;
   std::thread::id thread_id_;
-  WatchSocket socket_{"regwatch"};  // the watcher thread's only
+  WatchSocket socket_{"regwatch"};  // mu_ held
+  std::vector<int> retired_;  // sockets replaced by EnsureSocket, closed by the watcher thread
 };
 
 HRESULT Register(HKEY key, LPCWSTR sub_key, LPCWSTR value_name, const NOTIFICATIONCONDITION* condition,

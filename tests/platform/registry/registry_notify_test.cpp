@@ -7,10 +7,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/kernel/device_address.h"
@@ -198,6 +201,24 @@ std::filesystem::path DeepFolder(const std::filesystem::path& base) {
 }
 
 }  // namespace
+
+// A registration listens when it returns: a write that another process commits right after it is
+// announced to this process at once, however late the watcher thread gets to run.
+TEST_F(RegistryNotifyTest, ARegistrationListensWhenItReturns) {
+  const std::filesystem::path mark = ce::registry::WatchFolder("regwatch") / std::to_string(getpid());
+  ASSERT_FALSE(std::filesystem::exists(mark));  // a new device folder
+  HREGNOTIFY h = nullptr;
+  ASSERT_EQ(S_OK, RegistryNotifyCallback(HKEY_LOCAL_MACHINE, u"System\\State", u"Tick", Record, 0, nullptr, &h));
+  EXPECT_TRUE(std::filesystem::exists(mark));
+  // The process's address is taken.
+  socklen_t length;
+  const sockaddr_un addr = ce::DeviceLocalAddress("regwatch", getpid(), length);
+  const int other = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  EXPECT_NE(0, bind(other, reinterpret_cast<const sockaddr*>(&addr), length));
+  EXPECT_EQ(EADDRINUSE, errno);
+  close(other);
+  EXPECT_EQ(S_OK, RegistryCloseNotification(h));
+}
 
 // Each commit wakes every watcher present before it, also after the runtime folder was removed and
 // made again under a writer that had announced into the old one.
