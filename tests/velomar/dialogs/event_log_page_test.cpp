@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <thread>
 
 #include "platform/controls/commctrl.h"
+#include "platform/kernel/wait_deadlines.h"
+#include "platform/testing/settled_clock.h"
 #include "platform/time/time.h"
 #include "tests/velomar/dialogs/option_pages_fixture.h"
 #include "velomar/dialogs/PropertyPageDialogEventLog.h"
@@ -39,6 +43,27 @@ class EventLogPageTest : public OptionPagesTest {
     HWND Page() const { return sheet.GetPages()[static_cast<std::size_t>(index)]->GetHwnd(); }
   };
   static int ListCount(HWND page) { return static_cast<int>(SendDlgItemMessageW(page, kList, LVM_GETITEMCOUNT, 0, 0)); }
+  // The thread adding the test events, known from the first of them; 0 before it.
+  DWORD TestThread() {
+    for (int i = 0; i < Log()->GetRecordCount(); ++i) {
+      CEventRecord record;
+      if (Log()->GetRecord(i, record) && record.GetResume() == u"test") return record.GetThreadId();
+    }
+    return 0;
+  }
+  // Moves the clock 20 ms at a time until `done` (in real time, at most a minute), each move only
+  // while the adding thread waits out its half second and not before the threads it woke have
+  // run: each event carries the time its wait ended, however late the machine lets it run.
+  bool DriveTestEventsUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (done()) return true;
+      const DWORD thread = TestThread();
+      if (thread != 0 && ce::kernel::InTimedWait(thread) && !ce::testing::AdvanceClockSettled(20)) return false;
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    return done();
+  }
 };
 
 TEST_F(EventLogPageTest, TestAddsTwentyRowsOverTenSecondsWhileThePageAnswers) {
@@ -51,7 +76,7 @@ TEST_F(EventLogPageTest, TestAddsTwentyRowsOverTenSecondsWhileThePageAnswers) {
   std::atomic<int> halfway_rows{-1}, final_rows{-1}, records{-1};
   std::atomic<bool> answered_halfway{false};
   std::thread driver([&] {
-    DriveClockUntil([&] { return TestEvents() >= 10; }, 60'000);
+    DriveTestEventsUntil([&] { return TestEvents() >= 10; });
     // Halfway, the page's thread switches tabs and back and counts its rows.
     probe.Post([&] {
       HWND sheet = GetParent(s.Page());
@@ -60,7 +85,7 @@ TEST_F(EventLogPageTest, TestAddsTwentyRowsOverTenSecondsWhileThePageAnswers) {
       halfway_rows = ListCount(s.Page());
       answered_halfway = true;
     });
-    DriveClockUntil([&] { return answered_halfway.load() && TestEvents() >= 20; }, 60'000);
+    DriveTestEventsUntil([&] { return answered_halfway.load() && TestEvents() >= 20; });
     DriveClockUntil([] { return false; }, 1'000);  // a 21st event would come now
     probe.Post([&] {
       final_rows = ListCount(s.Page());
@@ -72,7 +97,8 @@ TEST_F(EventLogPageTest, TestAddsTwentyRowsOverTenSecondsWhileThePageAnswers) {
   driver.join();
   User().HoldUnanswered(false);
   EXPECT_EQ(TestEvents(), 20);
-  // From the first test event to the last: 19 half seconds of the device clock.
+  // From the first test event to the last: 19 half seconds of the device clock (whole seconds
+  // apart: 9 or 10).
   SYSTEMTIME first{}, last{};
   for (int i = 0; i < Log()->GetRecordCount(); ++i) {
     CEventRecord record;
@@ -82,7 +108,7 @@ TEST_F(EventLogPageTest, TestAddsTwentyRowsOverTenSecondsWhileThePageAnswers) {
   }
   const auto seconds = [](const SYSTEMTIME& t) { return t.wHour * 3600 + t.wMinute * 60 + t.wSecond; };
   EXPECT_GE(seconds(last) - seconds(first), 9);
-  EXPECT_LE(seconds(last) - seconds(first), 15);  // the adding thread may wake late on a busy machine
+  EXPECT_LE(seconds(last) - seconds(first), 10);
   EXPECT_GE(halfway_rows.load(), 10);
   EXPECT_EQ(final_rows.load(), records.load());
   // Newest first: row 0 is the last test event, its message the running number.
@@ -135,7 +161,7 @@ TEST_F(EventLogPageTest, ARowOpensTheDetailAndClearingEmptiesTheList) {
   for (const auto& thing : User().shown()) menus += thing.kind == ce::scripted::Kind::kMenu;
   std::thread closer([&, menus] {
     User().WaitShown(ce::scripted::Kind::kMenu, menus + 1, std::chrono::seconds(60));
-    DriveClockUntil([&] { return Log()->GetRecordCount() == 0; }, 10'000);
+    DriveUntilReal([&] { return Log()->GetRecordCount() == 0; });
     probe.Post([&] { look(1000); });
   });
   s.sheet.DoModal(s.index);
