@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "cumulor/app/base/file_handle.h"
 #include "platform/files/files.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/last_error.h"
@@ -9,25 +10,6 @@
 namespace cumulor::detail {
 
 namespace {
-
-class FileHandle {
- public:
-  explicit FileHandle(HANDLE h) : h_(h) {}
-  ~FileHandle() { Close(); }
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  bool Valid() const { return h_ != INVALID_HANDLE_VALUE; }
-  HANDLE Get() const { return h_; }
-  bool Close() {
-    if (!Valid()) return true;
-    bool ok = CloseHandle(h_) != FALSE;
-    h_ = INVALID_HANDLE_VALUE;
-    return ok;
-  }
-
- private:
-  HANDLE h_;
-};
 
 std::u16string WithSuffix(const WCHAR* path, const char16_t* suffix) { return std::u16string(path) + suffix; }
 

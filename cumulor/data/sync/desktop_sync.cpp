@@ -1,5 +1,6 @@
 #include "cumulor/data/sync/desktop_sync.h"
 
+#include "cumulor/app/base/file_handle.h"
 #include "cumulor/data/files/data_files.h"
 #include "cumulor/data/waypoints/root_waypoint_file.h"
 #include "cumulor/data/waypoints/waypoint_ui.h"
@@ -35,20 +36,6 @@ constexpr ListBit kListBits[] = {
     {kSyncPolar, u"Polar", kFilesPolar, 12},
 };
 
-class FileHandleHold {
- public:
-  explicit FileHandleHold(HANDLE h) : handle_(h) {}
-  ~FileHandleHold() {
-    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-  }
-  FileHandleHold(const FileHandleHold&) = delete;
-  FileHandleHold& operator=(const FileHandleHold&) = delete;
-  HANDLE Get() const { return handle_; }
-
- private:
-  HANDLE handle_;
-};
-
 }  // namespace
 
 SyncHooks& SyncHooksInstalled() {
@@ -80,7 +67,7 @@ HRESULT SynchronizeFiles(std::uint32_t flags) {
   bool read[kDataFileTypeCount] = {};
   HRESULT result = S_OK;
   {
-    FileHandleHold file(CreateFileW(u"KVSync_Files.bin", GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    detail::FileHandle file(CreateFileW(u"KVSync_Files.bin", GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.Get() == INVALID_HANDLE_VALUE) {
       WaypointMessage(u"Synchronization failed.");
       return E_FAIL;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cumulor/app/base/file_access.h"
+#include "cumulor/app/base/file_handle.h"
 #include "cumulor/data/waypoints/cup_import.h"
 #include "cumulor/data/waypoints/strepla_import.h"
 #include "platform/files/files.h"
@@ -30,21 +31,6 @@ FileNames NamesOf(RootWaypointFile file) {
   return {u"\\Cumulor.ste", u"\\Cumulor_OLD.ste", u"\\Cumulor.ste.imported", ImportStrePla};
 }
 
-class HandleHold {
- public:
-  explicit HandleHold(HANDLE h) : handle_(h) {}
-  ~HandleHold() {
-    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-  }
-  HandleHold(const HandleHold&) = delete;
-  HandleHold& operator=(const HandleHold&) = delete;
-  bool Valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-  HANDLE Get() const { return handle_; }
-
- private:
-  HANDLE handle_;
-};
-
 // One version of a file: its size, last write time and a hash of its bytes (64-bit FNV-1a).
 struct FileIdentity {
   bool read = false;
@@ -67,7 +53,7 @@ struct FileIdentity {
 
 FileIdentity IdentityOf(const WCHAR* path) {
   FileIdentity identity;
-  HandleHold file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  detail::FileHandle file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.Valid()) return identity;
   FILETIME written{};
   if (!GetFileTime(file.Get(), nullptr, nullptr, &written)) return identity;
@@ -92,7 +78,7 @@ FileIdentity IdentityOf(const WCHAR* path) {
 // names none.
 bool MarkNames(const WCHAR* mark, const FileIdentity& file) {
   if (!file.read) return false;
-  HandleHold hold(CreateFileW(mark, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  detail::FileHandle hold(CreateFileW(mark, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!hold.Valid()) return false;
   const std::string expected = file.Text();
   char text[128];
