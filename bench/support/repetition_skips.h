@@ -35,7 +35,8 @@ namespace bench {
 // does nothing) and the later repetitions of the benchmark `key` (its name and arguments) with the
 // same message (see SkippedEarlier).
 void SkipRepetitions(benchmark::State& state, const std::string& key, const std::string& message);
-// The same inside the benchmark's loop, which the caller then leaves.
+// The same inside the benchmark's loop, which the caller then leaves, or after the loop (a check of
+// what the loop did).
 void SkipRepetitionsInLoop(benchmark::State& state, const std::string& key, const std::string& message);
 
 // At the start of the benchmark: true when a repetition of `key` was skipped before. This one is
