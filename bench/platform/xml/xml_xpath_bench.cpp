@@ -3,6 +3,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/support/repetition_skips.h"
 #include "bench/support/side_by_side.h"
 #include "platform/kernel/device_folder.h"
 #include "platform/text/utf.h"
@@ -40,24 +41,29 @@ IXMLDOMDocument* Load() {
 }
 
 void BM_XmlDocumentLoad(benchmark::State& state) {
+  const std::string key = "BM_XmlDocumentLoad";
+  if (bench::SkippedEarlier(state, key)) return;
   WriteTexts();
   bench::SideBySide side(state, "operations/s");
   for (auto _ : state) {
     side.Ours(100, [&] {
       for (int i = 0; i < 100; ++i) {
         IXMLDOMDocument* doc = Load();
-        if (!doc) return state.SkipWithError("load failed");
+        if (!doc) return bench::SkipRepetitionsInLoop(state, key, "load failed");
         doc->Release();
       }
     });
+    if (state.error_occurred()) break;
   }
 }
 BENCH(BM_XmlDocumentLoad);
 
 void BM_XPathLookup(benchmark::State& state) {
+  const std::string key = "BM_XPathLookup";
+  if (bench::SkippedEarlier(state, key)) return;
   WriteTexts();
   IXMLDOMDocument* doc = Load();
-  if (!doc) return state.SkipWithError("load failed");
+  if (!doc) return bench::SkipRepetitions(state, key, "load failed");
   std::vector<BSTR> queries;
   for (int i = 0; i < 200; ++i) {
     const std::u16string q = u"/velomar/texts/text[@id='TEXT_ID_" + ce::text::FromUtf8(std::to_string(i)) + u"']";
@@ -68,13 +74,15 @@ void BM_XPathLookup(benchmark::State& state) {
     side.Ours(static_cast<double>(queries.size()), [&] {
       for (BSTR query : queries) {
         IXMLDOMNode* node = nullptr;
-        if (doc->selectSingleNode(query, &node) != S_OK) return state.SkipWithError("lookup failed");
+        if (doc->selectSingleNode(query, &node) != S_OK)
+          return bench::SkipRepetitionsInLoop(state, key, "lookup failed");
         BSTR text = nullptr;
         node->get_text(&text);
         SysFreeString(text);
         node->Release();
       }
     });
+    if (state.error_occurred()) break;
   }
   for (BSTR q : queries) SysFreeString(q);
   doc->Release();
