@@ -8,9 +8,11 @@
 #include <unistd.h>
 
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/support/repetition_skips.h"
 #include "bench/support/side_by_side.h"
 #include "platform/kernel/sync.h"
 #include "platform/msgqueue/msgqueue.h"
@@ -46,11 +48,14 @@ struct QueuePair {
 };
 
 void BM_MessageQueueRoundTrip(benchmark::State& state) {
+  const std::string key = "BM_MessageQueueRoundTrip";
+  if (bench::SkippedEarlier(state, key)) return;
   bench::TemporaryDeviceFolder();
   QueuePair there(u"bench-there"), back(u"bench-back");
-  if (!there.read || !there.write || !back.read || !back.write) return state.SkipWithError("cannot make the queues");
+  if (!there.read || !there.write || !back.read || !back.write)
+    return bench::SkipRepetitions(state, key, "cannot make the queues");
   int pipe_there[2], pipe_back[2];
-  if (pipe(pipe_there) != 0 || pipe(pipe_back) != 0) return state.SkipWithError("cannot make the pipes");
+  if (pipe(pipe_there) != 0 || pipe(pipe_back) != 0) return bench::SkipRepetitions(state, key, "cannot make the pipes");
   // The echo threads: each returns what it receives until it receives a message starting with 0.
   std::thread queue_echo([&] {
     char buf[kSize];
@@ -83,7 +88,7 @@ void BM_MessageQueueRoundTrip(benchmark::State& state) {
             DWORD n = 0, flags = 0;
             if (!WriteMsgQueue(there.write, message, kSize, INFINITE, 0) ||
                 !ReadMsgQueue(back.read, reply, kSize, &n, INFINITE, &flags))
-              return state.SkipWithError("queue round trip failed");
+              return bench::SkipRepetitionsInLoop(state, key, "queue round trip failed");
           }
           switches += Switches();
         },
@@ -92,10 +97,11 @@ void BM_MessageQueueRoundTrip(benchmark::State& state) {
           for (int i = 0; i < kTrips; ++i) {
             if (write(pipe_there[1], message, kSize) != static_cast<ssize_t>(kSize) ||
                 read(pipe_back[0], reply, kSize) != static_cast<ssize_t>(kSize))
-              return state.SkipWithError("pipe round trip failed");
+              return bench::SkipRepetitionsInLoop(state, key, "pipe round trip failed");
           }
           peer_switches += Switches();
         });
+    if (state.error_occurred()) break;
   }
   state.counters["switches"] = switches / trips;
   state.counters["peer_switches"] = peer_switches / trips;
@@ -151,6 +157,8 @@ bool PipeBurst(const Pipe& p, char* message) {
 }
 
 void BM_MessageQueueBurst(benchmark::State& state) {
+  const std::string key = "BM_MessageQueueBurst/" + std::to_string(state.range(0));
+  if (bench::SkippedEarlier(state, key)) return;
   bench::TemporaryDeviceFolder();
   const bool grown = state.range(0) != 0;
   std::unique_ptr<QueuePair> kept;
@@ -160,7 +168,7 @@ void BM_MessageQueueBurst(benchmark::State& state) {
     kept = std::make_unique<QueuePair>(u"bench-burst", 0, kBurstSize);
     keptPipe = std::make_unique<Pipe>();
     if (!kept->read || !kept->write || !keptPipe->Open() || !QueueBurst(*kept, message.data()))
-      return state.SkipWithError("cannot make the queue or the pipe");
+      return bench::SkipRepetitions(state, key, "cannot make the queue or the pipe");
   }
   bench::SideBySide side(state, "messages/s", bench::kWallClock);
   for (auto _ : state) {
@@ -171,18 +179,19 @@ void BM_MessageQueueBurst(benchmark::State& state) {
       fresh = std::make_unique<QueuePair>(u"bench-burst-new", 0, kBurstSize);
       freshPipe = std::make_unique<Pipe>();
       if (!fresh->read || !fresh->write || !freshPipe->Open())
-        return state.SkipWithError("cannot make the queue or the pipe");
+        return bench::SkipRepetitionsInLoop(state, key, "cannot make the queue or the pipe");
     }
     const QueuePair& q = grown ? *kept : *fresh;
     const Pipe& p = grown ? *keptPipe : *freshPipe;
     side.Both(
         kBurst,
         [&] {
-          if (!QueueBurst(q, message.data())) state.SkipWithError("queue burst failed");
+          if (!QueueBurst(q, message.data())) bench::SkipRepetitionsInLoop(state, key, "queue burst failed");
         },
         [&] {
-          if (!PipeBurst(p, message.data())) state.SkipWithError("pipe burst failed");
+          if (!PipeBurst(p, message.data())) bench::SkipRepetitionsInLoop(state, key, "pipe burst failed");
         });
+    if (state.error_occurred()) break;
   }
 }
 BENCH(BM_MessageQueueBurst)->ArgName("grown")->Arg(0)->Arg(1);
