@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench/platform/storage/cells_database.h"
+#include "bench/support/repetition_skips.h"
 #include "bench/support/side_by_side.h"
 #include "platform/cedb/cedb.h"
 #include "platform/files/ce_path.h"
@@ -87,6 +88,8 @@ sqlite3_int64 RawKeyId(RawSqlite& raw) {
 std::string RegistryFile() { return (ce::DeviceFolder() / "registry.db").string(); }
 
 void BM_RegistryRead(benchmark::State& state) {
+  const std::string benchKey = "BM_RegistryRead";
+  if (bench::SkippedEarlier(state, benchKey)) return;
   HKEY key = RegistryKey();
   RawSqlite raw(RegistryFile());
   const sqlite3_int64 id = RawKeyId(raw);
@@ -112,12 +115,14 @@ void BM_RegistryRead(benchmark::State& state) {
           }
         });
   }
-  if (sink == 0) state.SkipWithError("nothing read");
+  if (sink == 0) bench::SkipRepetitionsInLoop(state, benchKey, "nothing read");
   RegCloseKey(key);
 }
 BENCH(BM_RegistryRead);
 
 void BM_RegistryOpenReadClose(benchmark::State& state) {
+  const std::string benchKey = "BM_RegistryOpenReadClose";
+  if (bench::SkippedEarlier(state, benchKey)) return;
   RegCloseKey(RegistryKey());
   bench::SideBySide side(state, "operations/s");
   DWORD sink = 0;
@@ -133,7 +138,7 @@ void BM_RegistryOpenReadClose(benchmark::State& state) {
       }
     });
   }
-  if (sink == 0) state.SkipWithError("nothing read");
+  if (sink == 0) bench::SkipRepetitionsInLoop(state, benchKey, "nothing read");
 }
 BENCH(BM_RegistryOpenReadClose);
 
@@ -202,6 +207,8 @@ int StepKeyRows(sqlite3_stmt* all, sqlite3_int64 id, bool data) {
 }
 
 void BM_RegistryEnumValues(benchmark::State& state) {
+  const std::string benchKey = "BM_RegistryEnumValues";
+  if (bench::SkippedEarlier(state, benchKey)) return;
   bench::TemporaryDeviceFolder();
   HKEY key = nullptr;
   RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"\\Bench\\Wide", 0, nullptr, 0, 0, nullptr, &key, nullptr);
@@ -226,17 +233,20 @@ void BM_RegistryEnumValues(benchmark::State& state) {
                 ERROR_SUCCESS)
               break;
           }
-          if (i != kWide) state.SkipWithError("values missing");
+          if (i != kWide) bench::SkipRepetitionsInLoop(state, benchKey, "values missing");
         },
         [&] {
-          if (StepKeyRows(all, id, true) != kWide) state.SkipWithError("rows missing");
+          if (StepKeyRows(all, id, true) != kWide) bench::SkipRepetitionsInLoop(state, benchKey, "rows missing");
         });
+    if (state.error_occurred()) break;
   }
   RegCloseKey(key);
 }
 BENCH(BM_RegistryEnumValues);
 
 void BM_RegistryEnumKeys(benchmark::State& state) {
+  const std::string benchKey = "BM_RegistryEnumKeys";
+  if (bench::SkippedEarlier(state, benchKey)) return;
   bench::TemporaryDeviceFolder();
   HKEY key = nullptr;
   RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"\\Bench\\Deep", 0, nullptr, 0, 0, nullptr, &key, nullptr);
@@ -261,11 +271,12 @@ void BM_RegistryEnumKeys(benchmark::State& state) {
             DWORD chars = 32;
             if (RegEnumKeyExW(key, i, name, &chars, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
           }
-          if (i != kWide) state.SkipWithError("keys missing");
+          if (i != kWide) bench::SkipRepetitionsInLoop(state, benchKey, "keys missing");
         },
         [&] {
-          if (StepKeyRows(all, id, false) != kWide) state.SkipWithError("rows missing");
+          if (StepKeyRows(all, id, false) != kWide) bench::SkipRepetitionsInLoop(state, benchKey, "rows missing");
         });
+    if (state.error_occurred()) break;
   }
   RegCloseKey(key);
 }
@@ -291,19 +302,24 @@ struct CellsVolume {
 };
 
 void BM_CedbInsert(benchmark::State& state) {
+  const std::string benchKey = "BM_CedbInsert";
+  if (bench::SkippedEarlier(state, benchKey)) return;
   CellsVolume cells(0, u"\\insert.db");
   bench::SideBySide side(state, "operations/s");
   int next = 0;
   for (auto _ : state) {
     side.Ours(100, [&] {
       for (int i = 0; i < 100; ++i)
-        if (!cells.Insert(next++)) return state.SkipWithError("insert failed");
+        if (!cells.Insert(next++)) return bench::SkipRepetitionsInLoop(state, benchKey, "insert failed");
     });
+    if (state.error_occurred()) break;
   }
 }
 BENCH(BM_CedbInsert);
 
 void BM_CedbSeekByValue(benchmark::State& state) {
+  const std::string benchKey = "BM_CedbSeekByValue";
+  if (bench::SkippedEarlier(state, benchKey)) return;
   constexpr int kRecords = 10000;
   CellsVolume cells(kRecords, u"\\seek.db");
   RawSqlite raw(cells.host);
@@ -333,13 +349,15 @@ void BM_CedbSeekByValue(benchmark::State& state) {
           }
         });
   }
-  if (found == 0) state.SkipWithError("nothing found");
+  if (found == 0) bench::SkipRepetitionsInLoop(state, benchKey, "nothing found");
 }
 BENCH(BM_CedbSeekByValue);
 
 // Every record of a database of 20,000 in key order, each read with every property; beside it,
 // one SELECT stepping over the same rows in the same order.
 void BM_CedbOrderedRead(benchmark::State& state) {
+  const std::string benchKey = "BM_CedbOrderedRead";
+  if (bench::SkippedEarlier(state, benchKey)) return;
   constexpr int kRecords = 20000;
   CellsVolume cells(kRecords, u"\\walk.db");
   RawSqlite raw(cells.host);
@@ -359,7 +377,7 @@ void BM_CedbOrderedRead(benchmark::State& state) {
             while (CeReadRecordPropsEx(cells.db, CEDB_ALLOWREALLOC, &count, nullptr, &buffer, &size, nullptr))
               ++records;
           }
-          if (records != kRecords) state.SkipWithError("records missing");
+          if (records != kRecords) bench::SkipRepetitionsInLoop(state, benchKey, "records missing");
         },
         [&] {
           int rows = 0;
@@ -368,8 +386,9 @@ void BM_CedbOrderedRead(benchmark::State& state) {
             ++rows;
           }
           sqlite3_reset(all);
-          if (rows != 2 * kRecords) state.SkipWithError("rows missing");
+          if (rows != 2 * kRecords) bench::SkipRepetitionsInLoop(state, benchKey, "rows missing");
         });
+    if (state.error_occurred()) break;
   }
   if (buffer) LocalFree(buffer);
 }
@@ -381,6 +400,8 @@ BENCH(BM_CedbOrderedRead);
 // opens the same file and steps one SELECT over the same rows in the same order. The rate per
 // record stays the same as the records grow when the walk is linear.
 void BM_CedbWalkWrittenByAnotherProcess(benchmark::State& state) {
+  const std::string benchKey = "BM_CedbWalkWrittenByAnotherProcess/" + std::to_string(state.range(0));
+  if (bench::SkippedEarlier(state, benchKey)) return;
   const int records = static_cast<int>(state.range(0));
   const std::string folder = bench::TemporaryDeviceFolder();
   const std::string ce_path = "\\cells" + std::to_string(records) + ".db";
@@ -392,7 +413,7 @@ void BM_CedbWalkWrittenByAnotherProcess(benchmark::State& state) {
     int status = 0;
     if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0 || waitpid(pid, &status, 0) != pid ||
         !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-      return state.SkipWithError("the writing process failed");
+      return bench::SkipRepetitions(state, benchKey, "the writing process failed");
   }
   std::u16string file(ce_path.begin(), ce_path.end());
   const std::string host = ce::files::HostPath(file.c_str()).string();
@@ -404,7 +425,8 @@ void BM_CedbWalkWrittenByAnotherProcess(benchmark::State& state) {
         records,
         [&] {
           CEGUID guid{};
-          if (!CeMountDBVolEx(&guid, file.data(), nullptr, OPEN_EXISTING)) return state.SkipWithError("mount failed");
+          if (!CeMountDBVolEx(&guid, file.data(), nullptr, OPEN_EXISTING))
+            return bench::SkipRepetitionsInLoop(state, benchKey, "mount failed");
           CEOID oid = 0;
           SORTORDERSPECEX sort{2, 1, CEDB_SORT_UNIQUE, 0, {0x10003, 0, 0}, {0, 0, 0}};
           HANDLE db = CeOpenDatabaseInSession(nullptr, &guid, &oid, const_cast<LPWSTR>(u"cells"), &sort,
@@ -417,7 +439,7 @@ void BM_CedbWalkWrittenByAnotherProcess(benchmark::State& state) {
           }
           CloseHandle(db);
           CeUnmountDBVol(&guid);
-          if (read != records) state.SkipWithError("records missing");
+          if (read != records) bench::SkipRepetitionsInLoop(state, benchKey, "records missing");
         },
         [&] {
           sqlite3* raw = nullptr;
@@ -435,8 +457,9 @@ void BM_CedbWalkWrittenByAnotherProcess(benchmark::State& state) {
           }
           sqlite3_finalize(all);
           sqlite3_close(raw);
-          if (rows != 2 * records) state.SkipWithError("rows missing");
+          if (rows != 2 * records) bench::SkipRepetitionsInLoop(state, benchKey, "rows missing");
         });
+    if (state.error_occurred()) break;
   }
   if (buffer) LocalFree(buffer);
 }
