@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/repetition_skips.h"
 #include "bench/support/side_by_side.h"
 #include "platform/files/files.h"
 #include "platform/kernel/sync.h"
@@ -44,9 +45,11 @@ struct Port {
   }
 };
 
-void Read(benchmark::State& state, std::size_t total, DWORD chunk) {
+// `key`: the benchmark's name, for its skipped repetitions.
+void Read(benchmark::State& state, const std::string& key, std::size_t total, DWORD chunk) {
+  if (bench::SkippedEarlier(state, key)) return;
   Port p;
-  if (p.port == INVALID_HANDLE_VALUE) return state.SkipWithError("cannot open COM1:");
+  if (p.port == INVALID_HANDLE_VALUE) return bench::SkipRepetitions(state, key, "cannot open COM1:");
   bench::SideBySide side(state, "MB/s", bench::kWallClock);
   std::vector<char> buf(chunk);
   for (auto _ : state) {
@@ -60,23 +63,27 @@ void Read(benchmark::State& state, std::size_t total, DWORD chunk) {
     side.Ours(total / 1e6, [&] {
       for (std::size_t got = 0; got < total;) {
         DWORD n = 0;
-        if (!ReadFile(p.port, buf.data(), chunk, &n, nullptr) || n == 0) return state.SkipWithError("read failed");
+        if (!ReadFile(p.port, buf.data(), chunk, &n, nullptr) || n == 0)
+          return bench::SkipRepetitionsInLoop(state, key, "read failed");
         got += n;
       }
     });
     sender.join();
+    if (state.error_occurred()) break;
   }
 }
 
-void BM_SerialRead4096(benchmark::State& state) { Read(state, 8u << 20, 4096); }
+void BM_SerialRead4096(benchmark::State& state) { Read(state, "BM_SerialRead4096", 8u << 20, 4096); }
 BENCH(BM_SerialRead4096);
 
-void BM_SerialReadByte(benchmark::State& state) { Read(state, 1u << 20, 1); }
+void BM_SerialReadByte(benchmark::State& state) { Read(state, "BM_SerialReadByte", 1u << 20, 1); }
 BENCH(BM_SerialReadByte);
 
 void BM_SerialWrite4096(benchmark::State& state) {
+  const std::string key = "BM_SerialWrite4096";
+  if (bench::SkippedEarlier(state, key)) return;
   Port p;
-  if (p.port == INVALID_HANDLE_VALUE) return state.SkipWithError("cannot open COM1:");
+  if (p.port == INVALID_HANDLE_VALUE) return bench::SkipRepetitions(state, key, "cannot open COM1:");
   const std::size_t total = 8u << 20;
   const std::string block(4096, 'W');
   bench::SideBySide side(state, "MB/s", bench::kWallClock);
@@ -95,11 +102,12 @@ void BM_SerialWrite4096(benchmark::State& state) {
       for (std::size_t sent = 0; sent < total;) {
         DWORD n = 0;
         if (!WriteFile(p.port, block.data(), static_cast<DWORD>(block.size()), &n, nullptr) || n == 0)
-          return state.SkipWithError("write failed");
+          return bench::SkipRepetitionsInLoop(state, key, "write failed");
         sent += n;
       }
       drainer.join();
     });
+    if (state.error_occurred()) break;
   }
 }
 BENCH(BM_SerialWrite4096);
