@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "bench/support/repetition_skips.h"
 #include "bench/support/side_by_side.h"
 #include "cumulor/app/base/xml_reader.h"
 #include "cumulor/app/base/xml_writer.h"
@@ -65,6 +66,8 @@ struct StringWriter : pugi::xml_writer {
 };
 
 void BM_XmlParseAndFree(benchmark::State& state) {
+  const std::string key = "BM_XmlParseAndFree";
+  if (bench::SkippedEarlier(state, key)) return;
   Document& doc = Doc();
   bench::SideBySide side(state, "MB/s");
   for (auto _ : state) {
@@ -73,12 +76,14 @@ void BM_XmlParseAndFree(benchmark::State& state) {
         [&] {
           XmlNode back = XmlNode::ConstructTop();
           if (XmlParseBytes(doc.text.data(), static_cast<std::int32_t>(doc.text.size()), back) != kXmlParsed)
-            state.SkipWithError("parse failed");
+            bench::SkipRepetitionsInLoop(state, key, "parse failed");
         },
         [&] {
           pugi::xml_document peer;
-          if (!peer.load_buffer(doc.text.data(), doc.text.size())) state.SkipWithError("pugixml parse failed");
+          if (!peer.load_buffer(doc.text.data(), doc.text.size()))
+            bench::SkipRepetitionsInLoop(state, key, "pugixml parse failed");
         });
+    if (state.error_occurred()) break;
   }
 }
 BENCH(BM_XmlParseAndFree);
@@ -107,15 +112,20 @@ void BM_XmlWrite(benchmark::State& state) {
 BENCH(BM_XmlWrite);
 
 void BM_XmlSaveAndParseFile(benchmark::State& state) {
+  const std::string key = "BM_XmlSaveAndParseFile";
+  if (bench::SkippedEarlier(state, key)) return;
   Document& doc = Doc();
   bench::TemporaryDeviceFolder();
   bench::SideBySide side(state, "MB/s");
   for (auto _ : state) {
     side.Ours(2 * doc.megabytes, [&] {
-      if (XmlSaveFile(doc.top, u"\\KV_SETTINGS.xml", nullptr) != 1) state.SkipWithError("save failed");
+      if (XmlSaveFile(doc.top, u"\\KV_SETTINGS.xml", nullptr) != 1)
+        bench::SkipRepetitionsInLoop(state, key, "save failed");
       XmlNode back = XmlNode::ConstructTop();
-      if (XmlParseFile(u"\\KV_SETTINGS.xml", back) != kXmlParsed) state.SkipWithError("file parse failed");
+      if (XmlParseFile(u"\\KV_SETTINGS.xml", back) != kXmlParsed)
+        bench::SkipRepetitionsInLoop(state, key, "file parse failed");
     });
+    if (state.error_occurred()) break;
   }
 }
 BENCH(BM_XmlSaveAndParseFile);
