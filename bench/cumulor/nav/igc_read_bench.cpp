@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/repetition_skips.h"
 #include "bench/support/side_by_side.h"
 #include "cumulor/app/app_context.h"
 #include "cumulor/nav/replay/igc_fix_reader.h"
@@ -45,10 +46,9 @@ std::size_t ReadBytes(const std::u16string& path) {
 }
 
 void BM_LoadIgcFixes(benchmark::State& state) {
-  if (FlightPath().empty()) {
-    state.SkipWithError("test data not found");
-    return;
-  }
+  const std::string key = "BM_LoadIgcFixes";
+  if (bench::SkippedEarlier(state, key)) return;
+  if (FlightPath().empty()) return bench::SkipRepetitions(state, key, "test data not found");
   auto app = std::make_unique<AppContext>();
   bench::SideBySide side(state, "fixes/s");
   for (auto _ : state) {
@@ -61,16 +61,15 @@ void BM_LoadIgcFixes(benchmark::State& state) {
         },
         [&] { benchmark::DoNotOptimize(ReadBytes(FlightPath())); });
   }
-  if (app->loadedFlight.FixCount() != kFixes) state.SkipWithError("the flight did not read whole");
+  if (app->loadedFlight.FixCount() != kFixes) bench::SkipRepetitionsInLoop(state, key, "the flight did not read whole");
   FreeIgcFixes(*app);
 }
 BENCH(BM_LoadIgcFixes);
 
 void BM_ReadIgcFlight(benchmark::State& state) {
-  if (FlightPath().empty()) {
-    state.SkipWithError("test data not found");
-    return;
-  }
+  const std::string key = "BM_ReadIgcFlight";
+  if (bench::SkippedEarlier(state, key)) return;
+  if (FlightPath().empty()) return bench::SkipRepetitions(state, key, "test data not found");
   DynArray<GpsFix> fixes;
   FlightInfo info;
   bench::SideBySide side(state, "fixes/s");
@@ -79,7 +78,7 @@ void BM_ReadIgcFlight(benchmark::State& state) {
         kFixes, [&] { benchmark::DoNotOptimize(ReadIgcFlight(FlightPath().c_str(), fixes, info)); },
         [&] { benchmark::DoNotOptimize(ReadBytes(FlightPath())); });
   }
-  if (fixes.Size() != kFixes) state.SkipWithError("the flight did not read whole");
+  if (fixes.Size() != kFixes) bench::SkipRepetitionsInLoop(state, key, "the flight did not read whole");
 }
 BENCH(BM_ReadIgcFlight);
 
