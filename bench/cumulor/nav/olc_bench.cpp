@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/repetition_skips.h"
 #include "bench/support/side_by_side.h"
 #include "cumulor/app/app_context.h"
 #include "cumulor/data/trail/trail.h"
@@ -83,10 +84,9 @@ std::uint32_t ExhaustiveFourLegs(const std::vector<GeoPoint>& c) {
 }
 
 void BM_ShowReading(benchmark::State& state) {
-  if (!Load()) {
-    state.SkipWithError("the flight is not in the test data");
-    return;
-  }
+  const std::string key = "BM_ShowReading";
+  if (bench::SkippedEarlier(state, key)) return;
+  if (!Load()) return bench::SkipRepetitions(state, key, "the flight is not in the test data");
   bench::SideBySide side(state, "fixes/s");
   for (auto _ : state) side.Ours(App().loadedFlight.FixCount(), [] { Load(); });
   state.counters["fixes"] = App().loadedFlight.FixCount();
@@ -94,10 +94,9 @@ void BM_ShowReading(benchmark::State& state) {
 BENCH(BM_ShowReading);
 
 void BM_ShowTrailWithLiveFeed(benchmark::State& state) {
-  if (!Load()) {
-    state.SkipWithError("the flight is not in the test data");
-    return;
-  }
+  const std::string key = "BM_ShowTrailWithLiveFeed";
+  if (bench::SkippedEarlier(state, key)) return;
+  if (!Load()) return bench::SkipRepetitions(state, key, "the flight is not in the test data");
   bench::SideBySide side(state, "fixes/s");
   for (auto _ : state) side.Ours(App().loadedFlight.FixCount(), [] { FeedTrail(); });
   state.counters["live_candidates"] = OlcCandidateCount();
@@ -105,10 +104,9 @@ void BM_ShowTrailWithLiveFeed(benchmark::State& state) {
 BENCH(BM_ShowTrailWithLiveFeed);
 
 void BM_ShowBatchOptimisation(benchmark::State& state) {
-  if (!Load()) {
-    state.SkipWithError("the flight is not in the test data");
-    return;
-  }
+  const std::string key = "BM_ShowBatchOptimisation";
+  if (bench::SkippedEarlier(state, key)) return;
+  if (!Load()) return bench::SkipRepetitions(state, key, "the flight is not in the test data");
   FeedTrail();
   OlcSetLegCount(4);
   bench::SideBySide side(state, "runs/s");
