@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "bench/support/repetition_skips.h"
 #include "bench/support/side_by_side.h"
 #include "cumulor/data/aero/ka1_reader.h"
 #include "cumulor/data/aero/visible_data.h"
@@ -69,6 +70,8 @@ const std::u16string& DatabasePath() {
 }
 
 void BM_AeroDbLoad(benchmark::State& state) {
+  const std::string key = "BM_AeroDbLoad";
+  if (bench::SkippedEarlier(state, key)) return;
   const std::u16string& path = DatabasePath();
   TileCache tiles;
   AeroUi ui;
@@ -76,8 +79,10 @@ void BM_AeroDbLoad(benchmark::State& state) {
   for (auto _ : state) {
     side.Ours(1, [&] {
       AeroDbClear(AeroData(), tiles);
-      if (AeroDbLoad(AeroData(), tiles, path.c_str(), ui) != S_OK) state.SkipWithError("load failed");
+      if (AeroDbLoad(AeroData(), tiles, path.c_str(), ui) != S_OK)
+        bench::SkipRepetitionsInLoop(state, key, "load failed");
     });
+    if (state.error_occurred()) break;
   }
   state.counters["airports"] = AeroData().airports.Size() - 1;
   state.counters["airspaces"] = static_cast<double>(AeroData().airspaces.size());
@@ -85,11 +90,13 @@ void BM_AeroDbLoad(benchmark::State& state) {
 BENCH(BM_AeroDbLoad);
 
 void BM_UpdateVisibleAeroData(benchmark::State& state) {
+  const std::string key = "BM_UpdateVisibleAeroData";
+  if (bench::SkippedEarlier(state, key)) return;
   const std::u16string& path = DatabasePath();
   TileCache tiles;
   AeroUi ui;
   AeroDbClear(AeroData(), tiles);
-  if (AeroDbLoad(AeroData(), tiles, path.c_str(), ui) != S_OK) state.SkipWithError("load failed");
+  if (AeroDbLoad(AeroData(), tiles, path.c_str(), ui) != S_OK) return bench::SkipRepetitions(state, key, "load failed");
   VisibleAeroObjects visible;
   const MapTileView maps;  // no map settings: aeronautical objects only
   // About 200 km across around 8 E 47 N.
