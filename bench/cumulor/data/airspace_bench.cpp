@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/support/repetition_skips.h"
 #include "bench/support/side_by_side.h"
 #include "cumulor/data/airspace/airspace_alarms.h"
 #include "cumulor/app/base/text_file.h"
@@ -70,11 +71,10 @@ std::size_t Shapes(const AirspaceLoad& load) {
   return n;
 }
 
-void LoadBench(benchmark::State& state, const std::string& text) {
-  if (text.empty()) {
-    state.SkipWithError("test data not found beside the project");
-    return;
-  }
+// `key`: the benchmark's name, for its skipped repetitions.
+void LoadBench(benchmark::State& state, const std::string& key, const std::string& text) {
+  if (bench::SkippedEarlier(state, key)) return;
+  if (text.empty()) return bench::SkipRepetitions(state, key, "test data not found beside the project");
   AirspaceModule module;
   AirspaceInit(module);
   std::size_t shapes = 0;
@@ -94,10 +94,10 @@ void LoadBench(benchmark::State& state, const std::string& text) {
   AirspaceTerm(module);
 }
 
-void BM_AirspaceLoadUk(benchmark::State& state) { LoadBench(state, UkText()); }
+void BM_AirspaceLoadUk(benchmark::State& state) { LoadBench(state, "BM_AirspaceLoadUk", UkText()); }
 BENCH(BM_AirspaceLoadUk);
 
-void BM_AirspaceLoadFrance(benchmark::State& state) { LoadBench(state, FranceText()); }
+void BM_AirspaceLoadFrance(benchmark::State& state) { LoadBench(state, "BM_AirspaceLoadFrance", FranceText()); }
 BENCH(BM_AirspaceLoadFrance);
 
 // Arcs whose angles lie far beyond a turn, each in a block of its own, ahead of the UK file: the
@@ -116,16 +116,17 @@ const std::string& UkWithHugeArcsText() {
   return text;
 }
 
-void BM_AirspaceLoadUkWithHugeArcs(benchmark::State& state) { LoadBench(state, UkWithHugeArcsText()); }
+void BM_AirspaceLoadUkWithHugeArcs(benchmark::State& state) {
+  LoadBench(state, "BM_AirspaceLoadUkWithHugeArcs", UkWithHugeArcsText());
+}
 BENCH(BM_AirspaceLoadUkWithHugeArcs);
 
 // The UK file as it is, state.range(0) times over, in MB/s beside splitting its lines.
 void BM_AirspaceLoadUkRepeated(benchmark::State& state) {
+  const std::string key = "BM_AirspaceLoadUkRepeated/" + std::to_string(state.range(0));
+  if (bench::SkippedEarlier(state, key)) return;
   const std::string once = ReadFile("uk-asselect-2025.txt");
-  if (once.empty()) {
-    state.SkipWithError("test data not found beside the project");
-    return;
-  }
+  if (once.empty()) return bench::SkipRepetitions(state, key, "test data not found beside the project");
   // The heap keeps what is freed (no trimming, no separate mappings for the multi-megabyte line
   // tables): the file read once reuses its memory from one iteration to the next, while the file
   // read eight times over gave its pages back to the system after each load and faulted about
@@ -159,11 +160,10 @@ void BM_AirspaceLoadUkRepeated(benchmark::State& state) {
 BENCH(BM_AirspaceLoadUkRepeated)->Arg(1)->Arg(8);
 
 void BM_AirspaceFileTestUk(benchmark::State& state) {
+  const std::string key = "BM_AirspaceFileTestUk";
+  if (bench::SkippedEarlier(state, key)) return;
   const std::string& text = UkText();
-  if (text.empty()) {
-    state.SkipWithError("test data not found beside the project");
-    return;
-  }
+  if (text.empty()) return bench::SkipRepetitions(state, key, "test data not found beside the project");
   AirspaceModule module;
   AirspaceInit(module);
   AirspaceAllocClassArrays(module, 16);
