@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "bench/support/repetition_skips.h"
 #include "bench/support/side_by_side.h"
 #include "cumulor/data/task/task_slots.h"
 #include "cumulor/data/waypoints/cup_import.h"
@@ -53,12 +54,15 @@ const std::u16string& CupPath() {
 }
 
 void BM_ImportSeeYou(benchmark::State& state) {
+  const std::string key = "BM_ImportSeeYou";
+  if (bench::SkippedEarlier(state, key)) return;
   const std::u16string& path = CupPath();
   bench::SideBySide side(state, "imports/s");
   for (auto _ : state) {
     side.Ours(1, [&] {
-      if (ImportSeeYou(path.c_str()) != 1) state.SkipWithError("import failed");
+      if (ImportSeeYou(path.c_str()) != 1) bench::SkipRepetitionsInLoop(state, key, "import failed");
     });
+    if (state.error_occurred()) break;
   }
   state.counters["waypoints"] = UserWaypoints().records.Size() - 1;
   std::int32_t tasks = 0;
