@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/repetition_skips.h"
 #include "bench/velomar/velomar_device.h"
 #include "platform/cedb/cedb.h"
 #include "platform/files/module_path.h"
@@ -90,6 +91,8 @@ int RawLookup(HANDLE cells, int value) {
 // the last row with the value winning as in the table's finder. The peer holds the rows as
 // plain (value, place) pairs.
 void BM_LookupByCell(benchmark::State& state) {
+  const std::string key = "BM_LookupByCell";
+  if (bench::SkippedEarlier(state, key)) return;
   Volume& v = TheVolume();
   CTableCell* cells = v.db->GetCellsTable();
   LocationList rows;
@@ -120,12 +123,14 @@ void BM_LookupByCell(benchmark::State& state) {
         });
     next = (next + 1) % kCells;
   }
-  if (found == 0) state.SkipWithError("no cell found");
+  if (found == 0) bench::SkipRepetitionsInLoop(state, key, "no cell found");
 }
 BENCH(BM_LookupByCell);
 
 // A lookup that reads the file each time: a CEDB seek by value and a read of the row.
 void BM_LookupByCellInTheFile(benchmark::State& state) {
+  const std::string key = "BM_LookupByCellInTheFile";
+  if (bench::SkippedEarlier(state, key)) return;
   Volume& v = TheVolume();
   bench::SideBySide side(state, "lookups/s");
   long found = 0;
@@ -136,7 +141,7 @@ void BM_LookupByCellInTheFile(benchmark::State& state) {
     });
     next = (next + 1) % kCells;
   }
-  if (found == 0) state.SkipWithError("no cell found");
+  if (found == 0) bench::SkipRepetitionsInLoop(state, key, "no cell found");
 }
 BENCH(BM_LookupByCellInTheFile);
 
@@ -220,6 +225,8 @@ BENCH(BM_InsertPlaces);
 
 // A reload of the 10,000-cell cache, beside a raw walk that reads the same rows in order.
 void BM_ReloadCellCache(benchmark::State& state) {
+  const std::string key = "BM_ReloadCellCache";
+  if (bench::SkippedEarlier(state, key)) return;
   Volume& v = TheVolume();
   CTableCell* cells = v.db->GetCellsTable();
   bench::SideBySide side(state, "reloads/s");
@@ -246,7 +253,7 @@ void BM_ReloadCellCache(benchmark::State& state) {
         });
   }
   state.counters["cells"] = kCells;
-  if (rows == 0) state.SkipWithError("the raw walk read nothing");
+  if (rows == 0) bench::SkipRepetitionsInLoop(state, key, "the raw walk read nothing");
 }
 BENCH(BM_ReloadCellCache);
 
