@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/repetition_skips.h"
 #include "bench/support/side_by_side.h"
 #include "platform/device/device.h"
 #include "platform/files/module_path.h"
@@ -153,7 +154,10 @@ bool Running(const PROCESS_INFORMATION& info) {
 
 // Argument: the stored cells.
 void BM_VelomarStartToFirstCellChange(benchmark::State& state) {
-  if (!PrepareDevice(static_cast<int>(state.range(0)))) return state.SkipWithError("Velomar could not be installed");
+  const std::string key = "BM_VelomarStartToFirstCellChange/" + std::to_string(state.range(0));
+  if (bench::SkippedEarlier(state, key)) return;
+  if (!PrepareDevice(static_cast<int>(state.range(0))))
+    return bench::SkipRepetitions(state, key, "Velomar could not be installed");
   std::vector<double> started, changed, closed, total;
   for (auto _ : state) {
     SetCell(kHomeCell);
@@ -163,7 +167,7 @@ void BM_VelomarStartToFirstCellChange(benchmark::State& state) {
     const auto t0 = Clock::now();
     if (!CreateProcessW(velomar::kProgramPath, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr,
                         &info))
-      return state.SkipWithError("Velomar did not start");
+      return bench::SkipRepetitionsInLoop(state, key, "Velomar did not start");
     bool ok = WaitUntil([] { return FindWindowW(u"MainWindow", nullptr) != nullptr; }, std::chrono::seconds(60));
     const auto t1 = Clock::now();
     SetCell(kWorkCell);
@@ -175,8 +179,8 @@ void BM_VelomarStartToFirstCellChange(benchmark::State& state) {
     if (!ended) TerminateProcess(info.hProcess, 9);
     CloseHandle(info.hProcess);
     CloseHandle(info.hThread);
-    if (!ok) return state.SkipWithError("the cell change was not taken within a minute");
-    if (!ended) return state.SkipWithError("the orderly close took over two minutes");
+    if (!ok) return bench::SkipRepetitionsInLoop(state, key, "the cell change was not taken within a minute");
+    if (!ended) return bench::SkipRepetitionsInLoop(state, key, "the orderly close took over two minutes");
     state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
     started.push_back(Ms(t1 - t0));
     changed.push_back(Ms(t2 - t1));
