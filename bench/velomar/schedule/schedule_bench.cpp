@@ -17,9 +17,11 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/support/repetition_skips.h"
 #include "bench/velomar/velomar_device.h"
 #include "platform/files/module_path.h"
 #include "platform/kernel/kernel.h"
@@ -126,6 +128,8 @@ bool TimeOneChange(Setup& world, std::vector<double>& ms) {
 }
 
 void BM_CellChangeToAction(benchmark::State& state) {
+  const std::string key = "BM_CellChangeToAction";
+  if (bench::SkippedEarlier(state, key)) return;
   Setup& world = World();
   std::vector<double> ms;
   ms.reserve(kChanges);
@@ -133,7 +137,8 @@ void BM_CellChangeToAction(benchmark::State& state) {
     ms.clear();
     const auto started = std::chrono::steady_clock::now();
     for (int i = 0; i < kChanges; ++i) {
-      if (!TimeOneChange(world, ms)) return state.SkipWithError("the change was not taken within 20 s");
+      if (!TimeOneChange(world, ms))
+        return bench::SkipRepetitionsInLoop(state, key, "the change was not taken within 20 s");
     }
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() -
                            std::chrono::duration<double>(kSettle).count() * kChanges);
@@ -145,6 +150,8 @@ void BM_CellChangeToAction(benchmark::State& state) {
 BENCHMARK(BM_CellChangeToAction)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_FirstCellChangeAfterMount(benchmark::State& state) {
+  const std::string key = "BM_FirstCellChangeAfterMount";
+  if (bench::SkippedEarlier(state, key)) return;
   Setup& world = World();
   constexpr int kMounts = 5;
   std::vector<double> ms;
@@ -153,7 +160,8 @@ void BM_FirstCellChangeAfterMount(benchmark::State& state) {
     for (int i = 0; i < kMounts; ++i) {
       world.db->CloseDB();
       world.db->OpenDB();  // the volume mounted again from its file: every cache empty
-      if (!TimeOneChange(world, ms)) return state.SkipWithError("the change was not taken within 20 s");
+      if (!TimeOneChange(world, ms))
+        return bench::SkipRepetitionsInLoop(state, key, "the change was not taken within 20 s");
     }
     std::sort(ms.begin(), ms.end());
     state.SetIterationTime(ms[ms.size() / 2] / 1000);
