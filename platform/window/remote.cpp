@@ -225,6 +225,8 @@ struct ListenerState {
 // Running out of files (or of kernel memory) does not end the loop: the oldest held connection
 // goes when it has waited kPressedWaitMs, otherwise accepting rests kBackOffMs while the served
 // requests give their connections back; the connections wait in the socket's backlog meanwhile.
+// A connection whose time ran out while this thread was held up (a post it served waited for the
+// window lock) is read once more before it goes: a request that came meanwhile is served.
 //
 // A whole request waits for one of the kServingSlots threads that serve them. Returns only when
 // the socket itself fails; the queue is never destroyed (serving threads may still finish while
@@ -389,7 +391,14 @@ void Listen(int listener, ListenerState& held) {
       const int wait_ms = full && pending[i].got > 0 ? kPressedWaitMs : kRequestWaitMs;
       const auto deadline = pending[i].accepted + std::chrono::milliseconds(wait_ms);
       if (deadline <= now) {
-        drop(i);
+        // What came while this thread was away (serving a post waits for the window lock) is
+        // read first: its requester was told the post went.
+        if (ReadArrived(pending[i]) == Arrival::kWhole) {
+          serve_later(pending[i].fd, pending[i].req);
+          pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+          drop(i);
+        }
         continue;
       }
       wake_at(deadline);

@@ -27,6 +27,7 @@
 
 #include "platform/base/wire.h"
 #include "platform/kernel/device_folder.h"
+#include "platform/kernel/waitable.h"
 #include "platform/testing/child_process.h"
 #include "platform/testing/device_process.h"
 #include "platform/testing/folder_states.h"
@@ -505,6 +506,46 @@ TEST_F(CrossProcessTest, IdleConnectionsStallNoRequest) {
   Pump();
   EXPECT_EQ(Got(WM_USER + 3).size(), 1u);
   for (int fd : idle) close(fd);
+}
+
+// A listener held up past a connection's time (serving a post waits for the window lock, which a
+// busy thread of the process holds) finds a request that came meanwhile: it serves it rather than
+// closing the connection unread, as the requester was told its post went.
+TEST_F(CrossProcessTest, ARequestThatCameWhileTheListenerWasHeldUpIsServed) {
+  HWND mine = Make();
+  ASSERT_NE(mine, nullptr);
+  constexpr std::uint32_t kMagic = 0x47534D57, kPost = 1;
+  // Connected before a request that is answered: the listener took it (in order) and holds it.
+  const int late = ConnectToListener();
+  ASSERT_GE(late, 0);
+  ASSERT_EQ(RawRequest(Packet(kMagic, kPost, mine, WM_USER + 3, 0, 0)).size(), 12u);
+  const auto held_since = std::chrono::steady_clock::now();
+  {
+    auto lock = ce::kernel::LockKernel();
+    // A whole post: the listener serves it at once, and waits for the lock there.
+    const int first = ConnectToListener();
+    ASSERT_GE(first, 0);
+    const std::vector<std::uint8_t> post = Packet(kMagic, kPost, mine, WM_USER + 4, 1, 0);
+    ASSERT_EQ(write(first, post.data(), post.size()), static_cast<ssize_t>(post.size()));
+    close(first);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The held connection's request comes while the listener waits; the wait outlasts the
+    // connection's 5 s.
+    const std::vector<std::uint8_t> second = Packet(kMagic, kPost, mine, WM_USER + 4, 2, 0);
+    ASSERT_EQ(write(late, second.data(), second.size()), static_cast<ssize_t>(second.size()));
+    std::this_thread::sleep_until(held_since + std::chrono::milliseconds(5500));
+  }
+  shutdown(late, SHUT_WR);
+  std::vector<std::uint8_t> reply;
+  std::uint8_t buf[64];
+  for (ssize_t got; (got = read(late, buf, sizeof buf)) > 0;) reply.insert(reply.end(), buf, buf + got);
+  close(late);
+  ASSERT_EQ(reply.size(), 12u);
+  EXPECT_EQ(reply[0], 0);
+  Pump();
+  const auto got = Got(WM_USER + 4);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].wparam + got[1].wparam, 3u);
 }
 
 // Two local processes flood this process's window listener with connections they close at once
