@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <span>
 
+#include "platform/window/window_internal.h"
+
 namespace ce::window {
 namespace {
 
@@ -174,22 +176,15 @@ constexpr UINT kTodayQueryRefresh = kUser + 243;  // WM_TODAYCUSTOM_QUERYREFRESH
 constexpr UINT kTodayDrawWatermark = kUser + 101;  // TODAYM_DRAWWATERMARK
 constexpr std::u16string_view kTodayHostClass = u"TodayHost";
 
-bool SameName(std::u16string_view a, std::u16string_view b) {
-  const auto fold = [](char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char16_t x, char16_t y) {
-           return fold(x) == fold(y);
-         });
-}
-
 }  // namespace
 
 bool AcceptedFromAnotherProcess(std::u16string_view window_class, UINT msg, WPARAM /*wparam*/, LPARAM lparam) {
   if (msg < kUser) return !SystemMessageCarriesAddress(msg, lparam);
   if (msg >= kRegistered && msg <= 0xFFFF) return true;
   for (const PlatformClass& c : kPlatformClasses)
-    if (SameName(window_class, c.name)) return std::find(c.integers.begin(), c.integers.end(), msg) != c.integers.end();
+    if (NamesEqual(window_class, c.name)) return std::find(c.integers.begin(), c.integers.end(), msg) != c.integers.end();
   if (msg == kTodayQueryRefresh) return false;
-  if (msg == kTodayDrawWatermark && SameName(window_class, kTodayHostClass)) return false;
+  if (msg == kTodayDrawWatermark && NamesEqual(window_class, kTodayHostClass)) return false;
   return true;
 }
 
