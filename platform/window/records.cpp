@@ -266,7 +266,7 @@ HWND AllocateHandle(DWORD* error) {
     if (counted) value = std::strtoull(buf, nullptr, 10);
     // An emptied or damaged counter goes on after the highest handle a record holds, and whatever
     // the count says, a handle that a record holds is stepped over: a new handle is never one in use.
-    if (value == 0) value = HighestRecorded(folder);
+    if (value == 0 || value >= kCountedHandles) value = HighestRecorded(folder);
     ++value;
     for (int skipped = 0; skipped < kMaxSkipped && HandleTaken(folder, value); ++skipped) ++value;
     // Rewritten in place at a fixed width (every count fits in 20 digits, wider than any value

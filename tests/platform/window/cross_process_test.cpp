@@ -1107,7 +1107,7 @@ TEST_F(CrossProcessTest, ANewHandleIsNeverOneInUse) {
   ASSERT_NE(theirs, nullptr);
   std::vector<HWND> in_use{theirs, host.last()};
   const std::filesystem::path counter = ce::DeviceRuntimeFolder() / "windows" / "next-handle";
-  for (const char* text : {"", "0\n", "00000000000000000001\n", "x\n"}) {
+  for (const char* text : {"", "0\n", "00000000000000000001\n", "x\n", "18446744073709551615\n"}) {
     SCOPED_TRACE(std::string("counter \"") + text + "\"");
     std::ofstream(counter, std::ios::trunc) << text;
     const HWND made = Make();
