@@ -24,6 +24,7 @@
 #include "cumulor/nav/geo/geodesy.h"
 #include "cumulor/nav/stats/flight_stats.h"
 #include "program_fixture.h"
+#include "tests/cumulor/nav_replay/igc_test_util.h"
 
 using namespace cumulor;
 
@@ -52,17 +53,6 @@ Place Offset(Place at, double bearing, double along, double right) {
                at.lon + east / (kMetresPerDegree * std::cos(at.lat * kPi / 180.0))};
 }
 
-// "DDMMmmm" and "DDDMMmmm" with the hemisphere, as a B record holds them.
-std::string IgcCoordinate(double degrees, bool latitude) {
-  long thousandths = std::lround(std::fabs(degrees) * 60000.0);
-  const long whole = thousandths / 60000;
-  thousandths -= whole * 60000;
-  char text[16];
-  std::snprintf(text, sizeof text, latitude ? "%02ld%05ld%c" : "%03ld%05ld%c", whole, thousandths,
-                latitude ? (degrees < 0 ? 'S' : 'N') : (degrees < 0 ? 'W' : 'E'));
-  return text;
-}
-
 // A fix every 4 s, 250 m apart: through the start line 500 m right of the field (the box's tap
 // 4.1 km before it), then, after a jump along the leg, past the first turnpoint 500 m left of it,
 // into its sector (the quarter that faces away from the two legs) and on.
@@ -74,7 +64,7 @@ std::string AnswersFlight() {
   auto fix = [&](Place p) {
     char line[64];
     std::snprintf(line, sizeof line, "B%02d%02d%02d%s%sA%05d%05d\r\n", clock / 3600, clock / 60 % 60, clock % 60,
-                  IgcCoordinate(p.lat, true).c_str(), IgcCoordinate(p.lon, false).c_str(), 1500, 1525);
+                  igc_test::IgcCoordinate(p.lat, true).c_str(), igc_test::IgcCoordinate(p.lon, false).c_str(), 1500, 1525);
     out += line;
     clock += 4;
   };

@@ -43,6 +43,7 @@
 #include "platform/text/format.h"
 #include "platform/window/window.h"
 #include "tests/cumulor/app_core/app_fixture.h"
+#include "tests/cumulor/nav_replay/igc_test_util.h"
 #include "tests/testdata.h"
 #include "tests/platform/serial/pty_far_end.h"
 #include "tools/flightgen/flight_generator.h"
@@ -68,17 +69,6 @@ LPARAM At(POINT p) { return MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>
 constexpr double kPi = 3.141592653589793;
 constexpr double kMetresPerDegree = 111195.0;
 
-// "DDMMmmm" and "DDDMMmmm" with the hemisphere, as a B record holds them.
-std::string IgcCoordinate(double degrees, bool latitude) {
-  long thousandths = std::lround(std::fabs(degrees) * 60000.0);
-  const long whole = thousandths / 60000;
-  thousandths -= whole * 60000;
-  char text[16];
-  std::snprintf(text, sizeof text, latitude ? "%02ld%05ld%c" : "%03ld%05ld%c", whole, thousandths,
-                latitude ? (degrees < 0 ? 'S' : 'N') : (degrees < 0 ? 'W' : 'E'));
-  return text;
-}
-
 // The program's own log of a glider at 90 km/h in a wind of 20 km/h from the west: half a minute
 // straight north, then circles of 20 seconds; one fix a second with its track and ground speed.
 std::string CirclingInWind(int seconds) {
@@ -95,8 +85,8 @@ std::string CirclingInWind(int seconds) {
     const int clock = 12 * 3600 + t;
     char line[96];
     std::snprintf(line, sizeof line, "B%02d%02d%02d%s%sA%05d%05d%03d%03d\r\n", clock / 3600, clock / 60 % 60,
-                  clock % 60, IgcCoordinate(47.2 + y / kMetresPerDegree, true).c_str(),
-                  IgcCoordinate(11.3 + x / (kMetresPerDegree * cosLat), false).c_str(), 1500, 1525, track, speed);
+                  clock % 60, igc_test::IgcCoordinate(47.2 + y / kMetresPerDegree, true).c_str(),
+                  igc_test::IgcCoordinate(11.3 + x / (kMetresPerDegree * cosLat), false).c_str(), 1500, 1525, track, speed);
     out += line;
     x += vx;
     y += vy;

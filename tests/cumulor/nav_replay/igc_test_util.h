@@ -1,5 +1,6 @@
 // Test helpers for the IGC readers: an independent decode of B records written from the published
-// IGC format, the real flights of the shared test data linked into a device folder, and gpsbabel's
+// IGC format and their coordinates written the same way, the real flights of the shared test data
+// linked into a device folder, and gpsbabel's
 // reading of the same files.
 #pragma once
 
@@ -44,6 +45,17 @@ inline std::vector<BRecord> DecodeB(const std::filesystem::path& path) {
     out.push_back(b);
   }
   return out;
+}
+
+// "DDMMmmm" and "DDDMMmmm" with the hemisphere, as a B record holds them.
+inline std::string IgcCoordinate(double degrees, bool latitude) {
+  long thousandths = std::lround(std::fabs(degrees) * 60000.0);
+  const long whole = thousandths / 60000;
+  thousandths -= whole * 60000;
+  char text[16];
+  std::snprintf(text, sizeof text, latitude ? "%02ld%05ld%c" : "%03ld%05ld%c", whole, thousandths,
+                latitude ? (degrees < 0 ? 'S' : 'N') : (degrees < 0 ? 'W' : 'E'));
+  return text;
 }
 
 // Degrees as GeoPoint units (36000 a degree), for comparison within one unit.
