@@ -1,5 +1,6 @@
 #include "cumulor/data/dialogs/task_page.h"
 
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -34,9 +35,12 @@ namespace {
 constexpr std::int32_t kLastSlot = 24;
 constexpr int kIconX = 2;
 constexpr int kIconY = 2;
+constexpr UINT_PTR kFollowTimer = 1;
 
 std::int32_t g_row = -1;
-DynArray<LegRecord> g_legs;  // the shown slot's legs, ellipsoidal
+DynArray<TaskPoint> g_points;  // the shown slot's points as the list shows them
+DynArray<LegRecord> g_legs;    // their legs, ellipsoidal
+TaskStanding g_shown;          // where the task stood when the list was filled
 
 std::int32_t ShownSlot() {
   std::int32_t& slot = TaskPageSlot();
@@ -69,7 +73,7 @@ std::u16string Time(std::int64_t time) {
 }
 
 std::u16string CellText(std::int32_t content, std::int32_t row, const SYSTEMTIME& now, std::uint32_t total) {
-  const TaskPoint& point = ShownTask()[row];
+  const TaskPoint& point = g_points[row];
   const PointRef ref{point.kind, point.index};
   const LegRecord& leg = g_legs[row];
   const bool noCourse = row == 0 && ShownSlot() != kActiveTaskSlot;
@@ -103,11 +107,17 @@ void SetCell(HWND list, int row, int column, const std::u16string& text) {
   SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
 }
 
-// The list from the shown slot, its total distance in the caption, the selected row marked.
+// The list from the shown slot, its total distance in the caption, the selected row marked. The
+// points and the task's standing are taken together, as the fixes may move the task meanwhile.
 void Refill(HWND page) {
   HWND list = GetDlgItem(page, kIdTaskList);
   const std::int32_t slot = ShownSlot();
-  const DynArray<TaskPoint>& task = ShownTask();
+  {
+    TaskListsGuard guard;
+    g_points = ShownTask();
+    g_shown = TaskStandingNow();
+  }
+  const DynArray<TaskPoint>& task = g_points;
   ComputeLegs(task, g_legs, slot == kActiveTaskSlot, LegStyle::kTaskPage);
   if (g_legs.Size() != task.Size()) g_legs.SetSize(0);
   if (g_row >= task.Size()) g_row = -1;
@@ -155,11 +165,30 @@ UINT RunMenu(HWND page, int button, const MenuEntry* entries, std::size_t count)
   return command;
 }
 
-bool RowSelected() { return g_row >= 0 && g_row < ShownTask().Size(); }
+bool RowSelected() { return g_row >= 0 && g_row < g_points.Size(); }
+
+// The list follows the task as the fixes move it on: the active task's rows then hold other
+// points, and the row selected is let go.
+void FollowTask(HWND page) {
+  if (TaskStandingNow() == g_shown) return;
+  if (ShownSlot() == kActiveTaskSlot) g_row = -1;
+  Refill(page);
+}
+
+// Runs an edit of the shown slot's rows. The active task's rows are the ones the page shows only
+// while the task stands where it stood when the page filled its list (`shown`): otherwise the
+// edit would hit another point, and nothing is done.
+bool EditShownRows(std::int32_t slot, const TaskStanding& shown, const std::function<void()>& edit) {
+  if (slot == kActiveTaskSlot) return MoveTaskIfStanding(shown, edit);
+  edit();
+  return true;
+}
 
 void PointMenu(HWND page) {
+  const TaskStanding shown = g_shown;
   const std::int32_t slot = ShownSlot();
-  const std::int32_t count = ShownTask().Size();
+  const std::int32_t count = g_points.Size();
+  bool acted = true;
   const MenuEntry entries[] = {
       {kCmdTaskInsert, u"INSERT", GotoTargetValid()},
       {kCmdTaskDeleteRow, u"DELETE", RowSelected()},
@@ -170,32 +199,43 @@ void PointMenu(HWND page) {
   switch (RunMenu(page, kIdPointMenu, entries, std::size(entries))) {
     case kCmdTaskInsert: {
       TaskPoint point;
-      if (GetGotoTarget(point)) InsertTaskPoint(slot, RowSelected() ? g_row : -1, point);
+      if (GetGotoTarget(point))
+        acted = EditShownRows(slot, shown, [&] { InsertTaskPoint(slot, RowSelected() ? g_row : -1, point); });
       break;
     }
     case kCmdTaskDeleteRow:
-      if (DeleteTaskPoint(slot, g_row)) g_row = -1;
+      acted = EditShownRows(slot, shown, [&] {
+        if (DeleteTaskPoint(slot, g_row)) g_row = -1;
+      });
       break;
     case kCmdTaskMoveUp:
-      if (MoveTaskPoint(slot, g_row, true)) --g_row;
+      acted = EditShownRows(slot, shown, [&] {
+        if (MoveTaskPoint(slot, g_row, true)) --g_row;
+      });
       break;
     case kCmdTaskMoveDown:
-      if (MoveTaskPoint(slot, g_row, false)) ++g_row;
+      acted = EditShownRows(slot, shown, [&] {
+        if (MoveTaskPoint(slot, g_row, false)) ++g_row;
+      });
       break;
     case kCmdTaskArea:
       if (RowSelected()) {
         // Edited as a copy: the dialog is modal, the point goes back under the lock after it.
-        TaskPoint point = ShownTask()[g_row];
+        const std::int32_t row = g_row;
+        TaskPoint point = g_points[row];
         EditTaskPointAreaPosition(point, page);
-        {
-          TaskListsGuard guard;
-          if (RowSelected()) ShownTask()[g_row] = point;
-        }
-        TaskRowChanged(slot, g_row);
+        acted = EditShownRows(slot, shown, [&] {
+          {
+            TaskListsGuard guard;
+            if (row < ShownTask().Size()) ShownTask()[row] = point;
+          }
+          TaskRowChanged(slot, row);
+        });
       }
       break;
     default: return;
   }
+  if (!acted) g_row = -1;  // the rows moved under the selection
   Refill(page);
 }
 
@@ -214,14 +254,16 @@ void CopySlot(HWND page, std::int32_t slot) {
 }
 
 void TaskMenu(HWND page) {
-  // The steps along the active task act on the task as it stood when the menu offered them: the
-  // new-fix handling may move it on while the menu is open.
-  const TaskStanding offered = TaskStandingNow();
+  // The steps along the active task act on the task as the page showed it when the pilot opened
+  // the menu: the new-fix handling may have moved it on since the list was filled, or move it
+  // while the menu is open (the list then follows underneath, but the choice was made on this).
+  const TaskStanding offered = g_shown;
   const std::int32_t slot = ShownSlot();
-  const std::int32_t count = ShownTask().Size();
+  const std::int32_t count = g_points.Size();
   const bool achieved = !AchievedList().Empty();
   const bool active = slot == kActiveTaskSlot;
   const TaskPoint& direct = DirectTarget();
+  bool acted = true;
   const MenuEntry entries[] = {
       {kCmdTaskActivate, u"ACTIVATE", count > 0 && !active},
       {kCmdTaskDelete, u"DELETE", count > 0},
@@ -243,23 +285,24 @@ void TaskMenu(HWND page) {
       break;
     case kCmdTaskInvert: ReverseTask(ShownTask()); break;
     case kCmdTaskCopy: CopySlot(page, slot); break;
-    case kCmdTaskNext: MoveTaskIfStanding(offered, AdvanceTask); break;
-    case kCmdTaskPrevious: MoveTaskIfStanding(offered, UndoAdvanceTask); break;
+    case kCmdTaskNext: acted = MoveTaskIfStanding(offered, AdvanceTask); break;
+    case kCmdTaskPrevious: acted = MoveTaskIfStanding(offered, UndoAdvanceTask); break;
     case kCmdTaskResume: GotoFirstTaskPoint(); break;
-    case kCmdTaskRestart: MoveTaskIfStanding(offered, RestartTask); break;
+    case kCmdTaskRestart: acted = MoveTaskIfStanding(offered, RestartTask); break;
     default: return;
   }
+  if (!acted && slot == kActiveTaskSlot) g_row = -1;  // the rows moved under the selection
   Refill(page);
 }
 
 // A tap on a row selects it and makes its point the go-to target.
 void OnRowTap(HWND page, int row) {
-  if (row < 0 || row >= ShownTask().Size()) {
+  if (row < 0 || row >= g_points.Size()) {
     g_row = -1;
     return;
   }
   g_row = row;
-  TaskPoint point = ShownTask()[row];
+  TaskPoint point = g_points[row];
   const GeoPoint at = PointRefPosition(point);
   point.lon = at.lon;
   point.lat = at.lat;
@@ -311,6 +354,7 @@ void OnInit(HWND page) {
   SelectSlot(page, ShownSlot());
   ShowGotoTargetCaption(page);
   Refill(page);
+  SetTimer(page, kFollowTimer, kTaskPageFollowMs, nullptr);
 }
 
 }  // namespace
@@ -374,6 +418,11 @@ INT_PTR TaskPageProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
       }
       return FALSE;
     case WM_PAINT: OnPaint(page); return TRUE;
+    case WM_TIMER:
+      if (wparam != kFollowTimer) return FALSE;
+      FollowTask(page);
+      return TRUE;
+    case WM_DESTROY: KillTimer(page, kFollowTimer); return FALSE;
     default: return FALSE;
   }
 }

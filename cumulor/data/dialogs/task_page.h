@@ -2,7 +2,8 @@
 // list whose 8 columns the user chooses (a tap on a column header), a slot chooser "00" to "24",
 // the "WPT..." menu on the selected row (insert the point chosen in the waypoint lists, delete,
 // move up and down, area) and the "TASK..." menu on the slot (activate, delete, invert, copy,
-// next and previous point, resume, restart). The editing itself is task_edit's.
+// next and previous point, resume, restart). The editing itself is task_edit's. The list follows
+// the active task as the fixes move it on; a step or a row edit acts only on the task as shown.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,9 @@
 namespace cumulor {
 
 inline constexpr int kTaskPageTemplate = 157;
+// The page looks this often whether the fixes moved the task on since it filled its list, and then
+// fills it again.
+inline constexpr UINT kTaskPageFollowMs = 1000;
 
 // Control ids of the page.
 inline constexpr int kIdTaskList = 1336;

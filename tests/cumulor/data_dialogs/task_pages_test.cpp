@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -25,6 +26,7 @@
 #include "platform/controls/user_actions.h"
 #include "platform/display/display.h"
 #include "platform/sound/sound_effects.h"
+#include "platform/testing/settled_clock.h"
 #include "task_dialog_fixture.h"
 
 namespace cumulor {
@@ -250,30 +252,76 @@ TEST_F(TaskPages, TaskMenuActsOnTheShownSlot) {
   EXPECT_TRUE(Menu(kIdTaskMenu, kCmdTaskDelete).empty());
 }
 
-// NEXT WPT, PREVIOUS WPT and RESTART chosen while the fixes moved the task on to the next point
-// (the menu open meanwhile) leave the task where the fixes put it; the list shows it.
+// NEXT WPT, PREVIOUS WPT and RESTART, and an edit of the active task's rows, chosen after the
+// fixes moved the task on to the next point, before the page looked again (the menu opened on
+// the list as it was) or while the menu was open, leave the task where the fixes put it; the list
+// then shows it as it stands.
 TEST_F(TaskPages, AStepChosenAfterTheTaskMovedOnDoesNothing) {
   OpenTaskPage();
   auto& user = ce::scripted::User::Get();
-  for (const UINT command : {kCmdTaskNext, kCmdTaskPrevious, kCmdTaskRestart}) {
-    SCOPED_TRACE(command);
-    ClearAllTasks();
-    for (int i : {2, 3, 4, 5}) ActiveTask().Append(Wp(i));
-    AchievedList().Append(Wp(1));
-    std::size_t menus = 0;
-    for (const auto& shown : user.shown()) menus += shown.kind == ce::scripted::Kind::kMenu ? 1 : 0;
-    user.HoldUnanswered(true);
-    std::thread fixes([&] {
-      if (user.WaitShown(ce::scripted::Kind::kMenu, menus + 1)) AdvanceTask();
-      user.AnswerMenu(command);
-    });
-    Press(page, kIdTaskMenu);
-    fixes.join();
-    user.HoldUnanswered(false);
-    EXPECT_EQ(Indexes(ActiveTask()), (Ints{3, 4, 5}));
-    EXPECT_EQ(Indexes(AchievedList()), (Ints{2, 1}));
-    EXPECT_EQ(Column(0), (Texts{u"W3", u"W4", u"W5"}));
+  struct Case {
+    int button;
+    UINT command;
+  };
+  for (const Case c : {Case{kIdTaskMenu, kCmdTaskNext}, Case{kIdTaskMenu, kCmdTaskPrevious},
+                       Case{kIdTaskMenu, kCmdTaskRestart}, Case{kIdPointMenu, kCmdTaskDeleteRow},
+                       Case{kIdPointMenu, kCmdTaskMoveDown}}) {
+    for (const bool menuOpen : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << c.command << (menuOpen ? " moved while the menu was open" : " moved before"));
+      ClearAllTasks();
+      for (int i : {2, 3, 4, 5}) ActiveTask().Append(Wp(i));
+      AchievedList().Append(Wp(1));
+      ShowSlot(0);
+      ASSERT_EQ(Column(0), (Texts{u"W2", u"W3", u"W4", u"W5"}));
+      TapRow(0);
+      if (menuOpen) {
+        std::size_t menus = 0;
+        for (const auto& shown : user.shown()) menus += shown.kind == ce::scripted::Kind::kMenu ? 1 : 0;
+        user.HoldUnanswered(true);
+        bool followed = false;
+        std::thread fixes([&] {
+          if (user.WaitShown(ce::scripted::Kind::kMenu, menus + 1)) {
+            AdvanceTask();
+            // The page looks again while the menu is open: its list follows underneath.
+            ce::testing::AdvanceClockSettled(kTaskPageFollowMs);
+            // Without moving the clock again: the page looks once its thread runs.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!(followed = Column(0) == Texts{u"W3", u"W4", u"W5"}) && std::chrono::steady_clock::now() < until)
+              std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          }
+          user.AnswerMenu(c.command);
+        });
+        Press(page, c.button);
+        fixes.join();
+        user.HoldUnanswered(false);
+        EXPECT_TRUE(followed);
+      } else {
+        AdvanceTask();
+        EXPECT_EQ(Column(0), (Texts{u"W2", u"W3", u"W4", u"W5"}));  // not looked again yet
+        EXPECT_FALSE(Menu(c.button, c.command).empty());
+      }
+      EXPECT_EQ(Indexes(ActiveTask()), (Ints{3, 4, 5}));
+      EXPECT_EQ(Indexes(AchievedList()), (Ints{2, 1}));
+      EXPECT_EQ(Column(0), (Texts{u"W3", u"W4", u"W5"}));
+      EXPECT_EQ(TaskPageSelectedRow(), -1);  // the row tapped held another point
+    }
   }
+}
+
+// The list follows the task as the fixes move it, without a tap; a step chosen then acts on the
+// task as shown.
+TEST_F(TaskPages, ListFollowsTheTaskAndStepsActOnIt) {
+  for (int i : {2, 3, 4}) ActiveTask().Append(Wp(i));
+  AchievedList().Append(Wp(1));
+  OpenTaskPage();
+  AdvanceTask();
+  ce::testing::AdvanceClockSettled(kTaskPageFollowMs);
+  Pump();
+  EXPECT_EQ(Column(0), (Texts{u"W3", u"W4"}));
+  Menu(kIdTaskMenu, kCmdTaskPrevious);
+  EXPECT_EQ(Indexes(ActiveTask()), (Ints{2, 3, 4}));
+  EXPECT_EQ(Indexes(AchievedList()), (Ints{1}));
+  EXPECT_EQ(Column(0), (Texts{u"W2", u"W3", u"W4"}));
 }
 
 TEST_F(TaskPages, RowMenuAndColumnsEditTheShownSlot) {
