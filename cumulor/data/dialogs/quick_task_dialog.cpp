@@ -10,6 +10,8 @@
 #include "cumulor/data/points/point_db.h"
 #include "cumulor/data/task/task_edit.h"
 #include "cumulor/data/task/task_rules.h"
+#include "cumulor/data/task/task_standing.h"
+#include "cumulor/data/task/task_store.h"
 #include "cumulor/map/browser/waypoint_selection.h"
 #include "cumulor/nav/geo/geodesy.h"
 #include "platform/controls/controls.h"
@@ -25,9 +27,13 @@ constexpr int kPointButtons = 5;
 constexpr int kFirstArrow = 1431;
 constexpr int kDistance = 1129;
 constexpr int kHelp = 1009;
+// The dialog looks this often whether the fixes moved the task on since it took the buffer.
+constexpr UINT_PTR kFollowTimer = 1;
+constexpr UINT kFollowMs = 1000;
 
 TaskEditBuffer g_buffer;
 std::int32_t g_offset = 0;  // the buffer index shown on the first button
+TaskStanding g_standing;    // where the task stood when the buffer was taken
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -96,12 +102,39 @@ void Refresh(HWND dialog) {
   SetDlgItemTextW(dialog, kDistance, distance.c_str());
 }
 
-void OnInit(HWND dialog) {
-  BuildTaskEditBuffer(g_buffer);
-  // The first point not yet achieved is on a button.
+// The buffer from the task as it stands, the first point not yet achieved on a button.
+void TakeBuffer(HWND dialog) {
+  {
+    TaskListsGuard guard;
+    BuildTaskEditBuffer(g_buffer);
+    g_standing = TaskStandingNow();
+  }
   g_offset = g_buffer.split > kPointButtons - 1 ? g_buffer.split - (kPointButtons - 1) : 0;
   Refresh(dialog);
+}
+
+void OnInit(HWND dialog) {
+  TakeBuffer(dialog);
   if (HWND first = GetDlgItem(dialog, kFirstPointButton + (g_buffer.split - g_offset))) SetFocus(first);
+  SetTimer(dialog, kFollowTimer, kFollowMs, nullptr);
+}
+
+// Until the pilot changes anything the buttons follow the task as the fixes move it on.
+void FollowTask(HWND dialog) {
+  if (g_buffer.changed || TaskStandingNow() == g_standing) return;
+  TakeBuffer(dialog);
+}
+
+// The buffer replaces the achieved list and the task only while the task stands where it stood
+// when the buffer was taken: a point the fixes achieved meanwhile would otherwise be put back, or
+// the split set on the old standing skip a point. Then nothing is changed, the buttons show the
+// task as it now stands and the dialog stays open.
+bool Apply(HWND dialog) {
+  if (!g_buffer.changed) return true;
+  if (MoveTaskIfStanding(g_standing, [] { ApplyTaskEditBuffer(g_buffer); })) return true;
+  PlaySoundAsync(u"Splat.wav");
+  TakeBuffer(dialog);
+  return false;
 }
 
 void OnPointButton(HWND dialog, std::int32_t index) {
@@ -176,8 +209,7 @@ INT_PTR QuickTaskDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
           return TRUE;
         case IDOK:
         case 1355:
-          ApplyTaskEditBuffer(g_buffer);
-          EndDialog(dialog, 1);
+          if (Apply(dialog)) EndDialog(dialog, 1);
           return TRUE;
         case IDCANCEL:
         case 193: EndDialog(dialog, 0); return TRUE;
@@ -185,6 +217,11 @@ INT_PTR QuickTaskDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
       }
     }
     case WM_KEYDOWN: return EndDialogOnAppKey(dialog, wparam, 1);
+    case WM_TIMER:
+      if (wparam != kFollowTimer) return FALSE;
+      FollowTask(dialog);
+      return TRUE;
+    case WM_DESTROY: KillTimer(dialog, kFollowTimer); return FALSE;
     default: return FALSE;
   }
 }

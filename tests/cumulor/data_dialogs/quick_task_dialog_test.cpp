@@ -7,6 +7,8 @@
 #include "cumulor/data/task/task_ops.h"
 #include "cumulor/data/task/task_slots.h"
 #include "cumulor/data/task/task_store.h"
+#include "platform/sound/sound_effects.h"
+#include "platform/testing/settled_clock.h"
 #include "task_dialog_fixture.h"
 
 namespace cumulor {
@@ -94,6 +96,38 @@ TEST_F(QuickTask, EntriesRebuildTheAchievedAndActiveLists) {
   DestroyWindow(dialog);
   EXPECT_TRUE(AchievedList().Empty());
   EXPECT_EQ(Indexes(ActiveTask()), (Ints{3, 2, 3, 4}));
+}
+
+// The fixes move the task on while the entry is open: untouched, the buttons follow; once the
+// pilot changed the entry, OK on the task as it was (here the split moved back to the start)
+// changes nothing, plays the refusal and shows the task as it now stands; OK then closes.
+TEST_F(QuickTask, AnEntryMadeBeforeTheTaskMovedOnChangesNothing) {
+  for (int i : {2, 3, 4}) ActiveTask().Append(TaskPoint{kPointUserWaypoint, i});
+  AchievedList().Append(TaskPoint{kPointUserWaypoint, 1});
+  HWND dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(Text(dialog, 1432), u">>");
+  AdvanceTask();
+  ce::testing::AdvanceClockSettled(1000);
+  for (MSG m; PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE);) DispatchMessageW(&m);
+  EXPECT_EQ(Text(dialog, 1432), u"");
+  EXPECT_EQ(Text(dialog, 1433), u">>");
+
+  Press(dialog, 1431);  // back to the start: nothing achieved
+  AdvanceTask();
+  ce::sound::ClearRecordedEffects();
+  Press(dialog, IDOK);
+  EXPECT_EQ(Indexes(AchievedList()), (Ints{3, 2, 1}));
+  EXPECT_EQ(Indexes(ActiveTask()), (Ints{4}));
+  ASSERT_EQ(ce::sound::RecordedEffects().size(), 1u);
+  EXPECT_NE(ce::sound::RecordedEffects()[0].text.find(u"Splat.wav"), std::u16string::npos);
+  EXPECT_EQ(Text(dialog, 1431), u"");
+  EXPECT_EQ(Text(dialog, 1434), u">>");
+  EXPECT_EQ(Text(dialog, 1003), u"W4:Delta");
+  Press(dialog, IDOK);
+  DestroyWindow(dialog);
+  EXPECT_EQ(Indexes(AchievedList()), (Ints{3, 2, 1}));
+  EXPECT_EQ(Indexes(ActiveTask()), (Ints{4}));
 }
 
 }  // namespace
