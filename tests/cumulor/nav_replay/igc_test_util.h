@@ -52,7 +52,7 @@ inline std::string IgcCoordinate(double degrees, bool latitude) {
   long thousandths = std::lround(std::fabs(degrees) * 60000.0);
   const long whole = thousandths / 60000;
   thousandths -= whole * 60000;
-  char text[16];
+  char text[48];  // room for any long the compiler can see, so the format is never cut
   std::snprintf(text, sizeof text, latitude ? "%02ld%05ld%c" : "%03ld%05ld%c", whole, thousandths,
                 latitude ? (degrees < 0 ? 'S' : 'N') : (degrees < 0 ? 'W' : 'E'));
   return text;
