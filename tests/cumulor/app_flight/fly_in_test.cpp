@@ -39,6 +39,8 @@
 #include "cumulor/nav/gps/gps_input.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_seams.h"
+#include "platform/kernel/threads.h"
+#include "platform/kernel/wait_deadlines.h"
 #include "platform/kernel/waitable.h"
 #include "platform/text/format.h"
 #include "platform/window/window.h"
@@ -168,6 +170,15 @@ class FlyIn : public cumulor_test::AppTest {
     }
   }
   std::int32_t Stored() { return GetFixBuffer(app->gps, nullptr, 0); }
+  // The replay sits in its pause between two fixes (its deadline still ahead), no fix waits for
+  // the notify thread and none is being handled (the thread clears the event after the handling).
+  // Moving the clock only then hands the notify thread every fix the replay stores, as a device
+  // whose frame takes less than the time between two fixes does; a clock moved regardless lets
+  // the replay run any number of fixes ahead of the handling, which then takes only the newest.
+  bool FixesHeld() {
+    return ce::kernel::InTimedWait(GetThreadId(app->gps.readerThread)) && ce::kernel::WaitsPastDeadline() == 0 &&
+           WaitForSingleObject(app->gps.fixEvent, 0) != WAIT_OBJECT_0 && FirstFixHandled(*app);
+  }
   // The GPS threads started on the simulator's port and the flight `file` played in through the
   // logger dialog's "Playback", as the pilot starts it.
   void PlayIn(const char16_t* file) {
@@ -296,17 +307,20 @@ TEST_F(FlyIn, ACirclingFlightSetsTheWindWithAutoUpdateAndTurnsTheMapTrackUp) {
   int turnedWithTheTrack = 0;  // steps where the map's turn was the track of the moment
   while (app->gps.replayActive) {
     ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "stored " << Stored();
-    AdvanceClock(500);
     Pump();
-    std::this_thread::yield();
+    // The circling and the wind are found from each fix in turn: the clock moves on only once the
+    // fix stored last is handled, its frame drawn.
+    if (!FixesHeld()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      continue;
+    }
     ++steps;
     const std::int32_t track = GetGpsStatus(app->gps).track;
     if (track != 0 && app->mapRotation == track) ++turnedWithTheTrack;
     const std::int32_t stored = Stored();
     if (stored >= 40) circlingTurns.insert(app->mapRotation);
     // One picture on the straight leg, then three a few seconds apart in the circles, each at a
-    // turn of its own: the notify thread draws the fixes the replay stored a few fixes behind on
-    // a slow machine, and may not have drawn one between two pictures.
+    // turn of its own.
     if (shots < 4 && stored >= (shots == 0 ? 20 : 40 + 6 * shots) && stored != lastShotAt &&
         (shots == 0 || app->mapRotation != rotations.back())) {
       EnterCriticalSection(&app->mainLock);
@@ -315,6 +329,7 @@ TEST_F(FlyIn, ACirclingFlightSetsTheWindWithAutoUpdateAndTurnsTheMapTrackUp) {
       LeaveCriticalSection(&app->mainLock);
       lastShotAt = stored;
     }
+    AdvanceClock(500);
   }
   EXPECT_TRUE(ce::scripted::User::Get().WaitShown(ce::scripted::Kind::kBox, 1));
 
