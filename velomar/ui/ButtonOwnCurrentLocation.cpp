@@ -129,6 +129,11 @@ void CButtonOwnCurrentLocation::RefreshPlace() {
   if (auto* window = dynamic_cast<CWindowMain*>(m_parent)) window->SetCurrentPlaceAndFrame(place.GetName(), frame);
 }
 
+std::vector<CButtonOwnCurrentLocation::DrawnLine> CButtonOwnCurrentLocation::GetDrawnLines() {
+  std::lock_guard<std::mutex> lock(m_drawnLock);
+  return m_drawnLines;
+}
+
 CStrPlace CButtonOwnCurrentLocation::GetPlace() {
   std::lock_guard<std::mutex> lock(m_placeLock);
   return m_place;
@@ -276,17 +281,30 @@ void CButtonOwnCurrentLocation::Draw(const DRAWITEMSTRUCT* item) {
       {Tr()->GetText(locked ? u"LOCK ON" : u"LOCK OFF"), RGB(0, 0, 0), m_lockText,
        RECT{width / 2 + w / 2 + m3, height / 2, width - m3, height}},
   };
+  // Each line whole in its room: on one row in the theme's size when it fits, else on two rows
+  // broken at a space or after a colon ("Cell:" over a 28-bit cell id), else in a smaller font.
+  std::vector<DrawnLine> drawn;
   for (const Line& line : lines) {
-    RECT r = TextRect(line.theme, line.fallback);
+    const RECT room = TextRect(line.theme, line.fallback);
     // A text the theme gives a font size is drawn in that size, else in the caption's font.
-    HFONT own = line.theme.m_font.m_size > 0 ? CreateThemeFont(line.theme.m_font, 12 * scale) : nullptr;
-    if (own) SelectObject(mem, own);
+    const CFontDescription& look = line.theme.m_font.m_size > 0 ? line.theme.m_font : m_font;
+    CFittedText fitted;
+    HFONT own = CreateFittingBlock(look, 12 * scale, mem, line.text, room.right - room.left, room.bottom - room.top,
+                                   fitted);
+    SelectObject(mem, own);
     SetTextColor(mem, line.colour);
-    DrawTextW(mem, line.text.c_str(), -1, &r, DT_CENTER);
-    if (own) {
-      SelectObject(mem, font);
-      DeleteObject(own);
+    RECT row = room;
+    for (const std::u16string& text : fitted.rows) {
+      DrawTextW(mem, text.c_str(), -1, &row, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
+      row.top += fitted.rowHeight;
     }
+    SelectObject(mem, font);
+    DeleteObject(own);
+    drawn.push_back(DrawnLine{line.text, room, fitted.height, fitted.rows, fitted.fits});
+  }
+  {
+    std::lock_guard<std::mutex> lock(m_drawnLock);
+    m_drawnLines = std::move(drawn);
   }
   m_lineText = cell_line;
 

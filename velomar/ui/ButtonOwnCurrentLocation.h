@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "velomar/places/Records.h"
 #include "velomar/ui/ButtonOwnDrawImage.h"
@@ -44,6 +45,16 @@ class CButtonOwnCurrentLocation : public CButtonOwnDrawImage {
   // The two texts of the main window's place line: the place's name and the period text.
   std::u16string GetPlaceName();
   std::u16string GetFrameText();
+  // How each of the four lines (LAC, cell, mode, lock) was last painted: its text, its room, the
+  // font's height, the rows it was drawn on, and whether it was drawn whole.
+  struct DrawnLine {
+    std::u16string text;
+    RECT room;
+    int height;
+    std::vector<std::u16string> rows;
+    bool whole;
+  };
+  std::vector<DrawnLine> GetDrawnLines();
   DWORD GetShownLac() const { return m_lac.load(); }
   DWORD GetShownCell() const { return m_cellId.load(); }
 
@@ -59,6 +70,8 @@ class CButtonOwnCurrentLocation : public CButtonOwnDrawImage {
   CStrPlace m_place;
   std::u16string m_placeName;
   std::u16string m_frameText;
+  std::mutex m_drawnLock;
+  std::vector<DrawnLine> m_drawnLines;
   CTextHolder m_placeImage;
   CTextHolder m_backgroundImage;
   CButtonText m_lacText;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/base/types.h"
 
@@ -53,6 +54,21 @@ HFONT CreateThemeFont(const CFontDescription& font, int default_height);
 // text then fits. The caller deletes the font.
 HFONT CreateFittingFont(const CFontDescription& font, int default_height, HDC hdc, const std::u16string& text,
                         int room, int& height, bool& fits);
+
+// How CreateFittingBlock laid a text out: the font's height, the rows (one, or two broken at a
+// space or after a colon), each row's height, and whether they fit.
+struct CFittedText {
+  int height = 0;
+  int rowHeight = 0;
+  std::vector<std::u16string> rows;
+  bool fits = false;
+};
+// The font of CreateThemeFont made smaller, a pixel at a time, until `text` fits a box of `width` x
+// `height` on `hdc`: on one row, or else on two broken at one of its spaces or after a colon
+// ("Cell:" over the number; the break that leaves the wider row narrowest), at each size one row
+// before two (never below 1 pixel). The caller deletes the font.
+HFONT CreateFittingBlock(const CFontDescription& font, int default_height, HDC hdc, const std::u16string& text,
+                         int width, int height, CFittedText& fitted);
 
 // A line of text: where (a rectangle) and in which font.
 class CTextState {

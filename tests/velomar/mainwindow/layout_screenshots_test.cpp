@@ -19,8 +19,10 @@
 #include "tests/velomar/mainwindow/main_window_fixture.h"
 #include "velomar/core/managers/MobilePhoneMgr.h"
 #include "velomar/core/managers/RilMgr.h"
+#include "velomar/places/ScheduleEngine.h"
 #include "velomar/ui/ButtonOwnCurrentLocation.h"
 #include "velomar/ui/ImportProgress.h"
+#include "velomar/ui/Translator.h"
 
 namespace {
 
@@ -157,6 +159,96 @@ TEST_F(LayoutScreenshotsTest, ButtonRowsFollowTheScreenMode) {
     EXPECT_NEAR(ink[high].icon, 2 * ink[low].icon, 3) << ink[low].icon << " " << ink[high].icon;
   }
 }
+
+// In every language on every screen: the location panel's four lines (LAC, cell, mode, lock)
+// whole in their quarters for the longest numbers a cell has (a 28-bit cell id, a 16-bit LAC), in
+// both location modes and while locked, and the buttons' captions whole. Each panel line is
+// measured against its room as painted, at no less than three quarters of the skin's 12 pixels
+// (24 on the 192-dpi screens), with no ink at the edges of its room (a centred text cut there lost
+// its first and last letters: "ll:2684354"). Pictures: main_panel_<w>x<h>_<language>.png.
+class LocationPanelTest : public LayoutScreenshotsTest, public ::testing::WithParamInterface<const char16_t*> {};
+
+TEST_P(LocationPanelTest, EveryLineWholeOnEveryScreen) {
+  const std::u16string language = GetParam();
+  SetSetting(u"language", language);
+  const ce::display::ScreenSize screens[] = {ce::display::kPortrait, ce::display::kLandscape, ce::display::kSquare,
+                                             ce::display::kVga,      ce::display::kVgaLandscape, ce::display::kVgaSquare};
+  for (const ce::display::ScreenSize& size : screens) {
+    const std::string name = std::to_string(size.width) + "x" + std::to_string(size.height);
+    SCOPED_TRACE(name);
+    velomar::seam::ForgetTranslator();
+    Start(size);
+    const int k = Window()->GetResolution();
+    CRilMgr& ril = m_app->GetRilMgr();
+    CButtonOwnCurrentLocation* panel = Window()->GetLocationButton();
+    ASSERT_NE(panel, nullptr);
+    Tool({"cell", "268435455", "65535"});
+    ASSERT_TRUE(Drive([&] { return panel->GetShownCell() == 268435455u && panel->GetShownLac() == 65535u; }));
+    CScheduleEngine* engine = CScheduleEngine::GetExisting();
+    ASSERT_NE(engine, nullptr);
+    for (const char* state : {"cell mode", "LAC mode", "locked"}) {
+      SCOPED_TRACE(state);
+      ril.SetLocationMode(std::string(state) == "LAC mode" ? 0 : 1);
+      if (std::string(state) == "locked") engine->SetLocked(1);
+      ShowAndPaint();
+      const auto lines = panel->GetDrawnLines();
+      ASSERT_EQ(lines.size(), 4u);
+      if (std::string(state) != "locked") {
+        EXPECT_NE(lines[0].text.find(u"65535"), std::u16string::npos) << ce::text::ToUtf8(lines[0].text);
+        EXPECT_NE(lines[1].text.find(u"268435455"), std::u16string::npos) << ce::text::ToUtf8(lines[1].text);
+      }
+      RECT button{};
+      GetWindowRect(GetDlgItem(Hwnd(), 106), &button);
+      HDC screen = GetDC(nullptr);
+      for (const auto& line : lines) {
+        const std::string text = ce::text::ToUtf8(line.text);
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(line.whole) << line.height << " pixels in " << line.room.right - line.room.left << "x"
+                                << line.room.bottom - line.room.top;
+        EXPECT_GE(line.height, 9 * k);
+        // Every letter on one of the rows.
+        const auto letters = [](std::u16string t) {
+          std::erase(t, u' ');
+          return ce::text::ToUtf8(t);
+        };
+        std::u16string joined;
+        for (const auto& row : line.rows) joined += row;
+        EXPECT_EQ(letters(joined), letters(line.text));
+        // The text's ink (red or black) in the outer columns of its room.
+        const auto ink = [](COLORREF c) {
+          return (GetRValue(c) > 150 && GetGValue(c) < 90 && GetBValue(c) < 90) ||
+                 GetRValue(c) + GetGValue(c) + GetBValue(c) < 200;
+        };
+        for (const LONG x : {line.room.left, line.room.right - 1}) {
+          int inked = 0;
+          for (LONG y = line.room.top; y < line.room.bottom; ++y) inked += ink(GetPixel(screen, button.left + x, button.top + y));
+          EXPECT_EQ(inked, 0) << "ink at column " << x << " of " << line.room.left << ".." << line.room.right;
+        }
+      }
+      ReleaseDC(nullptr, screen);
+      if (std::string(state) == "cell mode") {
+        const std::filesystem::path folder = MAIN_WINDOW_SCREENSHOT_DIR;
+        std::filesystem::create_directories(folder);
+        const RECT shown{button.left, button.top, button.right, button.bottom + 20 * k};
+        EXPECT_TRUE(ce::display::SaveScreenshot(folder / ("main_panel_" + name + "_" + ce::text::ToUtf8(language) + ".png"), &shown));
+      }
+      if (std::string(state) == "locked") engine->SetLocked(0);
+    }
+    // The buttons' captions whole too, in this language.
+    for (CButtonOwnDrawImage* button : Window()->GetButtonList()) {
+      if (!button || button == panel || !button->HasCaption() || !button->GetCaption()[0]) continue;
+      SCOPED_TRACE(ce::text::ToUtf8(button->GetCaption()));
+      EXPECT_TRUE(button->CaptionWhole());
+      EXPECT_GE(button->GetCaptionHeight(), 6 * k);
+    }
+    Stop();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, LocationPanelTest, ::testing::Values(u"en", u"es"),
+                         [](const ::testing::TestParamInfo<const char16_t*>& info) {
+                           return ce::text::ToUtf8(info.param);
+                         });
 
 TEST_F(LayoutScreenshotsTest, APhoneChangedByTheToolShowsInTheNextPaint) {
   Start();
