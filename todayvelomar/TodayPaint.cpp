@@ -1,5 +1,8 @@
 // Painting: the six status icons and the lock icon, the cell id and location area code, and the
 // place and period line, drawn off-screen over the host's background.
+#include <algorithm>
+#include <string>
+
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/images.h"
 #include "platform/text/format.h"
@@ -38,6 +41,49 @@ const WCHAR* IconFile(int slot, int status) {
   }
 }
 
+namespace {
+
+// "cell-LAC" whole in `room`: on one row in the item's font when it fits, else broken after the
+// dash onto two rows (a 28-bit cell id and a 16-bit LAC are too wide for one beside the icons),
+// the font made smaller a pixel at a time until the rows fit; left-aligned, centred vertically.
+void DrawCell(HDC hdc, LOGFONTW face, const RECT& room, int cell_id, int lac) {
+  WCHAR whole[32], first[24], second[16];
+  wsprintfW(whole, u"%d-%d", cell_id, lac);
+  wsprintfW(first, u"%d-", cell_id);
+  wsprintfW(second, u"%d", lac);
+  const int width = room.right - room.left, height = room.bottom - room.top;
+  const auto width_of = [hdc](const WCHAR* text) {
+    SIZE extent{};
+    GetTextExtentPoint32W(hdc, text, static_cast<int>(std::char_traits<WCHAR>::length(text)), &extent);
+    return static_cast<int>(extent.cx);
+  };
+  for (LONG size = face.lfHeight;; --size) {
+    face.lfHeight = size;
+    HFONT font = CreateFontIndirectW(&face);
+    HGDIOBJ old = SelectObject(hdc, font);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(hdc, &tm);
+    const bool one_row = width_of(whole) <= width && tm.tmHeight <= height;
+    const bool two_rows = std::max(width_of(first), width_of(second)) <= width && 2 * tm.tmHeight <= height;
+    if (one_row || two_rows || size <= 1) {
+      RECT row = room;
+      if (one_row || !two_rows) {
+        DrawTextW(hdc, whole, -1, &row, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+      } else {
+        row.top += (height - 2 * tm.tmHeight) / 2;
+        DrawTextW(hdc, first, -1, &row, DT_LEFT | DT_TOP | DT_SINGLELINE);
+        row.top += tm.tmHeight;
+        DrawTextW(hdc, second, -1, &row, DT_LEFT | DT_TOP | DT_SINGLELINE);
+      }
+    }
+    SelectObject(hdc, old);
+    DeleteObject(font);
+    if (one_row || two_rows || size <= 1) return;
+  }
+}
+
+}  // namespace
+
 void PaintItem(HWND hwnd) {
   ItemState& s = State();
   PAINTSTRUCT ps;
@@ -74,11 +120,9 @@ void PaintItem(HWND hwnd) {
     // The cell only while the phone's radio is on (status 0) and a cell was told: with the radio
     // off the last cell is no longer where the phone is.
     if (s.statuses[kPhoneSlot] == 0 && (s.cellId != 0 || s.lac != 0)) {
-      WCHAR cell[32];
-      wsprintfW(cell, u"%d-%d", s.cellId, s.lac);
-      RECT cell_rect = client;
-      cell_rect.left = 175 * s.scale;
-      DrawTextW(memory, cell, -1, &cell_rect, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+      // Right of the lock icon, beside the icons, a pixel clear of the item's edge.
+      const RECT room{175 * s.scale, 0, client.right - s.scale, std::min<LONG>(client.bottom, 25 * s.scale)};
+      DrawCell(memory, face, room, s.cellId, s.lac);
     }
 
     if (s.printPlace) {

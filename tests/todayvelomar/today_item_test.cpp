@@ -2,9 +2,11 @@
 // talking to a stand-in for Velomar's main window. Each refresh round is driven by the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/display/display.h"
 #include "platform/libraries/libraries.h"
@@ -395,6 +397,54 @@ TEST_F(TodayItem, AtTheHighDpiScreensTheItemIsDrawnAtTwiceTheSize) {
     EXPECT_GT(2 * iconWidth[1][slot], 3 * iconWidth[0][slot]) << "slot " << slot << ": the icon at the slot's size";
   EXPECT_GT(lineHeight[0], 5);
   EXPECT_GE(lineHeight[1], 2 * lineHeight[0] - 2) << lineHeight[0] << " " << lineHeight[1];
+}
+
+// The cell id and LAC whole beside the icons on every screen, with the longest a cell has (a 28-bit
+// cell id, a 16-bit LAC; the LAC was cut off and the cell read "268435455-"): a change of the first
+// or the last digit of either number shows, and no ink reaches the item's right edge.
+TEST_F(TodayItem, TheLongestCellAndLacShowWholeOnEveryScreen) {
+  const ce::display::ScreenSize screens[] = {ce::display::kPortrait, ce::display::kLandscape, ce::display::kSquare,
+                                             ce::display::kVga,      ce::display::kVgaLandscape, ce::display::kVgaSquare};
+  for (const ce::display::ScreenSize& size : screens) {
+    const std::string name = std::to_string(size.width) + "x" + std::to_string(size.height);
+    SCOPED_TRACE(name);
+    const int s = std::min(size.width, size.height) >= 480 ? 2 : 1;
+    ASSERT_TRUE(ce::display::SetScreenSize(size));
+    ASSERT_NE(StartHost(), nullptr);
+    StartMain({{3, 0}}, 268435455, 65535);
+    Round();
+    ASSERT_TRUE(Round());
+    RECT item{};
+    GetWindowRect(item_, &item);
+    ASSERT_EQ(item.right - item.left, size.width);
+    const RECT room{item.left + 175 * s, item.top, item.right, item.top + 25 * s};
+    const auto pixels = [&] {
+      std::vector<COLORREF> out;
+      HBITMAP screen = Screen();
+      for (int y = room.top; y < room.bottom; ++y)
+        for (int x = room.left; x < room.right; ++x) out.push_back(ce::gdi::BitmapPixel(screen, x, y));
+      return out;
+    };
+    const std::vector<COLORREF> shown = pixels();
+    EXPECT_TRUE(HasDarkPixel(Screen(), room));
+    EXPECT_FALSE(HasDarkPixel(Screen(), {item.right - 1, room.top, item.right, room.bottom})) << "cut at the edge";
+    if (s == 1 || size.width == 480) {
+      RECT top{0, 0, size.width, 40 * s};
+      ce::display::SaveScreenshot("today_item_longest_cell_" + name + ".png", &top);
+    }
+    const struct {
+      DWORD cell, lac;
+    } changed[] = {{168435455, 65535}, {268435454, 65535}, {268435455, 55535}, {268435455, 65534}};
+    for (const auto& c : changed) {
+      SCOPED_TRACE(std::to_string(c.cell) + "-" + std::to_string(c.lac));
+      PostMessageW(item_, WM_TODAY_STATE, c.cell, static_cast<LPARAM>(c.lac));
+      ASSERT_TRUE(Round());
+      EXPECT_TRUE(pixels() != shown) << "the digit changed does not show";
+    }
+    host_.Close();
+    main_.reset();
+    Pump();
+  }
 }
 
 }  // namespace
