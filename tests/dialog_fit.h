@@ -99,6 +99,14 @@ inline std::vector<std::string> Problems(ce::display::ScreenSize size) {
   return out;
 }
 
+// 2 on the 192-dpi screens, where the controls draw at twice their size; else 1.
+inline int ScreenScale() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+  if (screen) ReleaseDC(nullptr, screen);
+  return std::max(1, dpi / 96);
+}
+
 // What a shown dialog cuts of its own texts, one line each, every control measured in the font it
 // draws with (a procedure may give a value field a larger font than the template's): a one-line
 // text (a button, a value, a check box) wider than its control, a label whose lines need more
@@ -131,10 +139,11 @@ inline std::vector<std::string> CutTexts(HWND dialog) {
     const bool push = cls == WC_BUTTONW && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
     const bool box = cls == WC_BUTTONW && !push && type != BS_GROUPBOX && type != BS_OWNERDRAW;
     if (text.empty() || (!label && !push && !box)) continue;
-    // The room the control draws its text in.
+    // The room the control draws its text in: a check box or radio button keeps 14 pixels for its
+    // box, twice that on the 192-dpi screens.
     if (label && (style & WS_BORDER)) InflateRect(&r, -1, -1);
     if (push) InflateRect(&r, type == BS_DEFPUSHBUTTON ? -3 : -2, type == BS_DEFPUSHBUTTON ? -3 : -2);
-    if (box) r.left += 14;
+    if (box) r.left += 14 * ScreenScale();
     const int width = r.right - r.left, height = r.bottom - r.top;
     HFONT font = reinterpret_cast<HFONT>(SendMessageW(c, WM_GETFONT, 0, 0));
     HDC dc = CreateCompatibleDC(nullptr);

@@ -173,11 +173,37 @@ class SheetShots {
                                      std::to_string(r.bottom) + " in " + std::to_string(client.right) + "x" +
                                      std::to_string(client.bottom));
         CutListTexts(child, data.cutControls);
+        CutComboText(child, data.cutControls);
       }
       for (std::string& cut : dialog_fit::CutTexts(page)) data.cutControls.push_back(std::move(cut));
       pages.push_back(std::move(data));
     }
     PostMessageW(sheet, WM_COMMAND, IDOK, 0);
+  }
+
+  // The choice a drop-down list shows, when its field (left of the drop button, a few pixels in)
+  // cuts it: the mail account read "ActiveSyn" in the 480 x 480 page.
+  static void CutComboText(HWND combo, std::vector<std::string>& out) {
+    if (dialog_fit::ClassOf(combo) != WC_COMBOBOXW) return;
+    const auto chosen = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+    if (chosen < 0) return;
+    WCHAR text[256] = {};
+    if (SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(chosen), 0) >= 256) return;
+    SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(chosen), reinterpret_cast<LPARAM>(text));
+    const std::u16string shown = text;
+    if (shown.empty()) return;
+    RECT r{};
+    GetClientRect(combo, &r);
+    const int room = r.right - GetSystemMetrics(SM_CXVSCROLL) - 5;
+    HDC dc = GetDC(combo);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(combo, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, shown.c_str(), static_cast<int>(shown.size()), &extent);
+    SelectObject(dc, old);
+    ReleaseDC(combo, dc);
+    if (extent.cx > room)
+      out.push_back(std::to_string(GetDlgCtrlID(combo)) + ": \"" + ce::text::ToUtf8(shown) + "\" needs " +
+                    std::to_string(extent.cx) + " of " + std::to_string(room) + " pixels");
   }
 
   // The column titles and cells of a report list that its columns cut: a text with the room a list

@@ -1,14 +1,20 @@
-// Every page of the options sheet at 240 x 320, 320 x 240 and 240 x 240, and at twice those sizes:
-// pictured (in the build's screenshots folder), its soft keys translated, no control outside its
-// page (above the sheet's tabs) or under the sheet's caption band, and no list's column cutting
-// its title or cells.
+// Every page of the options sheet at 240 x 320, 320 x 240 and 240 x 240, and at twice those sizes,
+// in every language the program ships: pictured (in the build's screenshots folder), its soft keys
+// translated, no control outside its page (above the sheet's tabs) or under the sheet's caption
+// band, no text cut by its control or run under another, and no list's column cutting its title or
+// cells.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "platform/controls/commctrl.h"
+#include "platform/device/device.h"
 #include "platform/gdi/gdi.h"
 #include "tests/velomar/dialogs/option_pages_fixture.h"
+#include "velomar/core/managers/MessageMgr.h"
 #include "velomar/data/DataInstall.h"
 #include "velomar/dialogs/ProfileDayBar.h"
 #include "velomar/ui/ImageCacheSeam.h"
@@ -19,23 +25,51 @@ namespace {
 
 class OptionPagesShotsTest : public OptionPagesTest {};
 
-TEST_F(OptionPagesShotsTest, EveryPageFitsEveryScreen) {
+// The tags of the languages the program ships (its texts folder), each a test of its own.
+std::vector<std::u16string> ShippedLanguages() {
+  std::map<std::u16string, std::u16string> by_name;
+  velomar::seam::ForgetTranslator();
+  {
+    CTranslator texts;
+    texts.EnumLanguages(by_name);
+  }
+  velomar::seam::ForgetTranslator();
+  std::vector<std::u16string> tags;
+  for (const auto& [name, tag] : by_name) tags.push_back(tag);
+  return tags;
+}
+
+TEST_F(OptionPagesShotsTest, EveryPageFitsEveryScreenInEveryLanguage) {
   m_connections->Initialize();  // the device's "Internet"
   ASSERT_FALSE(m_connections->GetConnections().empty());
   MoveTo(100);
   const int work = AddPlace(u"Work", 100);
   AddPeriod(work, u"Office", 11, 0, 13, 0);
   CEventLog::AddEvent(0, 2, u"shown", u"an event");
+  // A theme and mail accounts to choose from: the page shows the chosen ones.
+  ASSERT_TRUE(velomar::InstallThemes());
+  SetSetting(u"theme", std::u16string(u"default"));
+  ce::device::SetText("mail.accounts", "ActiveSync;Outlook E-mail;Work");
+  CMessageMgr messages;
   const struct {
     ce::display::ScreenSize size;
     const char* name;
   } screens[] = {{ce::display::kPortrait, "portrait"}, {ce::display::kLandscape, "landscape"}, {ce::display::kSquare, "square"},
                  {ce::display::kVga, "vga"}, {ce::display::kVgaLandscape, "vga_landscape"}, {ce::display::kVgaSquare, "vga_square"}};
+  m_translator.reset();
+  const std::vector<std::u16string> languages = ShippedLanguages();
+  ASSERT_GE(languages.size(), 2u);
+  for (const std::u16string& language : languages)
   for (const auto& screen : screens) {
-    SCOPED_TRACE(screen.name);
+    const std::string name = std::string(screen.name) + "_" + ce::text::ToUtf8(language);
+    SCOPED_TRACE(name);
+    SetSetting(u"language", language);
+    m_translator.reset();
+    velomar::seam::ForgetTranslator();
+    m_translator = std::make_unique<CTranslator>();
     ASSERT_TRUE(ce::display::SetScreenSize(screen.size));
     CPropertySheetOptions sheet(nullptr);
-    SheetShots shots(sheet, DIALOG_SCREENSHOT_DIR, std::string("option_pages_") + screen.name);
+    SheetShots shots(sheet, DIALOG_SCREENSHOT_DIR, "option_pages_" + name);
     User().HoldUnanswered(true);
     sheet.DoModal(0);
     User().HoldUnanswered(false);
