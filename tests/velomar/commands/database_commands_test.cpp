@@ -292,7 +292,7 @@ TEST_F(DatabaseCommandsTest, AnImportedPlaceNeverHoldsAMinuteTwice) {
   teskautils::seam::SetBoxAnswer(kYes);
   EXPECT_TRUE(velomar::ui::ImportExchangeFile(db(), nullptr));
   EXPECT_EQ(Boxes(), (std::vector<std::string>{kQuestion, "Data imported from \\Velomar.xml\n"
-                                                          "2 periods that overlap another period of their place were left out."}));
+                                                          "Periods left out for overlapping another period of their place: 2."}));
   std::vector<CStrPeriod> stored;
   periods().GetAllRecords(stored);
   std::vector<std::string> frames;
@@ -340,7 +340,7 @@ TEST_F(DatabaseCommandsTest, AnImportShowsItsProgressAndSaysHowManyRowsItSkipped
   EXPECT_TRUE(imported);
   EXPECT_EQ(FindWindowW(velomar::ui::kImportProgressClass, nullptr), nullptr);
   EXPECT_EQ(Boxes(), (std::vector<std::string>{kQuestion, "Data imported from \\Velomar.xml\n"
-                                                          "3 rows with a missing, repeated or out-of-range value were skipped."}));
+                                                          "Rows skipped for a missing, repeated or out-of-range value: 3."}));
   EXPECT_EQ(cells().CountRecords(), 301);
   EXPECT_EQ(periods().CountRecords(), 300);
   // Several steps seen, each "Importing places: <done> of 301", done never going back.

@@ -252,8 +252,8 @@ TEST_F(ExchangeFileTest, WhatAnImportTakesFromAnOddFile) {
   // Rows that cannot be stored as they stand are skipped and counted: the place without id (with
   // everything in it), three cells, two LACs, four schedules (the second with its action) and two
   // actions with a number that does not read ("abc" would be 0, a valid status).
-  EXPECT_EQ(Boxes(), (std::vector<std::u16string>{Question(), u"Data imported from \\Velomar.xml\n12 rows with a "
-                                                              u"missing, repeated or out-of-range value were skipped."}));
+  EXPECT_EQ(Boxes(), (std::vector<std::u16string>{Question(), u"Data imported from \\Velomar.xml\nRows skipped for a "
+                                                              u"missing, repeated or out-of-range value: 12."}));
   std::vector<CStrPlace> all;
   places().GetAllRecords(all);
   ASSERT_EQ(all.size(), 2u);
@@ -313,8 +313,8 @@ TEST_F(ExchangeFileTest, BadRowsAreSkippedAndCountedAndTheRestIsStored) {
   EXPECT_TRUE(Import());
   // The second cell 7 of A, A's two periods without a name, B's cell 7 and LAC 8, and the places
   // "Two", "No id", the one with an empty name and the unnamed default place.
-  EXPECT_EQ(Boxes(), (std::vector<std::u16string>{Question(), u"Data imported from \\Velomar.xml\n9 rows with a "
-                                                              u"missing, repeated or out-of-range value were skipped."}));
+  EXPECT_EQ(Boxes(), (std::vector<std::u16string>{Question(), u"Data imported from \\Velomar.xml\nRows skipped for a "
+                                                              u"missing, repeated or out-of-range value: 9."}));
   std::string snapshot = Snapshot();
   const std::size_t action = snapshot.find("    action 0 0 1 0 -1 [||]");  // its dates are the import's
   ASSERT_NE(action, std::string::npos) << snapshot;
