@@ -1,6 +1,7 @@
 // Watchers: each process with subscribers binds a datagram socket at its device-local address and
-// marks itself in the runtime folder ("devwatch/<pid>", platform/registry/registry_watch.h); every
-// committed change sends each marked process one byte.
+// marks itself in the runtime folder ("devwatch/<pid>-<part>", platform/registry/registry_watch.h);
+// every committed change sends each marked process one byte, which wakes it when it came from a
+// process of its own user.
 #include "platform/device/device_watch.h"
 
 #include <poll.h>
@@ -100,8 +101,7 @@ class Watcher {
       if (fd >= 0) {
         pollfd p{fd, POLLIN, 0};
         if (poll(&p, 1, 200) > 0) {
-          char buf[64];
-          while (recv(fd, buf, sizeof buf, MSG_DONTWAIT) > 0) woken = true;
+          woken = ce::registry::TakeWakes(fd);  // another account's bytes wake nobody
         }
       } else {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));

@@ -17,7 +17,7 @@ void AnnounceChange() {
   static std::mutex mu;
   static fs::path cached_dir;
   static struct timespec cached_mtime {};
-  static std::vector<long> targets;
+  static std::vector<WatchMark> targets;
   static std::uint64_t folder_serial = 0;
   static fs::path dir;
   std::lock_guard<std::mutex> guard(mu);

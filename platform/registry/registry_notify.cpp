@@ -1,9 +1,10 @@
 // Registry notifications across processes.
 //
 // Every committed write announces itself with a one-byte datagram to each process marked in the
-// runtime folder ("regwatch/<pid>", registry_watch.h). A process with registrations runs one
-// watcher thread bound to its own socket; on each datagram (and once a second, in case one was
-// lost) it re-reads every watched value and delivers those that changed.
+// runtime folder ("regwatch/<pid>-<part>", registry_watch.h). A process with registrations runs one
+// watcher thread bound to its own socket; on each datagram from a process of its own user (and
+// once a second, in case one was lost) it re-reads every watched value and delivers those that
+// changed.
 #include "platform/registry/registry_notify.h"
 
 #include <poll.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <map>
@@ -107,6 +109,7 @@ class Watcher {
       std::lock_guard<std::mutex> guard(mu_);
       thread_id_ = std::this_thread::get_id();
     }
+    auto evaluated = std::chrono::steady_clock::now();
     for (;;) {
       int fd;
       {
@@ -124,14 +127,15 @@ class Watcher {
       }
       if (fd >= 0) {
         pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, 1000) > 0) {
-          char buf[16];
-          while (recv(fd, buf, sizeof buf, MSG_DONTWAIT) > 0) {
-          }
-        }
+        // Another account's bytes wake nobody: the values are read again on a wake of this
+        // user's processes, or when a second has passed since they were last read.
+        if (poll(&p, 1, 1000) > 0 && !TakeWakes(fd) &&
+            std::chrono::steady_clock::now() - evaluated < std::chrono::seconds(1))
+          continue;
       } else {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
       }
+      evaluated = std::chrono::steady_clock::now();
       Evaluate();
     }
   }

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -20,6 +21,7 @@
 #include "platform/kernel/device_folder.h"
 #include "platform/msgqueue/msgqueue.h"
 #include "platform/registry/registry_watch.h"
+#include "platform/testing/child_process.h"
 #include "platform/testing/device_test.h"
 #include "tests/platform/peer/peer_process.h"
 
@@ -205,14 +207,16 @@ std::filesystem::path DeepFolder(const std::filesystem::path& base) {
 // A registration listens when it returns: a write that another process commits right after it is
 // announced to this process at once, however late the watcher thread gets to run.
 TEST_F(RegistryNotifyTest, ARegistrationListensWhenItReturns) {
-  const std::filesystem::path mark = ce::registry::WatchFolder("regwatch") / std::to_string(getpid());
-  ASSERT_FALSE(std::filesystem::exists(mark));  // a new device folder
+  const std::filesystem::path folder = ce::registry::WatchFolder("regwatch");
+  ASSERT_TRUE(ce::registry::MarkedWatchers(folder).empty());  // a new device folder
   HREGNOTIFY h = nullptr;
   ASSERT_EQ(S_OK, RegistryNotifyCallback(HKEY_LOCAL_MACHINE, u"System\\State", u"Tick", Record, 0, nullptr, &h));
-  EXPECT_TRUE(std::filesystem::exists(mark));
-  // The process's address is taken.
+  const std::vector<ce::registry::WatchMark> marks = ce::registry::MarkedWatchers(folder);
+  ASSERT_EQ(marks.size(), 1u);
+  EXPECT_EQ(marks[0].pid, getpid());
+  // The address the mark names is taken.
   socklen_t length;
-  const sockaddr_un addr = ce::DeviceLocalAddress("regwatch", getpid(), length);
+  const sockaddr_un addr = ce::DeviceLocalAddress("regwatch", getpid(), marks[0].part, length);
   const int other = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   EXPECT_NE(0, bind(other, reinterpret_cast<const sockaddr*>(&addr), length));
   EXPECT_EQ(EADDRINUSE, errno);
@@ -285,4 +289,40 @@ TEST_F(RegistryNotifyTest, ACopyOfARunningDeviceWakesNoneOfTheOriginalsWatchers)
   SetDword(u"System\\State", u"Tick", 2);
   EXPECT_TRUE(watcher.Woken());
   EXPECT_TRUE(std::filesystem::exists(original / "run" / "regwatch" / "900005"));
+}
+
+// Another account of the host reaches a watcher's socket by its name (every abstract socket name
+// is listed in /proc/net/unix), and held the name the watcher would have had without a random part
+// before it was bound: the watcher binds all the same, the other account's bytes wake it not, and
+// a wake of this user's does.
+TEST_F(RegistryNotifyTest, OnlyThisUsersWakesReachAWatcher) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can run a process as another user";
+  ce::testing::ChildProcess squatter(OTHER_USER_PROGRAM,
+                                     {OTHER_USER_PROGRAM, "hold-dgram", ce::DeviceLocalName("regwatch", getpid()), "pause"},
+                                     ce::testing::ChildProcess::AtEnd::kTerminate);
+  ASSERT_EQ(squatter.ReadLine(), "user 65534");
+  ASSERT_EQ(squatter.ReadLine(), "held");
+  ASSERT_EQ(squatter.ReadLine(), "holding");
+  ce::registry::WatchSocket watcher("regwatch");
+  ASSERT_TRUE(watcher.Ensure());
+  const std::filesystem::path folder = ce::registry::WatchFolder("regwatch");
+  const std::vector<ce::registry::WatchMark> marks = ce::registry::MarkedWatchers(folder);
+  const auto mine = std::find_if(marks.begin(), marks.end(), [&](const auto& m) { return m.part == watcher.part(); });
+  ASSERT_NE(mine, marks.end());
+  EXPECT_EQ(mine->pid, getpid());
+
+  ce::testing::ChildProcess other(
+      OTHER_USER_PROGRAM, {OTHER_USER_PROGRAM, "wake", ce::DeviceLocalName("regwatch", getpid(), watcher.part())});
+  ASSERT_EQ(other.ReadLine(), "user 65534");
+  ASSERT_EQ(other.ReadLine(), "sent");
+  EXPECT_EQ(other.Wait(), 0);
+  pollfd p{watcher.fd(), POLLIN, 0};
+  ASSERT_EQ(poll(&p, 1, 10000), 1);  // its byte is there
+  EXPECT_FALSE(ce::registry::TakeWakes(watcher.fd()));
+  EXPECT_EQ(poll(&p, 1, 0), 0);  // and was read
+
+  ce::registry::WakeWatchers("regwatch", folder, {*mine});
+  ASSERT_EQ(poll(&p, 1, 10000), 1);
+  EXPECT_TRUE(ce::registry::TakeWakes(watcher.fd()));
+  watcher.Close();
 }
