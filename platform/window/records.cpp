@@ -3,7 +3,9 @@
 // reads to find another's windows.
 //
 // A record is one head line (handle in hex, pid, thread, top-level flag, the process's start time,
-// the host's boot id), the class and the title, each escaped to one line. Only a regular file of at
+// the host's boot id, the random part of the process's listener name), the class and the title,
+// each escaped to one line. Records are the device user's own (mode 0600): no other account reads
+// where a program listens. Only a regular file of at
 // most kMaxRecordBytes is read as a record, opened without following a link and without waiting: a
 // pipe, a device, a directory or a link that someone put among the records is no record, and no
 // lookup blocks on it or reads it without end.
@@ -28,6 +30,7 @@
 #include <vector>
 
 #include "platform/base/errors.h"
+#include "platform/kernel/device_address.h"
 #include "platform/kernel/device_folder.h"
 #include "platform/kernel/process_identity.h"
 #include "platform/text/utf.h"
@@ -156,6 +159,7 @@ RecordRead ReadRecordFile(const std::filesystem::path& file, Record& r) {
     r.start = 0;
     r.boot.clear();
   }
+  if (!(h >> r.listener) || !IsAddressPart(r.listener)) r.listener.clear();
   r.handle = reinterpret_cast<HWND>(static_cast<ULONG_PTR>(handle));
   r.top_level = top != 0;
   r.cls = text::FromUtf8(Unescape(cls));
@@ -177,11 +181,11 @@ bool RecordAlive(const Record& r, Liveness liveness) {
     if (r.boot != kernel::BootId() ||
         !kernel::ProcessRuns(kernel::ProcessIdentity{static_cast<std::int32_t>(r.pid), r.start}))
       return false;
-    return liveness == Liveness::kRuns || Listening(r.pid);
+    return liveness == Liveness::kRuns || Listening(r.pid, r.listener);
   }
   if (r.pid == kernel::CurrentPid()) return false;  // this process writes whole records
   if (kill(static_cast<pid_t>(r.pid), 0) != 0 && errno == ESRCH) return false;
-  return Listening(r.pid);
+  return Listening(r.pid, r.listener);
 }
 
 // Whether a handle is taken: something (a record, one being written, or anything else) bears its
@@ -299,14 +303,15 @@ HWND AllocateHandle(DWORD* error) {
 DWORD Publish(const Window& w) {
   // A record names a window other processes reach through this process's listener: without one,
   // the record would only be taken for a dead one.
-  if (!EnsureServer()) return ERROR_TOO_MANY_OPEN_FILES;
+  std::string part;
+  if (const DWORD error = EnsureServer(part); error != ERROR_SUCCESS) return error;
   std::lock_guard<std::mutex> lock(PublishMutex());
   std::filesystem::path folder = RecordsFolder();
   std::filesystem::path file = folder / RecordName(w.handle);
   std::filesystem::path temp = folder / (RecordName(w.handle) + ".new");
   std::ostringstream head;
   head << std::hex << reinterpret_cast<ULONG_PTR>(w.handle) << std::dec << ' ' << getpid() << ' ' << w.thread << ' '
-       << (w.parent ? 0 : 1) << ' ' << kernel::ThisProcessIdentity().start << ' ' << kernel::BootId() << '\n';
+       << (w.parent ? 0 : 1) << ' ' << kernel::ThisProcessIdentity().start << ' ' << kernel::BootId() << ' ' << part << '\n';
   std::string bytes = head.str();
   bytes += EscapedWithin(text::ToUtf8(w.cls->name), kMaxRecordedClass) + '\n';
   bytes += EscapedWithin(text::ToUtf8(w.text), kMaxRecordBytes - bytes.size() - 1) + '\n';
@@ -315,7 +320,8 @@ DWORD Publish(const Window& w) {
   // through whatever else bears its name.
   int error = 0;
   unlink(temp.c_str());
-  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  // Only the device's user reads a record: it holds the listener's name.
+  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) {
     error = errno;
   } else {
@@ -348,6 +354,7 @@ HWND FindRemoteWindow(const std::u16string* cls, const std::u16string* title) {
     long pid;
     std::uint64_t start;
     std::string boot;
+    std::string listener;
     bool alive;
   };
   std::vector<Judged> processes;
@@ -370,10 +377,13 @@ HWND FindRemoteWindow(const std::u16string* cls, const std::u16string* title) {
     }
     // Every record met is judged, not only those asked for: the ones whose process has ended go.
     // A process's windows are many records naming it alike: it is judged once per lookup.
-    const auto same = [&](const Judged& j) { return j.pid == r.pid && j.start == r.start && j.boot == r.boot; };
+    const auto same = [&](const Judged& j) {
+      return j.pid == r.pid && j.start == r.start && j.boot == r.boot && j.listener == r.listener;
+    };
     auto judged = std::find_if(processes.begin(), processes.end(), same);
     if (judged == processes.end())
-      judged = processes.insert(processes.end(), Judged{r.pid, r.start, r.boot, RecordAlive(r, Liveness::kListening)});
+      judged = processes.insert(processes.end(),
+                                Judged{r.pid, r.start, r.boot, r.listener, RecordAlive(r, Liveness::kListening)});
     if (!judged->alive) {
       unlink(file.c_str());
       continue;
@@ -386,6 +396,24 @@ HWND FindRemoteWindow(const std::u16string* cls, const std::u16string* title) {
   }
   closedir(dir);
   return best;
+}
+
+bool ListenerOfProcess(long pid, std::string& name) {
+  const std::filesystem::path folder = RecordsFolder();
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return false;
+  bool found = false;
+  while (const dirent* entry = readdir(dir)) {
+    Record r;
+    if (HandleOfName(entry->d_name) == 0 || ReadRecordFile(folder / entry->d_name, r) != RecordRead::kWhole ||
+        r.pid != pid)
+      continue;
+    name = ListenerName(r.pid, r.listener);
+    found = true;
+    break;
+  }
+  closedir(dir);
+  return found;
 }
 
 bool RemoteWindowExists(HWND hwnd) {

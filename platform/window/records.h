@@ -17,6 +17,8 @@ struct Record {
   bool top_level = false;
   std::uint64_t start = 0;  // the process's start time; 0 in the records of earlier versions
   std::string boot;         // the host's boot id then
+  std::string listener;     // the random part of its process's listener name; empty in the records
+                            // of earlier versions
   std::u16string cls, title;
 };
 
@@ -34,8 +36,14 @@ bool LiveRecord(HWND hwnd, Record& r, Liveness liveness = Liveness::kListening);
 // on this device's address.
 void DropRecord(HWND hwnd, long pid);
 
-// The listener of this process for the current device (remote.cpp): false when it could not be
-// started (no other process could reach this one's windows).
-bool EnsureServer();
+// The listener of this process for the current device (remote.cpp), started when it is not yet:
+// ERROR_SUCCESS with the random part of its name in `part`, or why it could not listen (no other
+// process could reach this one's windows): ERROR_TOO_MANY_OPEN_FILES when files run out,
+// ERROR_NOT_ENOUGH_MEMORY when memory or threads do, ERROR_BUSY when every name it drew was taken.
+DWORD EnsureServer(std::string& part);
+
+// The listener name of process `pid`, from one of its window records (tests that talk to a
+// listener directly); false when no record names that process.
+bool ListenerOfProcess(long pid, std::string& name);
 
 }  // namespace ce::window

@@ -1,7 +1,8 @@
 // Windows across the device's processes.
 //
 // Each process with windows listens on a Unix domain socket (an abstract name made from the runtime
-// folder's device and inode numbers and the process id, listener_address.cpp); the windows are
+// folder's device and inode numbers, the process id and a random part kept in the process's window
+// records, listener_address.cpp) and serves only processes of its own user; the windows are
 // found through their records (records.cpp). A post, send or foreground request carries the
 // handle, the message and its two integers. A send waits for the result; a post is written and
 // left to the other process, never waiting for it.
@@ -25,13 +26,16 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
-#include <set>
+#include <map>
+#include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "platform/base/errors.h"
 #include "platform/base/wire.h"
+#include "platform/kernel/device_address.h"
 #include "platform/kernel/termination_point.h"
 #include "platform/text/utf.h"
 #include "platform/window/cross_process_messages.h"
@@ -54,6 +58,7 @@ constexpr int kPressedWaitMs = 1000;      // the same while the table is full or
 constexpr int kBackOffMs = 10;            // accepting rests this long when files or memory run out
 constexpr int kAcceptBatch = 64;          // connections accepted before the held ones are read again
 constexpr int kPostRoomMs = 200;          // how long a post waits for room in a full listening queue
+constexpr int kListenerNameTries = 8;     // random names a listener draws before it gives up
 
 bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes) {
   std::size_t done = 0;
@@ -191,12 +196,20 @@ Arrival ReadArrived(Pending& p) {
   }
 }
 
-// The process at the other end of a connection. Every program and tool of the device runs as the
-// same user, so the process, not the user, tells one requester from another.
-pid_t PeerOf(int fd) {
+// The process at the other end of a connection, and whether it runs as this process's user: only
+// those are served (any account of the host can reach an abstract socket; the device's programs
+// and tools all run as the device's user). The process, not the user, tells one requester from
+// another.
+struct PeerCredentials {
+  pid_t pid = 0;  // 0 when unknown
+  bool own_user = false;
+};
+
+PeerCredentials PeerOf(int fd) {
   ucred cred{};
   socklen_t size = sizeof cred;
-  return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &size) == 0 ? cred.pid : 0;
+  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &size) != 0 || size != sizeof cred) return {};
+  return {cred.pid, cred.uid == geteuid()};
 }
 
 // What a listener holds between its waits: the connections whose requests are still coming in, and
@@ -313,9 +326,8 @@ void Listen(int listener, ListenerState& held) {
   // Before a post that came whole with its connection: the held connections of the same process
   // are read first, oldest first. A requester writes a request before it connects for the next
   // one, but the listener may have taken the earlier connection before its bytes came.
-  const auto read_earlier_of = [&](int c) {
+  const auto read_earlier_of = [&](pid_t peer) {
     if (pending.empty()) return;
-    const pid_t peer = PeerOf(c);
     for (std::size_t i = 0; i < pending.size();) {
       if (pending[i].peer != peer) {
         ++i;
@@ -425,20 +437,25 @@ void Listen(int listener, ListenerState& held) {
         resume = Clock::now() + std::chrono::milliseconds(kBackOffMs);
         break;
       }
+      // Another account's connection is closed unread (as one whose user cannot be told).
+      const PeerCredentials peer = PeerOf(c);
+      if (!peer.own_user) {
+        close(c);
+        continue;
+      }
       Pending p;
       p.fd = c;
-      p.peer = 0;
+      p.peer = peer.pid;
       p.accepted = Clock::now();
       // A requester writes its request right after connecting: it is mostly here already.
       const Arrival a = ReadArrived(p);
       if (a == Arrival::kWhole) {
         wire::Reader head(p.req, kRequestSize);
-        if (head.U32() == kMagic && head.U32() == kPost) read_earlier_of(c);
+        if (head.U32() == kMagic && head.U32() == kPost) read_earlier_of(p.peer);
         serve_later(p.fd, p.req);
       } else if (a == Arrival::kGone) {
         close(c);
       } else {
-        p.peer = PeerOf(c);
         make_room(p.peer);
         pending.push_back(p);
       }
@@ -449,27 +466,50 @@ void Listen(int listener, ListenerState& held) {
 }  // namespace
 
 // Starts this process's listener for the current device (once per device: every path to one
-// folder names one address).
-bool EnsureServer() {
+// folder names one address). Its name has a random part, drawn anew when someone holds the name
+// already: no other account can guess it before the listener binds, nor keep a program from
+// listening by taking names first.
+DWORD EnsureServer(std::string& part) {
   static std::mutex m;
-  static std::set<std::string> serving;
+  static auto* serving = new std::map<std::string, std::string>;  // device's name -> part bound
   // Never destroyed, like what it holds (see ListenerState).
   static auto* listeners = new std::vector<std::unique_ptr<ListenerState>>;
   std::lock_guard<std::mutex> lock(m);
-  socklen_t length;
-  sockaddr_un a = ListenerAddress(getpid(), length);
-  const std::string name(a.sun_path + 1, length - offsetof(sockaddr_un, sun_path) - 1);
-  if (serving.count(name)) return true;
-  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0) return false;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&a), length) != 0 || listen(fd, SOMAXCONN) != 0) {
-    close(fd);
-    return false;
+  const std::string device = ListenerName(getpid(), {});
+  if (const auto it = serving->find(device); it != serving->end()) {
+    part = it->second;
+    return ERROR_SUCCESS;
   }
-  serving.insert(name);
+  const auto why = [](int error) -> DWORD {
+    if (error == EMFILE || error == ENFILE) return ERROR_TOO_MANY_OPEN_FILES;
+    if (error == EADDRINUSE) return ERROR_BUSY;
+    return ERROR_NOT_ENOUGH_MEMORY;  // ENOMEM, ENOBUFS: the kernel's memory
+  };
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return why(errno);
+  std::string drawn;
+  int error = EADDRINUSE;
+  for (int tries = 0; tries < kListenerNameTries && error == EADDRINUSE; ++tries) {
+    drawn = RandomAddressPart();
+    socklen_t length;
+    const sockaddr_un a = ListenerAddress(getpid(), drawn, length);
+    error = bind(fd, reinterpret_cast<const sockaddr*>(&a), length) == 0 ? 0 : errno;
+  }
+  if (error == 0 && listen(fd, SOMAXCONN) != 0) error = errno;
+  if (error != 0) {
+    close(fd);
+    return why(error);
+  }
   ListenerState* held = listeners->emplace_back(std::make_unique<ListenerState>()).get();
-  std::thread([fd, held] { Listen(fd, *held); }).detach();
-  return true;
+  try {
+    std::thread([fd, held] { Listen(fd, *held); }).detach();
+  } catch (const std::system_error&) {
+    close(fd);  // no thread to listen with
+    return ERROR_NOT_ENOUGH_MEMORY;
+  }
+  serving->emplace(device, drawn);
+  part = drawn;
+  return ERROR_SUCCESS;
 }
 
 namespace {
@@ -503,7 +543,7 @@ bool Request(HWND hwnd, std::uint32_t kind, UINT msg, WPARAM wparam, LPARAM lpar
   const int fd = socket_fd.fd();
   if (fd < 0) return false;
   socklen_t length;
-  sockaddr_un a = ListenerAddress(rec.pid, length);
+  sockaddr_un a = ListenerAddress(rec.pid, rec.listener, length);
   if (!ConnectPatiently(fd, a, length, patience)) {
     // Nobody listens there: the record is a copy of a running device's (its process serves the
     // original folder), or its process is ending. Either way it names no window of this device.
@@ -511,6 +551,9 @@ bool Request(HWND hwnd, std::uint32_t kind, UINT msg, WPARAM wparam, LPARAM lpar
     if (timed_out) *timed_out = patience.limit_ms && patience.waited >= patience.limit_ms;
     return false;
   }
+  // Whoever listens at that name runs as another user (one that bound it after the window's
+  // process ended): it is told nothing.
+  if (!PeerIsOwnUser(fd)) return false;
   wire::Writer w;
   w.U32(kMagic);
   w.U32(kind);

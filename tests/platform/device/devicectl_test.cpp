@@ -435,13 +435,36 @@ TEST_F(DevicectlTest, ASendNobodyAnswersFailsWithItsReason) {
   ASSERT_NE(RegisterClassW(&wc), 0);
   HWND mine = CreateWindowExW(0, u"CtlListener", u"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(mine, nullptr);
-  WriteWindowRecord("CtlGone", getpid());
+  // The record another window of this process would have: its own window's, under a handle no
+  // window has.
+  char own[32];
+  std::snprintf(own, sizeof own, "w-%016llx", static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(mine)));
+  std::ifstream record(ce::DeviceRuntimeFolder() / "windows" / own);
+  std::string head;
+  ASSERT_TRUE(std::getline(record, head));
+  std::ofstream(ce::DeviceRuntimeFolder() / "windows" / "w-000000007f000000")
+      << "7f000000" << head.substr(head.find(' ')) << "\nCtlGone\n\n";
   sent = RunDevicectl(device_folder(), {"send", "CtlGone", "1029"});
   EXPECT_EQ(sent.exit_code, 1);
   EXPECT_EQ(sent.out, "");
   EXPECT_NE(sent.err.find("the window of class 'CtlGone' did not answer"), std::string::npos) << sent.err;
   DestroyWindow(mine);
   UnregisterClassW(u"CtlListener", nullptr);
+}
+
+// devicectl run by another account of the host says that the device is not its own, and does
+// nothing there.
+TEST_F(DevicectlTest, AnotherAccountIsToldTheDeviceIsNotItsOwn) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can run a process as another user";
+  ce::testing::ChildProcess other(OTHER_USER_PROGRAM, {OTHER_USER_PROGRAM, "exec", DEVICECTL_PATH, "--device",
+                                                       device_folder().string(), "battery", "17"});
+  ASSERT_EQ(other.ReadLine(), "user 65534");
+  const std::optional<std::string> said = other.ReadLine();
+  ASSERT_TRUE(said.has_value());
+  EXPECT_EQ(*said, "devicectl: the device " + device_folder().string() +
+                       " belongs to another user (uid 0): only its own user may use a device");
+  EXPECT_EQ(other.Wait(), 1);
+  EXPECT_NE(ce::device::GetInt("battery.percent"), 17);
 }
 
 }  // namespace

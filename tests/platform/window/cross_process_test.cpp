@@ -26,13 +26,14 @@
 #include <vector>
 
 #include "platform/base/wire.h"
+#include "platform/kernel/device_address.h"
 #include "platform/kernel/device_folder.h"
 #include "platform/kernel/waitable.h"
 #include "platform/testing/child_process.h"
 #include "platform/testing/device_process.h"
 #include "platform/testing/folder_states.h"
 #include "platform/text/utf.h"
-#include "platform/window/listener_address.h"
+#include "platform/window/records.h"
 #include "tests/platform/window/window_fixture.h"
 
 extern char** environ;
@@ -325,10 +326,16 @@ TEST_F(CrossProcessTest, SixtyFourSendersFromEightProcessesAllGetTheirAnswers) {
 
 namespace {
 
+// The name process `pid`'s window listener has (from its window records), or "" when it has none.
+std::string ListenerOf(long pid) {
+  std::string name;
+  return ce::window::ListenerOfProcess(pid, name) ? name : std::string();
+}
+
 // A socket connected to the window listener of process `pid` (this one's by default), or -1.
 int ConnectToListener(long pid = getpid()) {
   socklen_t length;
-  const sockaddr_un a = ce::window::ListenerAddress(pid, length);
+  const sockaddr_un a = ce::AbstractAddress(ListenerOf(pid), length);
   int fd = socket(AF_UNIX, SOCK_STREAM, 0);
   if (connect(fd, reinterpret_cast<const sockaddr*>(&a), length) != 0) {
     close(fd);
@@ -339,8 +346,8 @@ int ConnectToListener(long pid = getpid()) {
 
 // Writes raw bytes to this process's window listener as a peer would; the reply bytes, empty when
 // the listener closed without one.
-std::vector<std::uint8_t> RawRequest(const std::vector<std::uint8_t>& bytes) {
-  int fd = ConnectToListener();
+std::vector<std::uint8_t> RawRequest(const std::vector<std::uint8_t>& bytes, long pid = getpid()) {
+  int fd = ConnectToListener(pid);
   std::vector<std::uint8_t> reply;
   if (fd >= 0) {
     if (!bytes.empty()) (void)!write(fd, bytes.data(), bytes.size());
@@ -560,7 +567,7 @@ TEST_F(CrossProcessTest, AConnectionFloodDropsNoTalkingClient) {
   std::vector<std::unique_ptr<Peer>> peers;
   for (int i = 0; i < 2; ++i)
     peers.push_back(std::make_unique<Peer>(device_folder(), std::vector<std::string>{
-                                                                "flood", std::to_string(getpid()), std::to_string(ms + 1000)}));
+                                                                "flood", ListenerOf(getpid()), std::to_string(ms + 1000)}));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the flood runs before the first send
   for (int i = 0; i < 2; ++i)
     peers.push_back(std::make_unique<Peer>(device_folder(), std::vector<std::string>{"sends", "12", std::to_string(ms)}));
@@ -636,7 +643,8 @@ std::filesystem::path RecordOf(HWND hwnd) {
   return ce::DeviceRuntimeFolder() / "windows" / name;
 }
 
-// A record's head line split into its fields (handle, pid, thread, top-level, start, boot), and
+// A record's head line split into its fields (handle, pid, thread, top-level, start, boot, the
+// listener name's random part), and
 // the rest of the record (class and title lines).
 struct RecordText {
   std::vector<std::string> head;
@@ -665,8 +673,8 @@ void WriteRecordText(const std::filesystem::path& file, const RecordText& r) {
 // After a crash, a power cut or a host restart the window records stay while pids are handed out
 // again: a record whose pid an unrelated process holds now, one of an earlier version naming no
 // start time, and one of another boot are dead; each is removed by the lookup that meets it, and
-// a program looking for its running instance finds none. A live process's records stay found,
-// also in the earlier form (its window socket answers).
+// a program looking for its running instance finds none. A live process's records stay found; in a
+// form without its listener's random part they name a socket nobody listens at.
 TEST_F(CrossProcessTest, ARecordIsAliveOnlyWhileItsOwnProcessRuns) {
   Peer crashed(device_folder());
   const HWND ghost = ReadyHandle(crashed.Line());
@@ -674,12 +682,12 @@ TEST_F(CrossProcessTest, ARecordIsAliveOnlyWhileItsOwnProcessRuns) {
   crashed.Kill();
   crashed.Wait();
   const RecordText left = ReadRecordText(RecordOf(ghost));  // a crash removes nothing
-  ASSERT_EQ(left.head.size(), 6u);
+  ASSERT_EQ(left.head.size(), 7u);
   Peer live(device_folder());
   const HWND alive = ReadyHandle(live.Line());
   ASSERT_NE(alive, nullptr);
   const RecordText live_record = ReadRecordText(RecordOf(alive));
-  ASSERT_EQ(live_record.head.size(), 6u);
+  ASSERT_EQ(live_record.head.size(), 7u);
   const ce::testing::ChildProcess unrelated("/bin/sleep", {"sleep", "600"}, ce::testing::ChildProcess::AtEnd::kTerminate,
                                            ce::testing::ChildProcess::Output::kInherit);
   ASSERT_TRUE(unrelated.started());
@@ -694,13 +702,16 @@ TEST_F(CrossProcessTest, ARecordIsAliveOnlyWhileItsOwnProcessRuns) {
       {"an earlier version's, its pid taken by an unrelated process", left, false},
       {"of another boot, pid and start time in use again", live_record, false},
       {"a live process's", live_record, true},
-      {"a live process's, written by an earlier version", live_record, true},
+      // An earlier version's process listened at its name without a random part; this one does not.
+      {"a live process's in an earlier version's form", live_record, false},
+      {"a live process's without its listener's random part", live_record, false},
   };
   cases[0].record.head[1] = unrelated_pid;
   cases[1].record.head.resize(4);
   cases[1].record.head[1] = unrelated_pid;
   cases[2].record.head[5] = "0f0f0f0f-another-boot";
   cases[4].record.head.resize(4);
+  cases[5].record.head.resize(6);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     // Under a handle of its own, as the window of class "Ghost" that an earlier start left.
@@ -904,7 +915,7 @@ void ExpectHalfSentConnectionsLockNoOneOut(const std::filesystem::path& device, 
   std::vector<std::unique_ptr<Peer>> holders;
   for (int i = 0; i < processes; ++i)
     holders.push_back(std::make_unique<Peer>(
-        device, std::vector<std::string>{"halfsent", std::to_string(getpid()), std::to_string(each)}));
+        device, std::vector<std::string>{"halfsent", ListenerOf(getpid()), std::to_string(each)}));
   for (auto& h : holders) ASSERT_EQ(h->Line(), "holding " + std::to_string(each) + "\n");
 
   std::vector<std::unique_ptr<Peer>> senders;
@@ -1122,4 +1133,71 @@ TEST_F(CrossProcessTest, ANewHandleIsNeverOneInUse) {
     in_use.push_back(theirs_now);
     EXPECT_EQ(SendMessageW(theirs, WM_USER + 7, 21, 0), 42);
   }
+}
+
+namespace {
+
+std::string Hex(const std::vector<std::uint8_t>& bytes) {
+  std::string out;
+  for (const std::uint8_t b : bytes) {
+    char digits[3];
+    std::snprintf(digits, sizeof digits, "%02x", b);
+    out += digits;
+  }
+  return out;
+}
+
+}  // namespace
+
+// Another account of the host finds a program's listener (every abstract socket name is listed in
+// /proc/net/unix) and held, before the program started, every name the program's processes would
+// have had without a random part: the program starts all the same, its window serves this user's
+// requests and closes the other account's unread, whatever they ask.
+TEST_F(CrossProcessTest, AnotherAccountNeitherDrivesAProgramNorKeepsItFromStarting) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can run a process as another user";
+  Peer program(device_folder(), {"gated"});
+  ASSERT_GT(program.pid(), 0);
+  std::vector<std::string> hold{OTHER_USER_PROGRAM};
+  constexpr long kPids = 100;  // the program's pid and those after it
+  for (long pid = program.pid(); pid < program.pid() + kPids; ++pid) {
+    hold.insert(hold.end(), {"hold-stream", ce::DeviceLocalName("windows", pid)});
+    for (const char* watchers : {"regwatch", "devwatch"})
+      hold.insert(hold.end(), {"hold-dgram", ce::DeviceLocalName(watchers, pid)});
+  }
+  hold.push_back("pause");
+  ce::testing::ChildProcess squatter(OTHER_USER_PROGRAM, hold, ce::testing::ChildProcess::AtEnd::kTerminate);
+  ASSERT_EQ(squatter.ReadLine(), "user 65534");
+  for (long i = 0; i < 3 * kPids; ++i) ASSERT_EQ(squatter.ReadLine(), "held") << "name " << i;
+  ASSERT_EQ(squatter.ReadLine(), "holding");
+
+  std::ofstream(device_folder() / "go") << "go\n";
+  const std::string ready = program.Line();
+  unsigned long long handle = 0;
+  ASSERT_EQ(std::sscanf(ready.c_str(), "ready %llx", &handle), 1) << ready;
+  const HWND theirs = reinterpret_cast<HWND>(static_cast<ULONG_PTR>(handle));
+  const std::string listener = ListenerOf(program.pid());
+  ASSERT_FALSE(listener.empty());
+
+  constexpr std::uint32_t kMagic = 0x47534D57, kPost = 1, kSend = 2, kForeground = 3, kShow = 4;
+  const std::vector<std::vector<std::uint8_t>> requests{
+      Packet(kMagic, kSend, theirs, WM_USER + 7, 21, 0), Packet(kMagic, kShow, theirs, 0, SW_HIDE, 0),
+      Packet(kMagic, kForeground, theirs, 0, 0, 0), Packet(kMagic, kPost, theirs, WM_CLOSE, 0, 0)};
+  std::vector<std::string> ask{OTHER_USER_PROGRAM};
+  for (const auto& request : requests) ask.insert(ask.end(), {"request", listener, Hex(request)});
+  ce::testing::ChildProcess other(OTHER_USER_PROGRAM, ask);
+  ASSERT_EQ(other.ReadLine(), "user 65534");
+  for (std::size_t i = 0; i < requests.size(); ++i) EXPECT_EQ(other.ReadLine(), "reply ") << "request " << i;
+  EXPECT_EQ(other.Wait(), 0);
+
+  // The same requests from this user are served (the post last: it ends the program).
+  const std::vector<std::uint8_t> answered = RawRequest(requests[0], program.pid());
+  ASSERT_EQ(answered.size(), 12u);
+  EXPECT_EQ(answered[0], 0);
+  EXPECT_EQ(answered[4], 42);
+  for (std::size_t i = 1; i < requests.size(); ++i) {
+    const std::vector<std::uint8_t> reply = RawRequest(requests[i], program.pid());
+    ASSERT_EQ(reply.size(), 12u) << "request " << i;
+    EXPECT_EQ(reply[0], 0) << "request " << i;
+  }
+  EXPECT_EQ(program.Wait(), 3);
 }

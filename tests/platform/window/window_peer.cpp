@@ -26,14 +26,17 @@
 // `window_peer sends <n> <ms>` opens no window: <n> threads each send WM_USER+9 (k) to "TestHost"
 // one after another for <ms> milliseconds and expect k * 10; it prints "answered <a> of <sends>".
 //
+// `window_peer gated` is the same once the file "go" is in the device folder (a test learns its pid
+// before it opens anything).
+//
 // `window_peer nearlimit` is the same with its open-file limit lowered to 32 above the files it
 // holds once its window is open; it prints "ready <handle> <limit>".
 //
-// `window_peer halfsent <pid> <n>` opens no window: it makes <n> connections to the window
-// listener of process <pid> that each send one byte of a request, prints "holding <n>", and makes
+// `window_peer halfsent <listener> <n>` opens no window: it makes <n> connections to the window
+// listener of that (abstract) name that each send one byte of a request, prints "holding <n>", and makes
 // them anew every 4 s until it is killed.
 //
-// `window_peer flood <pid> <ms>` connects to the window listener of process <pid> and closes the
+// `window_peer flood <listener> <ms>` connects to the window listener of that name and closes the
 // connection at once, again and again for <ms> milliseconds; it prints "connections <count>".
 #include <atomic>
 #include <chrono>
@@ -53,9 +56,9 @@
 #include <unistd.h>
 
 #include "platform/gdi/gdi.h"
+#include "platform/kernel/device_address.h"
 #include "platform/kernel/device_folder.h"
 #include "platform/kernel/last_error.h"
-#include "platform/window/listener_address.h"
 #include "platform/window/window.h"
 
 namespace {
@@ -150,9 +153,9 @@ int Sends(int count, int ms) {
   return 0;
 }
 
-int Flood(long pid, int ms) {
+int Flood(const char* listener, int ms) {
   socklen_t length;
-  const sockaddr_un a = ce::window::ListenerAddress(pid, length);
+  const sockaddr_un a = ce::AbstractAddress(listener, length);
   long connections = 0;
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (std::chrono::steady_clock::now() < end) {
@@ -166,9 +169,9 @@ int Flood(long pid, int ms) {
   return 0;
 }
 
-int HalfSent(long pid, int count) {
+int HalfSent(const char* listener, int count) {
   socklen_t length;
-  const sockaddr_un a = ce::window::ListenerAddress(pid, length);
+  const sockaddr_un a = ce::AbstractAddress(listener, length);
   std::vector<int> held;
   for (bool first = true;; first = false) {
     for (int fd : held) close(fd);
@@ -223,10 +226,18 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "senders") == 0) return Senders(std::atoi(argv[2]));
   if (argc == 2 && std::strcmp(argv[1], "popups") == 0) return Popups();
   if (argc == 4 && std::strcmp(argv[1], "sends") == 0) return Sends(std::atoi(argv[2]), std::atoi(argv[3]));
-  if (argc == 4 && std::strcmp(argv[1], "flood") == 0) return Flood(std::atol(argv[2]), std::atoi(argv[3]));
+  if (argc == 4 && std::strcmp(argv[1], "flood") == 0) return Flood(argv[2], std::atoi(argv[3]));
   if (argc == 2 && std::strcmp(argv[1], "limited") == 0) return Limited();
-  if (argc == 4 && std::strcmp(argv[1], "halfsent") == 0) return HalfSent(std::atol(argv[2]), std::atoi(argv[3]));
+  if (argc == 4 && std::strcmp(argv[1], "halfsent") == 0) return HalfSent(argv[2], std::atoi(argv[3]));
   const bool near_limit = argc == 2 && std::strcmp(argv[1], "nearlimit") == 0;
+  if (argc == 2 && std::strcmp(argv[1], "gated") == 0) {
+    // Nothing of the platform is touched before the test says go.
+    const std::filesystem::path go = ce::DeviceFolder() / "go";
+    for (int waited = 0; !std::filesystem::exists(go); waited += 10) {
+      if (waited >= 60000) return 1;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
   WNDCLASSW wc{};
   wc.lpfnWndProc = Proc;
   wc.lpszClassName = u"PeerWindow";
