@@ -11,6 +11,7 @@
 #include "platform/device/device_names.h"
 #include "platform/device/device_watch.h"
 #include "platform/kernel/device_folder.h"
+#include "platform/registry/registry_watch.h"
 #include "platform/registry/registry.h"
 #include "platform/testing/device_test.h"
 #include "tests/platform/device/run_tool.h"
@@ -101,15 +102,21 @@ TEST_F(DeviceModelTest, WatchersOfADeepFolderHearChangesThroughEveryPathToIt) {
   const std::filesystem::path link = device_folder() / "short";
   std::filesystem::create_directory_symlink(deep, link);
   ce::SetDeviceFolder(deep);
-  const std::filesystem::path mark = deep / "run" / "devwatch" / std::to_string(getpid());
-  ASSERT_GT(mark.string().size(), 108u);
+  const std::filesystem::path marks = deep / "run" / "devwatch";
+  ASSERT_GT((marks / std::to_string(getpid())).string().size(), 108u);
+  // This process's mark ("<pid>-<random part>").
+  const auto marked = [&] {
+    for (const ce::registry::WatchMark& m : ce::registry::MarkedWatchers(marks))
+      if (m.pid == getpid()) return true;
+    return false;
+  };
   std::atomic<int> calls{0};
   ce::device::WatchId id = ce::device::Subscribe([&] { ++calls; });
-  EXPECT_TRUE(std::filesystem::exists(mark));
+  EXPECT_TRUE(marked());
   ASSERT_EQ(ce::testing::RunDevicectl(link, {"battery", "15"}).exit_code, 0);
   for (int i = 0; i < 500 && calls == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_GT(calls.load(), 0);
-  EXPECT_TRUE(std::filesystem::exists(mark));
+  EXPECT_TRUE(marked());
   EXPECT_EQ(ce::device::GetInt("battery.percent"), 15);
   ce::device::Unsubscribe(id);
 }
