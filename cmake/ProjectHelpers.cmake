@@ -135,6 +135,13 @@ function(add_folder_tests target)
     return()  # a folder whose tests are not written yet
   endif()
   add_executable(${target} ${sources})
+  # GCC 12 optimizing warns -Wrestrict inside libstdc++'s own std::string insert when a literal is
+  # added to a temporary string ("<" + std::string(name)), an overlap that cannot happen; the tests
+  # build such strings everywhere. The sanitized builds do not optimize and keep the warning.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13
+     AND NOT SANITIZE AND NOT SANITIZE_THREAD)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   # The test files of a program are compiled together, a few to a unit (unity_groups()).
   if(UNITY_TESTS)
     unity_groups(${target} ${sources})
