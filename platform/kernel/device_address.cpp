@@ -35,7 +35,10 @@ std::string DeviceLocalName(std::string_view service, long pid, std::string_view
     std::snprintf(tail, sizeof tail, "-path-%zx-%ld", hash, pid);
   }
   std::string name = prefix + tail;
-  if (!part.empty()) name += "-" + std::string(part.substr(0, 32));
+  if (!part.empty()) {
+    name += '-';
+    name.append(part.substr(0, 32));
+  }
   return name;  // at most 3 + 32 + 80 + 33 bytes: it fits an address
 }
 
