@@ -1189,15 +1189,17 @@ TEST_F(CrossProcessTest, AnotherAccountNeitherDrivesAProgramNorKeepsItFromStarti
   for (std::size_t i = 0; i < requests.size(); ++i) EXPECT_EQ(other.ReadLine(), "reply ") << "request " << i;
   EXPECT_EQ(other.Wait(), 0);
 
-  // The same requests from this user are served (the post last: it ends the program).
+  // The same requests from this user are served. The post comes last: it ends the program, which
+  // may be gone before its listener has written the post's reply (a poster never waits for one).
   const std::vector<std::uint8_t> answered = RawRequest(requests[0], program.pid());
   ASSERT_EQ(answered.size(), 12u);
   EXPECT_EQ(answered[0], 0);
   EXPECT_EQ(answered[4], 42);
-  for (std::size_t i = 1; i < requests.size(); ++i) {
+  for (std::size_t i = 1; i + 1 < requests.size(); ++i) {
     const std::vector<std::uint8_t> reply = RawRequest(requests[i], program.pid());
     ASSERT_EQ(reply.size(), 12u) << "request " << i;
     EXPECT_EQ(reply[0], 0) << "request " << i;
   }
+  RawRequest(requests.back(), program.pid());
   EXPECT_EQ(program.Wait(), 3);
 }
