@@ -192,9 +192,9 @@ void CScheduleEngine::OnTimerNotification(int id, int n) {
   if (id != kPeriodNotificationId && id != kLockNotificationId) return;
   if (CConfig::GetInstance()->GetDWORD(u"profile_change_mode") != 0) return;
   if (id == kPeriodNotificationId) {
-    if (n == 0) PostCommand(1, INFINITE, CurrentTransition());
-    // Whether the phone is off is asked when the boundary's turn comes on the command thread: a
-    // change of the phone queued before it (an action of the period just ended) has then been told.
+    // Which period an end stands for, and whether the phone is off, are asked when the boundary's
+    // turn comes on the command thread: a move queued before it has then been taken, and a change
+    // of the phone queued before it (an action of the period just ended) has been told.
     PostStatusChange(n != 0 ? 1 : 0, MGR_RIL, kEventBoundary);
     return;
   }
@@ -276,6 +276,18 @@ void CScheduleEngine::SetCurrentPeriodKey(int key) {
 void CScheduleEngine::EndTransition(ULONG_PTR transition) {
   std::lock_guard<std::mutex> lock(m_stateLock);
   if (PackTransition(m_currentPeriod.GetKey(), m_currentEntry) == transition) m_currentPeriod.SetKey(-1);
+}
+
+bool CScheduleEngine::DueEnd(ULONG_PTR& transition) {
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  FILETIME at{};
+  SystemTimeToFileTime(&now, &at);
+  const ULONGLONG now_at = (static_cast<ULONGLONG>(at.dwHighDateTime) << 32) | at.dwLowDateTime;
+  std::lock_guard<std::mutex> lock(m_stateLock);
+  if (!m_endArmed || m_armedEndAt > now_at) return false;
+  transition = m_armedEnd;
+  return true;
 }
 
 ULONG_PTR CScheduleEngine::CurrentTransition() {
@@ -439,6 +451,15 @@ void CScheduleEngine::StatusChangedAsync(int status, int mgr_id, int event) {
   Trace(0, u"CScheduleEngine::StatusChangedAsync(%d,%d,%d)", status, mgr_id, event);
   CConfig* config = CConfig::GetInstance();
   if (mgr_id == MGR_RIL && event == kEventBoundary) {
+    if (status == 0) {
+      // An end ends the period it was armed for. One armed for an earlier period comes late, after
+      // a move replaced it: that move queued the period's end itself, and the period in force now
+      // (whose own end is armed) is not this notification's to end or to start again.
+      ULONG_PTR ended = 0;
+      if (!DueEnd(ended)) return;
+      PostCommand(1, INFINITE, ended);
+      EndTransition(ended);
+    }
     // A period boundary: with the phone off the place's period is looked up by the place known,
     // else the location counts as new.
     if (PhoneOff()) {
@@ -718,6 +739,15 @@ void CScheduleEngine::SetPeriodNotification(int kind, int hour, int minute) {
   if (CHourMinute(now) > CHourMinute(hour, minute)) {
     SYSTEMTIME today = start;
     DT_AddDiff(&start, kDay, 1, &today);
+  }
+  if (kind == 0) {
+    // What a late end notification is measured against: the period in force, armed now.
+    FILETIME at{};
+    SystemTimeToFileTime(&start, &at);
+    std::lock_guard<std::mutex> lock(m_stateLock);
+    m_endArmed = true;
+    m_armedEnd = PackTransition(m_currentPeriod.GetKey(), m_currentEntry);
+    m_armedEndAt = (static_cast<ULONGLONG>(at.dwHighDateTime) << 32) | at.dwLowDateTime;
   }
   // The only boundary armed: one an earlier instance left that the start-up clearing missed (its
   // listing of the notifications failed, or the row was not there yet) goes now at the latest.

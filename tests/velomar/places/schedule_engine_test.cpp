@@ -6,8 +6,11 @@
 #include <random>
 
 #include "tests/velomar/places/schedule_fixture.h"
+#include "platform/device/device.h"
+#include "platform/notify/notify_launch.h"
 #include "platform/time/time.h"
 #include "velomar/core/ProgramNotifications.h"
+#include "velomar/core/managers/MessageMgr.h"
 
 namespace schedule_test {
 namespace {
@@ -334,6 +337,119 @@ TEST_F(ScheduleTest, APhoneChangeReappliesTheConnectionStartActionsOfThePeriodNo
   m_connections->StatusChanged(0, MGR_PHONE, 0);
   EXPECT_EQ(Await(1), Entries{});
 }
+
+// A boundary notification handled late, after the phone has moved on: the phone takes it as it
+// takes every one (the notification fires, and the started program hands it to the running one),
+// once before the move is handled and once after. Only the period the end was set for ends, and
+// only when it is still in force; the period the phone moved into is neither ended nor started
+// again, with the clock at the boundary or moved past several of them.
+class LateBoundaryTest : public ScheduleTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    ScheduleTest::SetUp();
+    ce::device::SetInt("radio.power", 1);
+    ce::device::SetInt("radio.registered", 1);
+    ce::device::ClearEffects();
+    m_messages = std::make_unique<CMessageMgr>();
+  }
+  void TearDown() override {
+    StopWorkers();
+    StopWhileDriving([&] { m_messages.reset(); });
+    ScheduleTest::TearDown();
+  }
+  void AddSms(int period, int trigger, const std::u16string& number, const std::u16string& text) {
+    CStrAction action;
+    action.SetIdPeriod(period);
+    action.SetKind(ACTION_SMS);
+    action.SetTrigger(trigger);
+    action.SetIntOp2(0);
+    action.SetSzOp1(number);
+    action.SetSzOp3(text);
+    m_db->GetActionsTable()->Insert(action);
+  }
+  void AwaitIdle() { ASSERT_TRUE(DriveClockUntil([&] { return !m_engine->IsBusy(); })); }
+  // The clock is set to `day` `hour`:`minute`, the boundaries then due fire, and the phone walks
+  // into the cell; the engine gets the move before the boundaries or after them.
+  void ArriveLate(int day, int hour, int minute, int cell) {
+    SetNow(day, hour, minute);
+    std::vector<int> fired;
+    for (const auto& f : ce::notify::FireDueNotifications()) {
+      const std::string arguments = ce::text::ToUtf8(f.notification.arguments);
+      ASSERT_EQ(arguments.rfind("timer_notification_07_", 0), 0u) << arguments;
+      fired.push_back(std::stoi(arguments.substr(22)));
+    }
+    ASSERT_EQ(fired, std::vector<int>{0}) << "one end due";
+    auto hand_over = [&] {
+      for (int n : fired) m_engine->OnTimerNotification(kPeriodNotificationId, n);
+    };
+    if (GetParam()) {
+      MoveTo(cell);
+      AwaitIdle();
+      hand_over();
+    } else {
+      hand_over();
+      AwaitIdle();
+      MoveTo(cell);
+    }
+    AwaitIdle();
+  }
+  std::vector<std::string> SmsSent() {
+    std::vector<std::string> out;
+    for (const auto& e : ce::device::Effects("sms")) out.push_back(e.target + ": " + e.body);
+    return out;
+  }
+  std::unique_ptr<CMessageMgr> m_messages;
+};
+
+TEST_P(LateBoundaryTest, EndsOnlyThePeriodItWasSetForAndRestartsNothing) {
+  const int office = AddPlace(u"Office", 202);
+  const int morning = AddPeriod(office, u"Morning", 8, 0, 12, 30);
+  AddAction(morning, MGR_WIFI, 0, 1);
+  AddAction(morning, MGR_WIFI, 1, 0);
+  const int afternoon = AddPeriod(office, u"Afternoon", 13, 0, 17, 0);
+  AddAction(afternoon, MGR_BACKLIGHT, 0, 1);
+  AddAction(afternoon, MGR_BACKLIGHT, 1, 0);
+  AddSms(afternoon, 1, u"600111222", u"Leaving the office");
+  const int gym = AddPeriod(AddPlace(u"Gym", 303), u"Workout", 0, 0, 0, 0);  // the whole day
+  AddAction(gym, MGR_BT, 0, 1);
+  AddAction(gym, MGR_BT, 1, 0);
+  const int evening = AddPeriod(AddPlace(u"Home", 101), u"Evening", 17, 0, 22, 0);
+  AddAction(evening, MGR_BAND, 0, 1);
+  AddAction(evening, MGR_BAND, 1, 0);
+  AddSms(evening, 0, u"600333444", u"Home now");
+
+  MoveTo(202);
+  ASSERT_EQ(Await(1), Entries{Entry(MGR_WIFI, 1, 0, 0, 0)});
+  // Into the gym as the morning ends.
+  ArriveLate(1, 12, 30, 303);
+  EXPECT_EQ(m_journal.Take(), (Entries{Entry(MGR_WIFI, 0, 0, 0, 0), Entry(MGR_BT, 1, 0, 0, 0)}));
+  EXPECT_EQ(m_engine->GetCurrentPeriod().GetKey(), gym);
+  // Back at the office in the afternoon (nothing is due meanwhile).
+  SetNow(1, 13, 5);
+  MoveTo(202);
+  AwaitIdle();
+  EXPECT_EQ(m_journal.Take(), (Entries{Entry(MGR_BT, 0, 0, 0, 0), Entry(MGR_BACKLIGHT, 1, 0, 0, 0)}));
+  // Woken at home hours later: the afternoon's end is long due.
+  ArriveLate(1, 18, 30, 101);
+  EXPECT_EQ(m_journal.Take(), (Entries{Entry(MGR_BACKLIGHT, 0, 0, 0, 0), Entry(MGR_BAND, 1, 0, 0, 0)}));
+  EXPECT_EQ(SmsSent(), (Entries{"600111222: Leaving the office", "600333444: Home now"}));
+  // The next day at the office, past the evening's end and the office's morning.
+  ArriveLate(2, 13, 45, 202);
+  EXPECT_EQ(m_journal.Take(), (Entries{Entry(MGR_BAND, 0, 0, 0, 0), Entry(MGR_BACKLIGHT, 1, 0, 0, 0)}));
+  EXPECT_EQ(SmsSent().size(), 2u) << "the afternoon's end ran on arrival";
+  EXPECT_EQ(m_engine->GetCurrentPeriod().GetKey(), afternoon);
+  const auto pending = PendingNotifications();
+  ASSERT_EQ(pending.size(), 1u);
+  EXPECT_EQ(pending[0].arguments, "timer_notification_07_00");
+  EXPECT_EQ(pending[0].start.wDay, 2);
+  EXPECT_EQ(pending[0].start.wHour, 17);
+  EXPECT_EQ(EngineEvents(), (Entries{"Office: Morning starts", "Office: Morning ends", "Gym: Workout starts",
+                                     "Gym: Workout ends", "Office: Afternoon starts", "Office: Afternoon ends",
+                                     "Home: Evening starts", "Home: Evening ends", "Office: Afternoon starts"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(MoveHandled, LateBoundaryTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "BeforeTheNotification" : "AfterTheNotification"; });
 
 }  // namespace
 }  // namespace schedule_test
