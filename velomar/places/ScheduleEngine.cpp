@@ -46,6 +46,19 @@ ULONG_PTR PackTransition(int key, unsigned entry) {
 int TransitionKey(ULONG_PTR transition) { return static_cast<int>(static_cast<std::uint32_t>(transition & 0xFFFFFFFFu)); }
 unsigned TransitionEntry(ULONG_PTR transition) { return static_cast<unsigned>(transition >> 32); }
 
+// The command line of a boundary of `kind` (0 end, 1 start); with -1, the part every boundary's
+// begins with.
+std::u16string BoundaryArguments(int kind) {
+  return kind < 0 ? ce::text::Format(u"timer_notification_%02d_", kPeriodNotificationId)
+                  : ce::text::Format(u"timer_notification_%02d_%02d", kPeriodNotificationId, kind);
+}
+
+ULONGLONG FileTimeOf(const SYSTEMTIME& time) {
+  FILETIME at{};
+  SystemTimeToFileTime(&time, &at);
+  return (static_cast<ULONGLONG>(at.dwHighDateTime) << 32) | at.dwLowDateTime;
+}
+
 std::mutex g_instanceLock;
 std::atomic<CScheduleEngine*> g_instance{nullptr};
 
@@ -115,7 +128,7 @@ CScheduleEngine::CScheduleEngine() : WorkerThread(1) {
   m_currentPeriod.SetKey(-1);
   // Boundaries an earlier instance armed and did not clear (it was killed) would fire beside the
   // ones this engine arms: every boundary twice. They go before anything is armed.
-  const std::u16string boundary = ce::text::Format(u"timer_notification_%02d_", kPeriodNotificationId);
+  const std::u16string boundary = BoundaryArguments(-1);
   velomar::ForEachProgramNotification([&](HANDLE handle, const std::u16string& arguments) {
     if (arguments.starts_with(boundary)) CeClearUserNotification(handle);
   });
@@ -281,13 +294,16 @@ void CScheduleEngine::EndTransition(ULONG_PTR transition) {
 bool CScheduleEngine::DueEnd(ULONG_PTR& transition) {
   SYSTEMTIME now{};
   GetLocalTime(&now);
-  FILETIME at{};
-  SystemTimeToFileTime(&now, &at);
-  const ULONGLONG now_at = (static_cast<ULONGLONG>(at.dwHighDateTime) << 32) | at.dwLowDateTime;
-  std::lock_guard<std::mutex> lock(m_stateLock);
-  if (!m_endArmed || m_armedEndAt > now_at) return false;
-  transition = m_armedEnd;
+  std::lock_guard<std::mutex> lock(m_armLock);
+  if (m_armedKind != 0 || FileTimeOf(m_armedAt) > FileTimeOf(now)) return false;
+  transition = m_armedFor;
   return true;
+}
+
+void CScheduleEngine::RearmBoundary() {
+  std::lock_guard<std::mutex> lock(m_armLock);
+  if (m_armedKind < 0) return;
+  CMgr::ArmMapNotificationAt(kPeriodNotificationId, BoundaryArguments(m_armedKind), m_armedAt, BoundaryArguments(-1));
 }
 
 ULONG_PTR CScheduleEngine::CurrentTransition() {
@@ -456,7 +472,10 @@ void CScheduleEngine::StatusChangedAsync(int status, int mgr_id, int event) {
       // a move replaced it: that move queued the period's end itself, and the period in force now
       // (whose own end is armed) is not this notification's to end or to start again.
       ULONG_PTR ended = 0;
-      if (!DueEnd(ended)) return;
+      if (!DueEnd(ended)) {
+        RearmBoundary();
+        return;
+      }
       PostCommand(1, INFINITE, ended);
       EndTransition(ended);
     }
@@ -728,7 +747,6 @@ void CScheduleEngine::RunActions(int trigger, const std::vector<CStrAction>& act
 // ---- Notifications, waking, the log -----------------------------------------------------------------
 
 void CScheduleEngine::SetPeriodNotification(int kind, int hour, int minute) {
-  const std::u16string arguments = ce::text::Format(u"timer_notification_%02d_%02d", kPeriodNotificationId, kind);
   SYSTEMTIME now{};
   GetLocalTime(&now);
   SYSTEMTIME start = now;
@@ -740,22 +758,21 @@ void CScheduleEngine::SetPeriodNotification(int kind, int hour, int minute) {
     SYSTEMTIME today = start;
     DT_AddDiff(&start, kDay, 1, &today);
   }
-  if (kind == 0) {
-    // What a late end notification is measured against: the period in force, armed now.
-    FILETIME at{};
-    SystemTimeToFileTime(&start, &at);
-    std::lock_guard<std::mutex> lock(m_stateLock);
-    m_endArmed = true;
-    m_armedEnd = PackTransition(m_currentPeriod.GetKey(), m_currentEntry);
-    m_armedEndAt = (static_cast<ULONGLONG>(at.dwHighDateTime) << 32) | at.dwLowDateTime;
-  }
+  std::lock_guard<std::mutex> lock(m_armLock);
+  // What a late end notification is measured against: an end is armed for the period in force.
+  m_armedKind = kind;
+  m_armedFor = kind == 0 ? CurrentTransition() : 0;
+  m_armedAt = start;
   // The only boundary armed: one an earlier instance left that the start-up clearing missed (its
   // listing of the notifications failed, or the row was not there yet) goes now at the latest.
-  CMgr::ArmMapNotificationAt(kPeriodNotificationId, arguments, start,
-                             ce::text::Format(u"timer_notification_%02d_", kPeriodNotificationId));
+  CMgr::ArmMapNotificationAt(kPeriodNotificationId, BoundaryArguments(kind), start, BoundaryArguments(-1));
 }
 
-void CScheduleEngine::ClearPeriodNotification() { CMgr::ClearMapNotification(kPeriodNotificationId); }
+void CScheduleEngine::ClearPeriodNotification() {
+  std::lock_guard<std::mutex> lock(m_armLock);
+  m_armedKind = -1;
+  CMgr::ClearMapNotification(kPeriodNotificationId);
+}
 
 void CScheduleEngine::WakeUp() {
   if (CConfig::GetInstance()->GetDWORD(u"awake_to_execute_actions") != 0)

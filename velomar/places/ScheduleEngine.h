@@ -6,8 +6,11 @@
 // queued; a start overtaken by a later change (its period no longer current) is dropped, and so
 // is the end of a period whose start was dropped. A period is no longer current once a move has
 // queued its end (a move back queues its start again), or once its end ran. An end notification
-// ends the period its end was armed for, never one that a later change made current: one handled
-// after a move (whose own end and start were queued already) ends and restarts nothing.
+// ends the period its end was armed for, never one that a later change made current: one that
+// comes before the time of the boundary armed last (it was armed for an earlier period, and the
+// move that replaced it queued that period's end itself) ends and restarts nothing; it only arms
+// the boundary armed last again, in case it was the one and this process saw the device's clock
+// late (the clock just set by another process).
 // A new engine first clears the boundary notifications an earlier instance left armed.
 //
 // It listens to the radio interface manager (manager 6: only event 1, a new position, and event 10
@@ -126,10 +129,12 @@ class CScheduleEngine : public IStatusListener, public ITimerNotificationListene
   ULONG_PTR CurrentTransition();
   // No period is in force any more, when `transition` is still the one in force.
   void EndTransition(ULONG_PTR transition);
-  // The period whose end an end notification handled now stands for: the one the last end armed
-  // was for, once its time has come. False when that time is still ahead (the notification was
-  // armed for an earlier period, one that a later change replaced) or no end was armed.
+  // The period whose end an end notification handled now stands for: the one the boundary armed
+  // last was for, when that boundary is an end whose time has come. False when it is a start, or
+  // an end still ahead (the notification was armed for an earlier period), or none is armed.
   bool DueEnd(ULONG_PTR& transition);
+  // Arms the boundary armed last once more, at the same time.
+  void RearmBoundary();
   // The key of the first period of the place whose frame holds hour:minute, or -1.
   int FindPeriodAt(int hour, int minute, int place_key, bool inclusive_start);
   // The next period of a place to start (today or, failing that, tomorrow's first).
@@ -163,11 +168,13 @@ class CScheduleEngine : public IStatusListener, public ITimerNotificationListene
   std::mutex m_stateLock;  // the current period and the locked place
   CStrPeriod m_currentPeriod;
   unsigned m_currentEntry = 0;  // counts the periods that came into force (state lock)
-  // The end armed last: the period and entry it was armed for, and its time (local, in FILETIME
-  // units); none before the first (state lock).
-  bool m_endArmed = false;
-  ULONG_PTR m_armedEnd = 0;
-  ULONGLONG m_armedEndAt = 0;
+  // The boundary armed last (the arming lock, taken before the state lock, around every arming
+  // and clearing): its kind (-1: none armed), the period and entry an end was armed for, its
+  // local time.
+  std::mutex m_armLock;
+  int m_armedKind = -1;
+  ULONG_PTR m_armedFor = 0;
+  SYSTEMTIME m_armedAt{};
   CStrPlace m_lockedPlace;
   // Parameters of queued command 2s, freed at destruction when a stop dropped them.
   std::mutex m_parametersLock;

@@ -94,9 +94,13 @@ class RadioBoundariesTest : public velomar_test::ProcessTest {
   }
   // The device's clock set to a period's end, and the end told to the program as the notification
   // armed for it does once it is due (the program started with its arguments posts this message to
-  // the running one).
+  // the running one). A process of the device follows a clock set elsewhere within 100 ms (it
+  // reads the stored offset again at most that often): the end is told once the program's clock
+  // has reached it too, as the notification's firing and the start of the program that tells it
+  // take their time. Told earlier, the program would find the end still ahead and arm it again.
   void Boundary(int day, WORD hour, WORD minute) {
     SetDeviceClock(day, hour, minute);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
     ASSERT_TRUE(PostMessageW(FindWindowW(u"MainWindow", nullptr), WM_TIMER_NOTIFICATION, kPeriodNotificationId, 0));
   }
   // The device's clock (UTC) set to 2026-06-<day> <hour>:<minute>:00 as devicectl's "clock set"

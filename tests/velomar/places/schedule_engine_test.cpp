@@ -166,7 +166,7 @@ TEST_F(ScheduleTest, DayMasksDisabledActionsAndMissingManagersAreSkippedAndLogge
                                      "Unknown action 50: action skipped", "Unknown action 77: action skipped"}));
 }
 
-TEST_F(ScheduleTest, AnEndedPeriodIsNoLongerInForceAndASecondEndIsOnlyLogged) {
+TEST_F(ScheduleTest, AnEndedPeriodIsNoLongerInForceAndASecondEndOfItEndsNothing) {
   const int place = AddPlace(u"Home", 101);
   const int period = AddPeriod(place, u"Day", 8, 0, 18, 0);
   AddAction(period, MGR_WIFI, 0, 1);
@@ -183,13 +183,12 @@ TEST_F(ScheduleTest, AnEndedPeriodIsNoLongerInForceAndASecondEndIsOnlyLogged) {
     m_engine->OnTimerNotification(kPeriodNotificationId, 0);
   }
   EXPECT_EQ(Await(1), Entries{Entry(MGR_WIFI, 0, 0, 0, 0)});
-  DriveClockUntil([&] { return EngineEvents().size() >= 3; });
-  EXPECT_EQ(EngineEvents(), (Entries{"Home: Day starts", "Home: Day ends", "The actions of this period already ran"}));
-  // Once ended, the period is no longer in force: leaving the place ends nothing a third time.
+  EXPECT_EQ(EngineEvents(), (Entries{"Home: Day starts", "Home: Day ends"}));
+  // Once ended, the period is no longer in force: leaving the place ends nothing again.
   EXPECT_EQ(m_engine->GetCurrentPeriod().GetKey(), -1);
   MoveTo(202);
   EXPECT_EQ(Await(1), Entries{});
-  EXPECT_EQ(EngineEvents().size(), 3u);
+  EXPECT_EQ(EngineEvents().size(), 2u);
   // No period of work holds 18:00 and none starts later today: tomorrow's start is armed.
   const auto pending = PendingNotifications();
   ASSERT_EQ(pending.size(), 1u);
@@ -338,6 +337,49 @@ TEST_F(ScheduleTest, APhoneChangeReappliesTheConnectionStartActionsOfThePeriodNo
   EXPECT_EQ(Await(1), Entries{});
 }
 
+// Fires the period boundaries due at the clock now and answers their kinds (0 end, 1 start), as
+// the started program hands them to the running one.
+std::vector<int> FireDueBoundaries() {
+  std::vector<int> kinds;
+  for (const auto& f : ce::notify::FireDueNotifications()) {
+    const std::string arguments = ce::text::ToUtf8(f.notification.arguments);
+    EXPECT_EQ(arguments.rfind("timer_notification_07_", 0), 0u) << arguments;
+    if (arguments.size() == 24) kinds.push_back(std::stoi(arguments.substr(22)));
+  }
+  return kinds;
+}
+
+// An end told before its time by the program's clock (another process has just set the device's
+// clock, and this one follows a moment later) ends nothing and is armed again; told again once
+// due, it ends the period, once.
+TEST_F(ScheduleTest, AnEndToldBeforeItsTimeEndsNothingAndIsArmedAgain) {
+  const int office = AddPlace(u"Office", 202);
+  const int morning = AddPeriod(office, u"Morning", 8, 0, 12, 30);
+  AddAction(morning, MGR_WIFI, 0, 1);
+  AddAction(morning, MGR_WIFI, 1, 0);
+  MoveTo(202);
+  ASSERT_EQ(Await(1), Entries{Entry(MGR_WIFI, 1, 0, 0, 0)});
+  SetNow(1, 12, 30);
+  ASSERT_EQ(FireDueBoundaries(), std::vector<int>{0});
+  ASSERT_TRUE(PendingNotifications().empty());
+  SetNow(1, 12, 29);
+  m_engine->OnTimerNotification(kPeriodNotificationId, 0);
+  ASSERT_TRUE(DriveClockUntil([&] { return !m_engine->IsBusy(); }));
+  EXPECT_EQ(m_journal.Take(), Entries{});
+  EXPECT_EQ(m_engine->GetCurrentPeriod().GetKey(), morning);
+  const auto pending = PendingNotifications();
+  ASSERT_EQ(pending.size(), 1u);
+  EXPECT_EQ(pending[0].arguments, "timer_notification_07_00");
+  EXPECT_EQ(pending[0].start.wDay, 1);
+  EXPECT_EQ(pending[0].start.wHour, 12);
+  EXPECT_EQ(pending[0].start.wMinute, 30);
+  SetNow(1, 12, 30);
+  ASSERT_EQ(FireDueBoundaries(), std::vector<int>{0});
+  m_engine->OnTimerNotification(kPeriodNotificationId, 0);
+  EXPECT_EQ(Await(1), Entries{Entry(MGR_WIFI, 0, 0, 0, 0)});
+  EXPECT_EQ(EngineEvents(), (Entries{"Office: Morning starts", "Office: Morning ends"}));
+}
+
 // A boundary notification handled late, after the phone has moved on: the phone takes it as it
 // takes every one (the notification fires, and the started program hands it to the running one),
 // once before the move is handled and once after. Only the period the end was set for ends, and
@@ -372,12 +414,7 @@ class LateBoundaryTest : public ScheduleTest, public ::testing::WithParamInterfa
   // into the cell; the engine gets the move before the boundaries or after them.
   void ArriveLate(int day, int hour, int minute, int cell) {
     SetNow(day, hour, minute);
-    std::vector<int> fired;
-    for (const auto& f : ce::notify::FireDueNotifications()) {
-      const std::string arguments = ce::text::ToUtf8(f.notification.arguments);
-      ASSERT_EQ(arguments.rfind("timer_notification_07_", 0), 0u) << arguments;
-      fired.push_back(std::stoi(arguments.substr(22)));
-    }
+    const std::vector<int> fired = FireDueBoundaries();
     ASSERT_EQ(fired, std::vector<int>{0}) << "one end due";
     auto hand_over = [&] {
       for (int n : fired) m_engine->OnTimerNotification(kPeriodNotificationId, n);
