@@ -205,9 +205,19 @@ void CScheduleEngine::OnTimerNotification(int id, int n) {
   if (id != kPeriodNotificationId && id != kLockNotificationId) return;
   if (CConfig::GetInstance()->GetDWORD(u"profile_change_mode") != 0) return;
   if (id == kPeriodNotificationId) {
-    // Which period an end stands for, and whether the phone is off, are asked when the boundary's
-    // turn comes on the command thread: a move queued before it has then been taken, and a change
-    // of the phone queued before it (an action of the period just ended) has been told.
+    if (n == 0) {
+      // An end ends the period it was armed for. One armed for an earlier period comes late, after
+      // a move replaced it: that move queued the period's end itself, and the period in force now
+      // (whose own end is armed) is not this notification's to end or to start again.
+      ULONG_PTR ended = 0;
+      if (!DueEnd(ended)) {
+        RearmBoundary();
+        return;
+      }
+      PostCommand(1, INFINITE, ended);
+    }
+    // Whether the phone is off is asked when the boundary's turn comes on the command thread: a
+    // change of the phone queued before it (an action of the period just ended) has then been told.
     PostStatusChange(n != 0 ? 1 : 0, MGR_RIL, kEventBoundary);
     return;
   }
@@ -467,18 +477,6 @@ void CScheduleEngine::StatusChangedAsync(int status, int mgr_id, int event) {
   Trace(0, u"CScheduleEngine::StatusChangedAsync(%d,%d,%d)", status, mgr_id, event);
   CConfig* config = CConfig::GetInstance();
   if (mgr_id == MGR_RIL && event == kEventBoundary) {
-    if (status == 0) {
-      // An end ends the period it was armed for. One armed for an earlier period comes late, after
-      // a move replaced it: that move queued the period's end itself, and the period in force now
-      // (whose own end is armed) is not this notification's to end or to start again.
-      ULONG_PTR ended = 0;
-      if (!DueEnd(ended)) {
-        RearmBoundary();
-        return;
-      }
-      PostCommand(1, INFINITE, ended);
-      EndTransition(ended);
-    }
     // A period boundary: with the phone off the place's period is looked up by the place known,
     // else the location counts as new.
     if (PhoneOff()) {

@@ -19,9 +19,10 @@
 // dialogs when the tables changed (ChangeInDB).
 //
 // Threads: listener calls and timer notifications only post commands or store the atomic words
-// (the two phone-off flags, the location value, the lock); table reads, the current period and the
-// action runs belong to the command thread, which holds the database lock around its table work
-// but never while it waits (sleeps, boxes, the window's thread). The file, theme and ring-tone
+// (the two phone-off flags, the location value, the lock), and an end notification reads the
+// boundary armed last (under the arming lock) or arms it again; table reads, the current period
+// and the action runs belong to the command thread, which holds the database lock around its table
+// work but never while it waits (sleeps, boxes, the window's thread). The file, theme and ring-tone
 // actions run on threads of their own with their own copies. Once the application is shutting
 // down nothing runs; an action whose manager does not exist is skipped.
 #pragma once

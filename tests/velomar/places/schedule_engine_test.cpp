@@ -166,7 +166,7 @@ TEST_F(ScheduleTest, DayMasksDisabledActionsAndMissingManagersAreSkippedAndLogge
                                      "Unknown action 50: action skipped", "Unknown action 77: action skipped"}));
 }
 
-TEST_F(ScheduleTest, AnEndedPeriodIsNoLongerInForceAndASecondEndOfItEndsNothing) {
+TEST_F(ScheduleTest, AnEndedPeriodIsNoLongerInForceAndASecondEndIsOnlyLogged) {
   const int place = AddPlace(u"Home", 101);
   const int period = AddPeriod(place, u"Day", 8, 0, 18, 0);
   AddAction(period, MGR_WIFI, 0, 1);
@@ -183,12 +183,13 @@ TEST_F(ScheduleTest, AnEndedPeriodIsNoLongerInForceAndASecondEndOfItEndsNothing)
     m_engine->OnTimerNotification(kPeriodNotificationId, 0);
   }
   EXPECT_EQ(Await(1), Entries{Entry(MGR_WIFI, 0, 0, 0, 0)});
-  EXPECT_EQ(EngineEvents(), (Entries{"Home: Day starts", "Home: Day ends"}));
-  // Once ended, the period is no longer in force: leaving the place ends nothing again.
+  DriveClockUntil([&] { return EngineEvents().size() >= 3; });
+  EXPECT_EQ(EngineEvents(), (Entries{"Home: Day starts", "Home: Day ends", "The actions of this period already ran"}));
+  // Once ended, the period is no longer in force: leaving the place ends nothing a third time.
   EXPECT_EQ(m_engine->GetCurrentPeriod().GetKey(), -1);
   MoveTo(202);
   EXPECT_EQ(Await(1), Entries{});
-  EXPECT_EQ(EngineEvents().size(), 2u);
+  EXPECT_EQ(EngineEvents().size(), 3u);
   // No period of work holds 18:00 and none starts later today: tomorrow's start is armed.
   const auto pending = PendingNotifications();
   ASSERT_EQ(pending.size(), 1u);
