@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "cumulor/app/app_context.h"
 #include "cumulor/app/base/number_text.h"
@@ -18,9 +19,11 @@
 #include "cumulor/map/navbox/nav_box_set.h"
 #include "cumulor/nav/geo/geodesy.h"
 #include "cumulor/nav/gps/gps_fix.h"
+#include "cumulor/nav/gps/gps_port.h"
 #include "cumulor/nav/navpoint/point_nav_values.h"
 #include "cumulor/nav/olc/olc.h"
 #include "cumulor/nav/polar/glide.h"
+#include "cumulor/nav/replay/replay.h"
 #include "cumulor/nav/stats/flight_stats.h"
 #include "cumulor/data/points/aero_tables.h"
 #include "platform/text/format.h"
@@ -41,7 +44,13 @@ constexpr std::int32_t kNoGround = -1000;
 constexpr std::int32_t kNoThermal = -100;
 // Box 8 has shown no average yet: the first update writes its text, "-.-" before any climb.
 constexpr std::int32_t kNoAverageShown = INT32_MIN;
-constexpr std::int32_t kFixesForAverage = 21;
+// The fixes looked at for the climb of the last 20 s: 20 s of fixes at up to 9 a second.
+constexpr std::int32_t kFixesForAverage = 180;
+constexpr std::uint32_t kAverageSeconds = 20;
+// Two fixes further apart than this give no climb between them (a gap in the fixes, a replay
+// skipping a hundred fixes a step).
+constexpr std::uint32_t kLongestFixGap = 120;
+constexpr std::uint32_t kSecondsPerDay = 86400;
 constexpr std::int32_t kGlideRatioEvery = 16;
 
 // What is kept between updates.
@@ -220,18 +229,42 @@ void TimeLeft(AppContext& app, const SYSTEMTIME& now) {
 }
 
 void AverageTwenty(AppContext& app) {
-  GpsFix fixes[kFixesForAverage];
-  if (GetFixBuffer(app.gps, fixes, kFixesForAverage) < kFixesForAverage) {
+  std::vector<GpsFix> fixes(kFixesForAverage);
+  const std::int32_t count = GetFixRun(app.gps, fixes.data(), kFixesForAverage);
+  double climb = 0.0;
+  if (!TwentySecondClimb(fixes.data(), count, climb)) {
     NavBoxSetValue(app.navBoxes, 6, u"0.0");
     return;
   }
-  double climb = (fixes[0].pressureAltitude - fixes[kFixesForAverage - 1].pressureAltitude) * 0.05;
   if (app.climbUnit == kClimbKnots) climb *= kMsToKnots;
   const std::u16string text = (climb < 0.0 ? u"-" : u"+") + OneDecimal(std::fabs(climb));
   NavBoxSetValue(app.navBoxes, 6, text.c_str());
 }
 
 }  // namespace
+
+bool TwentySecondClimb(const GpsFix* fixes, std::int32_t count, double& climb) {
+  if (count < 2) return false;
+  const std::uint32_t newest = fixes[0].timeOfDay % kSecondsPerDay;
+  std::uint32_t age = 0;                            // of the last fix taken, seconds
+  double altitude = fixes[0].pressureAltitude;      // of the last fix taken, metres
+  for (std::int32_t i = 1; i < count; ++i) {
+    // Ages count across midnight; a fix whose time does not lie before the last one taken (or lies
+    // so far before it that no climb is known between them) is passed over.
+    const std::uint32_t older = (newest + kSecondsPerDay - fixes[i].timeOfDay % kSecondsPerDay) % kSecondsPerDay;
+    if (older <= age || older - age > kLongestFixGap) continue;
+    const double height = fixes[i].pressureAltitude;
+    if (older >= kAverageSeconds) {
+      // The height of 20 s ago, between this fix and the one after it.
+      const double then = altitude + (height - altitude) * (kAverageSeconds - age) / (older - age);
+      climb = (fixes[0].pressureAltitude - then) / kAverageSeconds;
+      return true;
+    }
+    age = older;
+    altitude = height;
+  }
+  return false;
+}
 
 NavBoxValueSources& NavBoxValueSourcesInstalled() {
   static NavBoxValueSources sources;
@@ -365,12 +398,16 @@ std::int32_t NavBoxValuesUpdate(AppContext& app) {
   }
   if (on(27) || on(28)) Airspace(app);
   SYSTEMTIME now{};
-  if (set.on[14] || set.on[15]) GetLocalTime(&now);
+  if (set.on[14]) GetLocalTime(&now);  // the clock box shows the device's clock
   if (on(14) && now.wMinute != kept.minute) {
     kept.minute = now.wMinute;
     NavBoxSetValue(set, 14, ce::text::Format(u"%d:%02d", now.wHour, now.wMinute).c_str());
   }
-  if (on(15)) TimeLeft(app, now);
+  if (on(15)) {
+    SYSTEMTIME flight{};
+    FlightLocalTime(app, flight);  // the task time runs on the flight's clock, as it started
+    TimeLeft(app, flight);
+  }
   if (on(8)) {
     std::int32_t average = 0;
     {

@@ -11,6 +11,7 @@
 namespace cumulor {
 
 struct AppContext;
+struct GpsFix;
 
 // What the values read outside the application record; installed by the application core. Unset
 // members give: no reference point, no required glide ratio (box 29 keeps its text). Box 22 is
@@ -27,5 +28,11 @@ std::int32_t NavBoxValuesUpdate(AppContext& app);
 
 // Forgets the texts kept between updates (a new run, and tests).
 void NavBoxValuesReset();
+
+// The climb (m/s) over the last 20 s of the fixes' own times, from `count` fixes newest first: the
+// height of 20 s before the newest fix is taken between the two fixes around that moment. False
+// while the fixes do not reach 20 s back in steps of at most two minutes; a fix whose time does not
+// run back from the one after it is passed over.
+bool TwentySecondClimb(const GpsFix* fixes, std::int32_t count, double& climb);
 
 }  // namespace cumulor

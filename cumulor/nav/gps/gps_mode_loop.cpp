@@ -48,6 +48,7 @@ void ReplayEnded(GpsPort& gps) {
   EngineContext* app = gps.app;
   const ReplayUi& ui = GetReplayUi();
   gps.replayActive = 0;
+  StartFixRun(gps);
   if (app) ReplayClockStop(*app);
   gps.stepTime = kReplayStepMs;
   // An end that comes while the program stops shows nothing and tells no window: the main window
@@ -159,6 +160,7 @@ void GpsModeThread(GpsPort& gps) {
   gps.status.variation = gps.manualVariation;
   gps.status.positionValid = 1;
   std::uint32_t simulatedCount = 0;
+  bool replayedLast = false;  // the last fix stored was a replayed one
   EngineContext* app = gps.app;
   while (!GpsStopping(gps)) {
     RunRecorderRequest(gps);
@@ -175,12 +177,16 @@ void GpsModeThread(GpsPort& gps) {
       GpsFix fix;
       const HRESULT hr = ReplayNextFix(*app, fix);
       if (hr == S_OK) {
+        if (!replayedLast) StartFixRun(gps);
+        replayedLast = true;
         StoreReplayedFix(gps, fix);
       } else {
         setEvent = false;
         if (hr == E_FAIL) ReplayEnded(gps);
       }
     } else {
+      if (replayedLast) StartFixRun(gps);
+      replayedLast = false;
       StoreSimulatedFix(gps, simulatedCount);
     }
     if (setEvent) {

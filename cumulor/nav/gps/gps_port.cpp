@@ -45,6 +45,7 @@ void GpsPortTerm(GpsPort& gps) {
     gps.historyCapacity = 0;
     gps.historyHead = 0;
     gps.historyCount = 0;
+    gps.historyRun = 0;
   }
   SerialClose(gps.port);
   if (gps.fixEvent) CloseHandle(gps.fixEvent);
@@ -86,6 +87,19 @@ std::int32_t GetFixBuffer(GpsPort& gps, GpsFix* out, std::int32_t max) {
   const std::int32_t n = count < max ? count : max;
   for (std::int32_t i = 0; i < n; ++i) out[i] = gps.history[(gps.historyHead + i) % gps.historyCapacity];
   return n < 0 ? 0 : n;
+}
+
+std::int32_t GetFixRun(GpsPort& gps, GpsFix* out, std::int32_t max) {
+  std::lock_guard<std::mutex> lock(gps.dataLock);
+  std::int32_t n = gps.historyRun < gps.historyCount ? gps.historyRun : gps.historyCount;
+  if (n > max) n = max;
+  for (std::int32_t i = 0; i < n; ++i) out[i] = gps.history[(gps.historyHead + i) % gps.historyCapacity];
+  return n < 0 ? 0 : n;
+}
+
+void StartFixRun(GpsPort& gps) {
+  std::lock_guard<std::mutex> lock(gps.dataLock);
+  gps.historyRun = 0;
 }
 
 GpsStatus GetGpsStatus(GpsPort& gps) {

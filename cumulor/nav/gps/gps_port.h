@@ -126,6 +126,9 @@ struct GpsPort {
   std::int32_t historyCapacity = 0;
   std::int32_t historyHead = 0;
   std::int32_t historyCount = 0;
+  // How many of the newest fixes come from the source that stores them now: the fixes of a replay
+  // and those stored before or after it are never taken together.
+  std::int32_t historyRun = 0;
 };
 
 // Builds the record (track 45, new-second flag 1, binary allowed, step time 500 ms) and its fix
@@ -142,6 +145,10 @@ HRESULT GpsPortClose(GpsPort& gps);
 // Copies of the published data. GetFixBuffer copies at most `max` fixes, newest first, and
 // returns the number copied (the history's count when `out` is null).
 std::int32_t GetFixBuffer(GpsPort& gps, GpsFix* out, std::int32_t max);
+// As GetFixBuffer, of the newest fixes from the current source only.
+std::int32_t GetFixRun(GpsPort& gps, GpsFix* out, std::int32_t max);
+// The fixes stored from now on come from another source.
+void StartFixRun(GpsPort& gps);
 GpsStatus GetGpsStatus(GpsPort& gps);
 // Copies the reader's status into the published one.
 void PublishStatus(GpsPort& gps);

@@ -3,10 +3,12 @@
 // ground, the wind in knots, the clock, and legs that cannot be flown into a headwind.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "cumulor/app/app_context.h"
 #include "cumulor/data/points/point_db.h"
@@ -108,14 +110,17 @@ class NavBoxValues : public ce::testing::DeviceTest {
     app_->mapCentre = at;
     SetFlightParameter(app_->flight, kParamAltitude, altitude);
   }
-  // The fix history, newest first: `count` fixes whose pressure altitude falls by `step` per fix
-  // going back in time.
+  // The fix history, newest first: `count` fixes one second apart whose pressure altitude falls by
+  // `step` per fix going back in time, all from the current source.
   void History(std::int32_t count, std::int32_t newest, std::int32_t step) {
     std::lock_guard<std::mutex> lock(app_->gps.dataLock);
     GpsPort& gps = app_->gps;
     gps.historyHead = 0;
-    gps.historyCount = count;
-    for (std::int32_t i = 0; i < count; ++i) gps.history[i].pressureAltitude = static_cast<std::int16_t>(newest - i * step);
+    gps.historyCount = gps.historyRun = count;
+    for (std::int32_t i = 0; i < count; ++i) {
+      gps.history[i].pressureAltitude = static_cast<std::int16_t>(newest - i * step);
+      gps.history[i].timeOfDay = static_cast<std::uint32_t>(12 * 3600 - i);
+    }
   }
   std::string Value(std::int32_t box) const { return Narrow(app_->navBoxes.box[box].value); }
   std::string Unit(std::int32_t box) const { return Narrow(app_->navBoxes.box[box].unit); }
@@ -236,6 +241,51 @@ TEST_F(NavBoxValues, ClimbOfTheLastTwentyFixes) {
     NavBoxValuesUpdate(*app_);
     EXPECT_EQ(Value(6), c.want) << c.fixes << " fixes, " << c.step;
   }
+}
+
+// Fixes newest first, `interval` seconds apart from `newest` (time of day) back, climbing `climb`
+// m/s.
+std::vector<GpsFix> Fixes(std::int32_t count, std::int32_t interval, std::int32_t newest, double climb) {
+  std::vector<GpsFix> fixes(static_cast<std::size_t>(count));
+  for (std::int32_t i = 0; i < count; ++i) {
+    GpsFix& f = fixes[static_cast<std::size_t>(i)];
+    f.timeOfDay = static_cast<std::uint32_t>((newest - i * interval + 86400) % 86400);
+    f.pressureAltitude = static_cast<std::int16_t>(std::lround(1000 - climb * i * interval));
+  }
+  return fixes;
+}
+
+TEST(TwentySecondClimb, TakesTheFixesOwnTimesWhateverTheirInterval) {
+  struct Case {
+    const char* what;
+    std::vector<GpsFix> fixes;
+    bool known;
+    double climb;
+  } cases[] = {
+      {"one a second", Fixes(21, 1, 43200, 2.0), true, 2.0},
+      {"one every 4 s", Fixes(21, 4, 43200, 2.5), true, 2.5},
+      {"one every 3 s: between the fixes of 18 s and 21 s ago", Fixes(8, 3, 43200, -1.5), true, -1.5},
+      {"one every 40 s", Fixes(3, 40, 43200, 1.0), true, 1.0},
+      {"across midnight", Fixes(10, 4, 8, 3.0), true, 3.0},
+      {"16 s of fixes", Fixes(5, 4, 43200, 1.0), false, 0.0},
+      {"fixes 400 s apart", Fixes(3, 400, 43200, 1.0), false, 0.0},
+      {"a single fix", Fixes(1, 4, 43200, 1.0), false, 0.0},
+  };
+  for (const Case& c : cases) {
+    double climb = 99.0;
+    EXPECT_EQ(TwentySecondClimb(c.fixes.data(), static_cast<std::int32_t>(c.fixes.size()), climb), c.known) << c.what;
+    if (c.known) {
+      EXPECT_NEAR(climb, c.climb, 0.05) << c.what;
+    }
+  }
+
+  // A damaged time in the middle is passed over; so is a fix logged twice in the same second.
+  std::vector<GpsFix> damaged = Fixes(10, 4, 43200, 2.0);
+  damaged[2].timeOfDay = 5;
+  damaged[3].timeOfDay = damaged[4].timeOfDay;
+  double climb = 0.0;
+  ASSERT_TRUE(TwentySecondClimb(damaged.data(), 10, climb));
+  EXPECT_NEAR(climb, 2.0, 0.05);
 }
 
 TEST_F(NavBoxValues, TaskTimeLeftCountsDownAndStopsAtZero) {
