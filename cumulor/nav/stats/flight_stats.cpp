@@ -1,6 +1,7 @@
 #include "cumulor/nav/stats/flight_stats.h"
 
 #include <bit>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -70,6 +71,32 @@ std::int32_t ClimbSeconds(StatsBlock& s) {
   return static_cast<std::int32_t>(StatsNow(s) - s.climbStartTime) / 1000;
 }
 
+constexpr std::uint32_t kSecondsPerDay = 86400;
+constexpr std::uint32_t kLateEvening = 18 * 3600;
+constexpr std::uint32_t kEarlyMorning = 6 * 3600;
+
+// The fix clock's reading (s, days counted) for a fix's time of day, after the clock's `last`:
+// the same day's, or the next day's where the flight went from the late evening into the early
+// morning. A reading below `last` is a time that went back.
+std::uint32_t FixClockReading(std::uint32_t last, std::uint32_t timeOfDay) {
+  const std::uint32_t day = last / kSecondsPerDay * kSecondsPerDay;
+  const std::uint32_t lastOfDay = last - day;
+  if (timeOfDay < lastOfDay && lastOfDay >= kLateEvening && timeOfDay < kEarlyMorning) {
+    return day + kSecondsPerDay + timeOfDay;
+  }
+  // The flight came back from a time just past midnight that was the damaged one: the time of day
+  // then lies in the late evening of the day before.
+  if (day > 0 && timeOfDay > lastOfDay && lastOfDay < kEarlyMorning && timeOfDay >= kLateEvening) {
+    return day - kSecondsPerDay + timeOfDay;
+  }
+  return day + timeOfDay;
+}
+
+// A stored record as the statistics can have written it.
+bool PlausibleRecord(const StatsRecord& r) {
+  return r.legDistance >= 0 && r.legTime >= 0 && std::isfinite(r.legSpeed) && r.legSpeed >= 0.0f;
+}
+
 // Every time taken so far moved by `shift` (ms), as the time source changes.
 void ShiftTimes(StatsBlock& s, std::uint32_t shift) {
   for (std::int32_t i = 0; i < s.count && i < kStatsRecords; ++i) s.records[i].time += shift;
@@ -91,13 +118,15 @@ std::uint32_t StatsNow(StatsBlock& stats) {
   const StatsHooks& hooks = StatsHooksInstalled();
   if (hooks.replayFixTimes && hooks.replayFixTimes()) {
     Guard guard(stats.lock);
-    std::uint32_t seconds = (hooks.fixTimeOfDay ? hooks.fixTimeOfDay() : 0) + stats.fixClockDays * 86400u;
-    if (seconds + 43200u < stats.fixClockLast) {
-      ++stats.fixClockDays;
-      seconds += 86400u;
+    const std::uint32_t timeOfDay = (hooks.fixTimeOfDay ? hooks.fixTimeOfDay() : 0) % kSecondsPerDay;
+    const std::uint32_t reading = FixClockReading(stats.fixClockLast, timeOfDay);
+    if (reading > stats.fixClockLast) {
+      stats.fixClockBefore = stats.fixClockLast;
+      stats.fixClockLast = reading;
+    } else if (reading < stats.fixClockLast && reading >= stats.fixClockBefore) {
+      stats.fixClockLast = reading;  // the last move was a damaged time's
     }
-    stats.fixClockLast = seconds;
-    return seconds * 1000u;
+    return stats.fixClockLast * 1000u;
   }
   return static_cast<std::uint32_t>(stats.replaySeconds.load()) * 1000u;
 }
@@ -105,8 +134,7 @@ std::uint32_t StatsNow(StatsBlock& stats) {
 void StartReplayClock(StatsBlock& stats, std::uint32_t firstFixSeconds) {
   Guard guard(stats.lock);
   const std::uint32_t before = StatsNow(stats);
-  stats.fixClockDays = 0;
-  stats.fixClockLast = firstFixSeconds;
+  stats.fixClockLast = stats.fixClockBefore = firstFixSeconds % kSecondsPerDay;
   stats.replayTime = 1;
   // The newest fix is still the one before the replay: the new clock reads the first fix's time
   // (or the replay seconds where the fix times are not the clock).
@@ -130,7 +158,7 @@ void InitStatsTable(StatsBlock& stats) {
   stats.replaySeconds = 0;
   stats.climbStartTime = 0;
   stats.replayTime = 0;
-  stats.fixClockLast = stats.fixClockDays = 0;
+  stats.fixClockLast = stats.fixClockBefore = 0;
   ResetStatsRecord(stats);
 }
 
@@ -143,7 +171,11 @@ void ResetStatsRecord(StatsBlock& stats) {
   stats.totalDistance = 0;
   stats.totalTime = 0;
   stats.lastPoint = TaskPoint{};
-  GetLocalTime(&stats.startTime);
+  if (auto hook = StatsHooksInstalled().localTime) {
+    hook(&stats.startTime);
+  } else {
+    GetLocalTime(&stats.startTime);
+  }
 }
 
 void ClearClimbStats(StatsBlock& stats) {
@@ -295,6 +327,12 @@ void StatsFromFileBytes(StatsBlock& stats, const std::uint8_t* bytes, std::size_
     rec.legSpeed = std::bit_cast<float>(r.U32());
   }
   stats.count = count < available ? count : available;
+  for (std::int32_t i = 0; i < stats.count; ++i) {
+    if (!PlausibleRecord(stats.records[i])) {
+      stats.count = 0;
+      return;
+    }
+  }
 }
 
 void SaveStatsFile(StatsBlock& stats) {

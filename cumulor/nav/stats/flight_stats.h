@@ -49,9 +49,9 @@ struct StatsBlock {
   std::uint32_t climbStartTime = 0;    // the time source's reading at the climb's start (ms)
   TaskPoint lastPoint;                 // repeats of it are ignored
   std::atomic<std::int32_t> replayTime{0};      // times come from the replay clock or the fix time
-  // The fix-time clock counts on past midnight: the last reading (s) and the days added to it.
+  // The fix-time clock (s, counting on past midnight): its reading and the one before it.
   std::uint32_t fixClockLast = 0;
-  std::uint32_t fixClockDays = 0;
+  std::uint32_t fixClockBefore = 0;
 };
 
 // What the statistics read of the application; installed at start-up. Unset hooks give 0, an
@@ -64,6 +64,8 @@ struct StatsHooks {
   std::int32_t (*taskSpeedUnit)() = nullptr;   // 7 km/h, others mph
   // The data folder, NUL-terminated, into out (MAX_PATH characters).
   void (*dataFolder)(WCHAR* out) = nullptr;
+  // The local time the flight is at (the replayed fixes' during a replay); the device's when unset.
+  void (*localTime)(SYSTEMTIME* out) = nullptr;
 };
 StatsHooks& StatsHooksInstalled();
 
@@ -77,8 +79,11 @@ HRESULT CurrentClimbRate(StatsBlock& stats, std::int32_t altitude, std::int32_t&
 void RecordTaskPoint(StatsBlock& stats, const TaskPoint& point);
 void SumLegStats(StatsBlock& stats);
 
-// The time source in milliseconds: the tick count, the fix time or the replay seconds. The fix
-// times count on past midnight (a time of day more than 12 h before the last is the next day's).
+// The time source in milliseconds: the tick count, the fix time or the replay seconds.
+// The fix times count on past midnight: a time of day that goes back is the next day's only from
+// the late evening (18:00 or later) to the early morning (before 06:00); any other fix time that
+// goes back is a damaged one and leaves the clock where it is, unless it returns to where the
+// clock was before its last move (that move was then the damaged fix's, and is undone).
 std::uint32_t StatsNow(StatsBlock& stats);
 
 // The replay's clock switched on (the times of the replayed fixes, the first at `firstFixSeconds`)
@@ -92,7 +97,9 @@ void SaveStatsFile(StatsBlock& stats);
 void LoadStatsFile(StatsBlock& stats);
 void DeleteStatsFile();
 // The file's bytes for the block, and the block from them (count outside 0..17 reads as 0; only
-// whole records are taken, and the count never exceeds the records there).
+// whole records are taken, and the count never exceeds the records there). A record in use with a
+// negative leg distance or leg time, or a leg speed that is negative or not a number, marks the
+// file as damaged: the count then reads as 0 as well.
 void StatsToFileBytes(const StatsBlock& stats, std::uint8_t (&bytes)[kStatsFileSize]);
 void StatsFromFileBytes(StatsBlock& stats, const std::uint8_t* bytes, std::size_t size);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -249,6 +250,51 @@ TEST_F(FlightStats, DamagedFilesReadSafely) {
   EXPECT_FALSE(std::filesystem::exists(device_folder() / "root" / "KV_Stats.bin"));
 }
 
+TEST_F(FlightStats, AStoredLegThatCannotHaveBeenFlownRefusesTheFile) {
+  At(100);
+  RecordTaskPoint(stats, Waypoint(1));
+  At(700);
+  RecordTaskPoint(stats, Waypoint(2));
+  At(1300);
+  RecordTaskPoint(stats, Waypoint(3));
+  std::uint8_t good[kStatsFileSize];
+  StatsToFileBytes(stats, good);
+  // Offsets in the second record (a leg): leg distance, leg time, leg speed.
+  constexpr std::size_t kLeg = 4 + 2 * kStatsRecordSize;
+  struct Case {
+    const char* what;
+    std::size_t offset;
+    std::uint32_t bits;
+  } cases[] = {
+      {"negative distance", kLeg + 36, static_cast<std::uint32_t>(-96281)},
+      {"negative time", kLeg + 44, static_cast<std::uint32_t>(-60000)},
+      {"negative speed", kLeg + 56, std::bit_cast<std::uint32_t>(-5776.9f)},
+      {"speed not a number", kLeg + 56, 0x7FC00000u},
+      {"infinite speed", kLeg + 56, 0x7F800000u},
+  };
+  for (const Case& c : cases) {
+    std::uint8_t bytes[kStatsFileSize];
+    std::memcpy(bytes, good, sizeof bytes);
+    for (int i = 0; i < 4; ++i) bytes[c.offset + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(c.bits >> (8 * i));
+    StatsBlock read;
+    InitStatsTable(read);
+    StatsFromFileBytes(read, bytes, sizeof bytes);
+    EXPECT_EQ(read.count, 0) << c.what;
+    char text[32] = "x";
+    EXPECT_FALSE(TaskSpeedNow(read, g_ownPosition, nullptr, &text)) << c.what;
+  }
+  // The same file undamaged, and a damaged record beyond the count (not in use), read whole.
+  std::uint8_t beyond[kStatsFileSize];
+  std::memcpy(beyond, good, sizeof beyond);
+  beyond[4 + 5 * kStatsRecordSize + 36 + 3] = 0xFF;
+  for (const std::uint8_t* bytes : {static_cast<const std::uint8_t*>(good), static_cast<const std::uint8_t*>(beyond)}) {
+    StatsBlock read;
+    InitStatsTable(read);
+    StatsFromFileBytes(read, bytes, kStatsFileSize);
+    EXPECT_EQ(read.count, 3);
+  }
+}
+
 TEST_F(FlightStats, Climbs) {
   std::int32_t rate = 0;
   EXPECT_EQ(CurrentClimbRate(stats, 1000, rate), E_FAIL);
@@ -297,6 +343,78 @@ TEST_F(FlightStats, TickClockTimesClimbsWithoutReplay) {
 // The replay's clock: the fix times, counted on past midnight, while it runs (the replay seconds
 // where the fix times are not the clock); a leg and a climb that were running when it started or
 // stopped keep the time they had run on the other clock.
+// The fix clock after a sequence of fix times (time of day, s), started at the first: its readings.
+TEST_F(FlightStats, TheFixClockCountsADayOnlyWhereTheFlightCrossedMidnight) {
+  static std::uint32_t fixTime = 0;
+  StatsHooks& hooks = StatsHooksInstalled();
+  hooks.replayFixTimes = [] { return true; };
+  hooks.fixTimeOfDay = [] { return fixTime; };
+  constexpr std::uint32_t kDay = 86400;
+  constexpr std::uint32_t h = 3600;
+  struct Case {
+    const char* what;
+    std::vector<std::uint32_t> times;
+    std::vector<std::uint32_t> readings;
+  } cases[] = {
+      {"midnight crossed", {23 * h + 59 * 60 + 56, 0, 4}, {23 * h + 59 * 60 + 56, kDay, kDay + 4}},
+      {"a replay skipping hours across midnight", {21 * h, 2 * h}, {21 * h, kDay + 2 * h}},
+      {"a damaged time back at midday", {12 * h + 600, 5, 12 * h + 604}, {12 * h + 600, 12 * h + 600, 12 * h + 604}},
+      {"a damaged time forward at midday", {12 * h + 600, 23 * h + 59 * 60, 12 * h + 604, 12 * h + 608},
+       {12 * h + 600, 23 * h + 59 * 60, 12 * h + 604, 12 * h + 608}},
+      {"a damaged time just past midnight in the late evening", {23 * h + 600, 5, 23 * h + 604, 23 * h + 608},
+       {23 * h + 600, kDay + 5, 23 * h + 604, 23 * h + 608}},
+      {"a damaged late-evening time after midnight was crossed", {23 * h + 59 * 60, 60, 23 * h, 64},
+       {23 * h + 59 * 60, kDay + 60, kDay + 60, kDay + 64}},
+      {"a fix time that goes back a little, then on", {12 * h, 12 * h - 30, 12 * h + 4}, {12 * h, 12 * h, 12 * h + 4}},
+  };
+  for (const Case& c : cases) {
+    fixTime = c.times[0];
+    InitStatsTable(stats);
+    StartReplayClock(stats, c.times[0]);
+    std::vector<std::uint32_t> readings;
+    for (std::uint32_t t : c.times) {
+      fixTime = t;
+      readings.push_back(StatsNow(stats) / 1000);
+    }
+    EXPECT_EQ(readings, c.readings) << c.what;
+  }
+}
+
+// A task flown at 100 km/h over fixes every 4 s from 12:00; the second time with one fix's time
+// damaged in the middle of the second leg. The task speed and the legs are those of the flight.
+TEST_F(FlightStats, ADamagedFixTimeLeavesTheTaskSpeedAlone) {
+  static std::uint32_t fixTime = 0;
+  StatsHooks& hooks = StatsHooksInstalled();
+  hooks.replayFixTimes = [] { return true; };
+  hooks.fixTimeOfDay = [] { return fixTime; };
+  const GeoPoint wp1 = UserWaypoints().records[1].position;
+  constexpr std::uint32_t kStart = 12 * 3600;
+  constexpr std::uint32_t kLegSeconds = 360;  // 10 km at 100 km/h
+  auto fly = [&](std::uint32_t damagedAt, std::uint32_t damagedTime) {
+    InitStatsTable(stats);
+    fixTime = kStart;
+    StartReplayClock(stats, kStart);
+    double speed = 0.0;
+    for (std::uint32_t t = kStart; t <= kStart + 2 * kLegSeconds + 180; t += 4) {
+      fixTime = t == damagedAt ? damagedTime : t;
+      const std::uint32_t flown = t - kStart;
+      g_ownPosition = GeoPoint{wp1.lon, wp1.lat + static_cast<std::int32_t>(flown * kTenKm / kLegSeconds)};
+      if (flown == 0) RecordTaskPoint(stats, Waypoint(1));
+      if (flown == kLegSeconds) RecordTaskPoint(stats, Waypoint(2));
+      if (flown == 2 * kLegSeconds) RecordTaskPoint(stats, Waypoint(3));
+      TaskSpeedNow(stats, g_ownPosition, &speed, nullptr);
+    }
+    EXPECT_EQ(stats.count, 3);
+    return speed * 3.6;
+  };
+  const double undamaged = fly(0, 0);
+  EXPECT_NEAR(undamaged, 100.0, 1.0);
+  for (std::uint32_t damaged : {5u, 23 * 3600u + 59 * 60, 11 * 3600u}) {
+    EXPECT_NEAR(fly(kStart + kLegSeconds + 100, damaged), undamaged, 0.01 * undamaged) << damaged;
+    EXPECT_EQ(stats.records[2].legTime, static_cast<std::int32_t>(kLegSeconds * 1000)) << damaged;
+  }
+}
+
 TEST_F(FlightStats, TheReplayClockTakesTheFixTimesAndKeepsWhatRanAcrossItsSwitches) {
   static std::uint32_t fixTime = 0;
   StatsHooks& hooks = StatsHooksInstalled();
