@@ -35,6 +35,7 @@
 #include "cumulor/nav/dialogs/replay_dialogs.h"
 #include "cumulor/nav/gps/gps_input.h"
 #include "cumulor/nav/gps/gps_mode_loop.h"
+#include "cumulor/nav/replay/replay.h"
 #include "cumulor/nav/recorder/recorder_hooks.h"
 #include "cumulor/data/task/task_gates.h"
 #include "cumulor/data/task/task_rules.h"
@@ -200,7 +201,7 @@ void TaskStartOrFinish(AppContext& app, LPARAM lparam) {
   TrailSetOlcStart();
   RecordTaskPoint(app.stats, start);
   AdvanceTask();
-  GetLocalTime(&app.taskStartLocal);
+  FlightLocalTime(app, app.taskStartLocal);  // a replayed flight's own time
   SystemTimeToFileTime(&app.taskStartLocal, &app.taskStartTime);
   if (app.taskTimeMinutes) {
     const std::int64_t start100ns =

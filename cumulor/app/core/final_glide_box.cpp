@@ -21,6 +21,7 @@
 #include "cumulor/nav/dialogs/flight_stats_dialogs.h"
 #include "cumulor/nav/geo/geodesy.h"
 #include "cumulor/nav/polar/glide.h"
+#include "cumulor/nav/replay/replay.h"
 #include "cumulor/nav/stats/flight_stats.h"
 #include "cumulor/nav/terrain/terrain_clearance.h"
 #include "platform/gdi/gdi.h"
@@ -52,9 +53,10 @@ FILETIME FromInt64(std::int64_t v) {
   return ft;
 }
 
-std::int64_t LocalNow() {
+// The local time the flight is at (a replayed flight's own).
+std::int64_t FlightNow(AppContext& app) {
   SYSTEMTIME st{};
-  GetLocalTime(&st);
+  FlightLocalTime(app, st);
   FILETIME ft{};
   SystemTimeToFileTime(&st, &ft);
   return ToInt64(ft);
@@ -231,7 +233,7 @@ FinalGlideResult ComputeFinalGlide(AppContext& app) {
   if (totalTime < kSecond || etaSpeed == 0 || totalTime >= kNever) {
     if (app.etaMode != 5) r.timeText = u"--:--\n";
   } else {
-    const std::int64_t now = LocalNow();
+    const std::int64_t now = FlightNow(app);
     std::int64_t seconds = totalTime / kSecond;
     bool timeKnown = true;
     if (app.etaMode == 0) {

@@ -7,9 +7,11 @@
 #include "cumulor/app/ui/own_dialogs.h"
 #include "cumulor/nav/gps/gps_port.h"
 #include "cumulor/nav/olc/olc.h"
+#include "cumulor/nav/replay/replay.h"
 #include "cumulor/nav/stats/flight_stats.h"
 #include "cumulor/nav/thermal/thermal_db.h"
 #include "platform/kernel/sync.h"
+#include "platform/time/time.h"
 
 namespace cumulor {
 
@@ -71,6 +73,14 @@ TaskPoint Target() {
 
 }  // namespace
 
+void AppFlightLocalTime(SYSTEMTIME* out) {
+  if (AppContext* app = AppRecord()) {
+    FlightLocalTime(*app, *out);
+  } else {
+    GetLocalTime(out);
+  }
+}
+
 void InstallStatsHooks() {
   StatsHooks& stats = StatsHooksInstalled();
   stats.ownPosition = Own;
@@ -78,6 +88,7 @@ void InstallStatsHooks() {
   stats.fixTimeOfDay = FixTime;
   stats.taskSpeedUnit = TaskSpeedUnit;
   stats.dataFolder = DataFolder;
+  stats.localTime = AppFlightLocalTime;
 
   ThermalHooks& thermal = ThermalHooksInstalled();
   thermal.showMessage = Message;

@@ -8,6 +8,7 @@
 #include "cumulor/app/core/main_window.h"
 #include "cumulor/app/core/map_paint.h"
 #include "cumulor/app/core/message_pump.h"
+#include "cumulor/app/core/stats_link.h"
 #include "cumulor/app/core/status_line.h"
 #include "cumulor/app/core/target_select.h"
 #include "cumulor/app/ui/dialog_run.h"
@@ -202,6 +203,7 @@ void InstallTaskHooks() {
   hooks.playSound = Sound;
   hooks.etaCompute = Eta;
   hooks.magneticVariation = Variation;
+  hooks.localTime = AppFlightLocalTime;
   hooks.setZoneRadius = ZoneRadius;
   hooks.resetStatistics = ResetStatistics;
   hooks.lockMain = [] {

@@ -44,7 +44,7 @@ void SetCourses(LegRecord& leg, double bearing) {
 }
 
 std::int64_t NowFileTime(SYSTEMTIME& now) {
-  GetLocalTime(&now);
+  TaskLocalTime(now);
   FILETIME ft{};
   SystemTimeToFileTime(&now, &ft);
   return static_cast<std::int64_t>((static_cast<std::uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime);

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "platform/time/time.h"
+
 namespace cumulor {
 
 namespace {
@@ -49,6 +51,14 @@ std::int64_t TaskTimeToFly(std::uint32_t distance, double course) {
 
 std::int32_t TaskMagneticVariation() {
   return TaskHooksInstalled().magneticVariation != nullptr ? TaskHooksInstalled().magneticVariation() : 0;
+}
+
+void TaskLocalTime(SYSTEMTIME& out) {
+  if (TaskHooksInstalled().localTime != nullptr) {
+    TaskHooksInstalled().localTime(&out);
+  } else {
+    GetLocalTime(&out);
+  }
 }
 
 TaskListsGuard::TaskListsGuard() {

@@ -6,6 +6,7 @@
 
 #include "cumulor/app/base/geo_point.h"
 #include "cumulor/data/task/task_point.h"
+#include "platform/base/types.h"
 
 namespace cumulor {
 
@@ -36,6 +37,8 @@ struct TaskHooks {
   int (*etaCompute)(std::int64_t& time, std::uint32_t distance, double course) = nullptr;
   // The magnetic variation of the current fix, whole degrees.
   std::int32_t (*magneticVariation)() = nullptr;
+  // The local time the flight is at (a replayed flight's own); the device's when unset.
+  void (*localTime)(SYSTEMTIME* out) = nullptr;
   // Resets the flight statistics (a task restarted or re-entered without achieved points).
   void (*resetStatistics)() = nullptr;
   // The application's main lock (recursive): the map frame on the GPS notify thread reads the
@@ -52,6 +55,7 @@ void TaskSaveDocument();
 void TaskSetZoneRadius(std::int32_t distance, std::int32_t radius);
 std::int64_t TaskTimeToFly(std::uint32_t distance, double course);  // 0 without an estimate
 std::int32_t TaskMagneticVariation();
+void TaskLocalTime(SYSTEMTIME& out);
 void TaskResetStatistics();
 
 // Holds the main lock for its lifetime; every change of the task lists takes it, never around a

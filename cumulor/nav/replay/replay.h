@@ -21,4 +21,9 @@ HRESULT ReplayNextFix(EngineContext& app, GpsFix& fix);
 void ReplayClockStart(EngineContext& app);
 void ReplayClockStop(EngineContext& app);
 
+// The local time the flight is at: while the replay drives the clock, the statistics' reading of
+// the replayed fixes' times (midnight counted on from the flight's date) in the settings' time
+// zone; otherwise the device's local time.
+void FlightLocalTime(EngineContext& app, SYSTEMTIME& out);
+
 }  // namespace cumulor

@@ -63,6 +63,9 @@ struct ReplayStore {
   std::atomic<std::int32_t> step{0};          // "Go" pressed (Manual): one fix to give
   std::atomic<std::int32_t> hold{0};          // a loaded flight is being optimised: no fixes
   std::atomic<std::int32_t> fixTimesSetClock{0};  // replayed fix times drive the clock
+  // The replayed flight's date (its file's "HFDTE") as a file time of its midnight, UTC; 0 when
+  // the file names none (the device's date is taken then).
+  std::atomic<std::int64_t> flightDate{0};
 };
 
 // The flight read by ReadIgcFlight: 264 bytes as the flight-information array images hold it.
