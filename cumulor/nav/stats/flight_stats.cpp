@@ -171,7 +171,8 @@ void ResetStatsRecord(StatsBlock& stats) {
   stats.totalDistance = 0;
   stats.totalTime = 0;
   stats.lastPoint = TaskPoint{};
-  if (auto hook = StatsHooksInstalled().localTime) {
+  // A replay's statistics start at the flight's time.
+  if (auto hook = StatsHooksInstalled().localTime; hook && stats.replayTime) {
     hook(&stats.startTime);
   } else {
     GetLocalTime(&stats.startTime);

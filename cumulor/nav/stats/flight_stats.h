@@ -64,7 +64,7 @@ struct StatsHooks {
   std::int32_t (*taskSpeedUnit)() = nullptr;   // 7 km/h, others mph
   // The data folder, NUL-terminated, into out (MAX_PATH characters).
   void (*dataFolder)(WCHAR* out) = nullptr;
-  // The local time the flight is at (the replayed fixes' during a replay); the device's when unset.
+  // The local time the flight is at, asked while the replay's clock runs: the replayed fixes'.
   void (*localTime)(SYSTEMTIME* out) = nullptr;
 };
 StatsHooks& StatsHooksInstalled();

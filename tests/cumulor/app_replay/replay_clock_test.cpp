@@ -1,13 +1,17 @@
 // A real flight logged every 4 s played through the program's own replay at x1 and at x10, the
 // test's clock moving one replay step (1000 ms) per fix: the average climb of each thermal the
-// program circled in, the leg speed and the task speed it shows, and the leg speeds it records,
-// against the same figures computed here from the file's own B records. The replay plays 4 s (x1)
-// or 40 s (x10) of the flight per second of the clock, so a climb or a leg timed by the clock
-// would read four or forty times too fast.
+// program circled in, the climb of the last 20 s, the leg speed and the task speed it shows, the
+// leg speeds it records, and the times of day it takes for the task (its start, the ETA), against
+// the same figures computed here from the file's own B records. The replay plays 4 s (x1) or 40 s
+// (x10) of the flight per second of the clock, so a climb or a leg timed by the clock would read
+// four or forty times too fast, and a climb over a count of fixes four or forty times too high.
+// After the replay, the simulator flying on shows no climb made of the replay's fixes and its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -27,6 +31,7 @@
 #include "cumulor/nav/dialogs/replay_dialogs.h"
 #include "cumulor/nav/stats/flight_stats.h"
 #include "platform/display/display.h"
+#include "platform/time/time.h"
 #include "tests/cumulor/app_core/program_fixture.h"
 #include "tests/cumulor/nav_replay/igc_test_util.h"
 #include "tests/testdata.h"
@@ -79,15 +84,18 @@ class ReplayClock : public cumulor_test::ProgramTest {
     int time = 0;  // the fix's time of day
     bool circling = false;
     double climb = 0, leg = 0, task = 0;  // AvgT (m/s), VLeg and VTask (km/h)
+    double twenty = 0;                    // Avg20 (m/s)
+    std::string eta, ete;                 // "hh:mm" and "h.mm" of the task's end
   };
 
-  void Play(int speed) {
+  // `damaged`: the index in the stretch of a fix whose time the file gives as 00:00:05.
+  void Play(int speed, int damaged = -1) {
     const std::filesystem::path file = test_data::Folder("igc") / kFlight;
     SKIP_WITHOUT_TEST_DATA(test_data::Folder("igc"));
     ASSERT_TRUE(std::filesystem::exists(file)) << file;
     for (const auto& b : igc_test::DecodeB(file))
       if (b.valid) fixes_.push_back(b);
-    WriteStretch(file);
+    WriteStretch(file, damaged);
     const std::vector<igc_test::BRecord*> points = Points();
     ASSERT_EQ(points.size(), 4u);
 
@@ -124,7 +132,16 @@ class ReplayClock : public cumulor_test::ProgramTest {
       MainLockGuard lock(*app);
       for (const TaskPoint& p : task_) ActiveTask().Append(p);
       app->navTarget = task_[0];
-      for (std::int32_t box : {7, 18, 19}) NavBoxSetOn(app->navBoxes, box, true);
+      ResetStatsRecord(app->stats);  // a flight played before left its statistics
+      for (std::int32_t box : {6, 7, 18, 19, 23, 25}) NavBoxSetOn(app->navBoxes, box, true);
+    }
+    // The device's clock is hours away from the flight's, so a time taken from it shows.
+    {
+      SYSTEMTIME device{};
+      GetLocalTime(&device);
+      const int minutes = device.wHour * 60 + device.wMinute;
+      const int flight = (kFrom / 60 + app->timeZone * 60 + 1440) % 1440;
+      ASSERT_GT(std::min((minutes - flight + 1440) % 1440, (flight - minutes + 1440) % 1440), 90) << minutes;
     }
 
     auto& user = ce::scripted::User::Get();
@@ -151,6 +168,7 @@ class ReplayClock : public cumulor_test::ProgramTest {
         continue;
       }
       const std::int64_t time = NewestFixTime();
+      if (time == 5) sawDamaged_ = true;
       if (time != last && time >= kFrom) {
         last = time;
         Seen s;
@@ -161,6 +179,9 @@ class ReplayClock : public cumulor_test::ProgramTest {
           s.climb = Shown(app->navBoxes.box[7].value);
           s.leg = Shown(app->navBoxes.box[18].value);
           s.task = Shown(app->navBoxes.box[19].value);
+          s.twenty = Shown(app->navBoxes.box[6].value);
+          s.eta = Narrow(app->navBoxes.box[23].value);
+          s.ete = Narrow(app->navBoxes.box[25].value);
         }
         seen_.push_back(s);
         if (start_ < 0 && time >= kPointTimes[0]) {
@@ -177,10 +198,32 @@ class ReplayClock : public cumulor_test::ProgramTest {
     EXPECT_EQ(app->stats.replayTime, 0);
     EXPECT_EQ(app->replay.fixTimesSetClock, 0);
     ASSERT_GE(start_, kPointTimes[0]);
+
+    // The simulator flies on at the last replayed altitude: its climb is none, and never one
+    // made of its own fixes and the replay's.
+    last = NewestFixTime();
+    const auto simulatorGiveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (afterwards_.size() < 40) {
+      ASSERT_LT(std::chrono::steady_clock::now(), simulatorGiveUp) << "at " << last;
+      Pump();
+      if (!FixesHeld()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        continue;
+      }
+      const std::int64_t time = NewestFixTime();
+      if (time != last) {
+        last = time;
+        MainLockGuard lock(*app);
+        afterwards_.push_back(Narrow(app->navBoxes.box[6].value));
+      }
+      AdvanceClock(1000);
+    }
   }
 
+  static std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+
   // The file's header and its B records from kFrom to kTo, as written, in the device's documents.
-  void WriteStretch(const std::filesystem::path& file) {
+  void WriteStretch(const std::filesystem::path& file, int damaged) {
     std::ifstream in(file, std::ios::binary);
     std::filesystem::create_directories(device_folder() / "root" / "My Documents");
     std::ofstream out(device_folder() / "root" / "My Documents" / "stretch.igc", std::ios::binary);
@@ -191,6 +234,7 @@ class ReplayClock : public cumulor_test::ProgramTest {
         fixes = true;
         const int t = std::stoi(line.substr(1, 2)) * 3600 + std::stoi(line.substr(3, 2)) * 60 + std::stoi(line.substr(5, 2));
         if (t < kFrom || t > kTo) continue;
+        if (damaged-- == 0) line.replace(1, 6, "000005");
       } else if (fixes) {
         continue;
       }
@@ -295,24 +339,121 @@ class ReplayClock : public cumulor_test::ProgramTest {
     }
   }
 
+  // The file's pressure altitude at a time of day, between the fixes around it; NaN outside them.
+  double FileHeight(double time) const {
+    for (std::size_t i = 1; i < fixes_.size(); ++i) {
+      const igc_test::BRecord& a = fixes_[i - 1];
+      const igc_test::BRecord& b = fixes_[i];
+      if (a.seconds <= time && time <= b.seconds && b.seconds > a.seconds)
+        return a.pressure + (b.pressure - a.pressure) * (time - a.seconds) / (b.seconds - a.seconds);
+    }
+    return std::nan("");
+  }
+
+  // The climb over the `span` seconds up to a time, from the file.
+  double FileClimb(int time, int span) const { return (FileHeight(time) - FileHeight(time - span)) / span; }
+
+  // Avg20 against the file's climb over the same 20 s, wherever that is 1 m/s or more either way.
+  // At x10 the program holds a fix every 40 s, so it is looked at where the flight's climb was
+  // steady: where its climb over 40 s is that over the last 20 s (within 5 %).
+  void CheckTwentySeconds(bool steadyOnly, int atLeast) {
+    int checked = 0;
+    for (const Seen& s : seen_) {
+      if (s.time < kFrom + 40) continue;
+      const double climb = FileClimb(s.time, 20);
+      if (!(std::fabs(climb) >= 1.0)) continue;
+      if (steadyOnly && std::fabs(FileClimb(s.time, 40) - climb) > 0.05 * std::fabs(climb)) continue;
+      ++checked;
+      EXPECT_NEAR(s.twenty, climb, 0.1 * std::fabs(climb)) << "at " << s.time;
+    }
+    EXPECT_GE(checked, atLeast);
+    for (const std::string& shown : afterwards_) EXPECT_NEAR(Shown(std::u16string(shown.begin(), shown.end())), 0.0, 0.05) << shown;
+    EXPECT_EQ(afterwards_.size(), 40u);
+  }
+
+  // The task's start as the program took it (the task status's start time and the statistics'),
+  // and the ETA it shows: the time of day it is computed from (the ETA less the ETE) is the fix's.
+  // A replay step is one fix away (`fix` seconds of the flight); the task legs, and with them the
+  // ETA and the ETE, are computed every fifth fix.
+  void CheckTimesOfDay(int fix, int atLeast) {
+    const int zone = app->timeZone * 3600;
+    const SYSTEMTIME& start = app->taskStartLocal;
+    const int started = start.wHour * 3600 + start.wMinute * 60 + start.wSecond;
+    const int expected = (start_ + zone + 86400) % 86400;
+    EXPECT_LE(std::abs(started - expected), fix) << start.wHour << ":" << start.wMinute << ":" << start.wSecond;
+    const int statsMinute = app->stats.startTime.wHour * 60 + app->stats.startTime.wMinute;
+    EXPECT_GE(statsMinute, (expected - fix) / 60);
+    EXPECT_LE(statsMinute, (expected + fix) / 60);
+
+    int checked = 0;
+    for (const Seen& s : seen_) {
+      int etaHour = 0, etaMinute = 0, eteHour = 0, eteMinute = 0;
+      if (s.time <= start_ || std::sscanf(s.eta.c_str(), "%d:%d", &etaHour, &etaMinute) != 2 ||
+          std::sscanf(s.ete.c_str(), "%d.%d", &eteHour, &eteMinute) != 2)
+        continue;
+      ++checked;
+      const int from = ((etaHour - eteHour) * 60 + etaMinute - eteMinute + 2 * 1440) % 1440;
+      const int now = (s.time + zone + 86400) % 86400;
+      const int earliest = (now - 5 * fix) / 60, latest = now / 60 + 1;
+      EXPECT_TRUE(from >= earliest && from <= latest)
+          << "at " << s.time << ": ETA " << s.eta << " ETE " << s.ete << " (minute " << from << ")";
+    }
+    EXPECT_GE(checked, atLeast);
+  }
+
   std::vector<igc_test::BRecord> fixes_;
   std::vector<TaskPoint> task_;
   std::vector<Seen> seen_;
+  std::vector<std::string> afterwards_;  // Avg20 of the simulator's fixes after the replay
+  bool sawDamaged_ = false;              // the damaged fix was played
   int start_ = -1;
 };
 
-TEST_F(ReplayClock, AtX1TheClimbsAndSpeedsAreThoseOfTheFlight) {
+TEST_F(ReplayClock, AtX1TheClimbsSpeedsAndTimesAreThoseOfTheFlight) {
   ASSERT_NO_FATAL_FAILURE(Play(0));
   if (IsSkipped()) return;
   CheckClimbs(10);
   CheckSpeeds(100);
+  CheckTwentySeconds(false, 50);
+  CheckTimesOfDay(4, 100);
 }
 
-TEST_F(ReplayClock, AtX10TheClimbsAndSpeedsAreThoseOfTheFlight) {
+// One fix's time damaged in the middle of the first leg, among the fixes the replay plays at x10:
+// the task and leg speeds shown and recorded are those of the undamaged file.
+TEST_F(ReplayClock, ADamagedFixTimeLeavesTheSpeedsAsTheyWere) {
+  ASSERT_NO_FATAL_FAILURE(Play(1));
+  if (IsSkipped()) return;
+  const std::vector<Seen> undamaged = seen_;
+  const float legs[2] = {app->stats.records[1].legSpeed, app->stats.records[2].legSpeed};
+  StopProgram();
+  fixes_.clear();
+  task_.clear();
+  seen_.clear();
+  afterwards_.clear();
+  start_ = -1;
+  ASSERT_NO_FATAL_FAILURE(Play(1, 200));  // 13:51:23, the 21st fix played
+  EXPECT_TRUE(sawDamaged_);
+  int checked = 0;
+  for (const Seen& s : seen_) {
+    for (const Seen& u : undamaged) {
+      if (u.time != s.time || !(u.task > 0)) continue;
+      ++checked;
+      EXPECT_NEAR(s.task, u.task, 0.01 * u.task) << "at " << s.time;
+      EXPECT_NEAR(s.leg, u.leg, 0.01 * u.leg) << "at " << s.time;
+    }
+  }
+  EXPECT_GE(checked, 30);
+  ASSERT_EQ(app->stats.count, 3);
+  for (int i = 0; i < 2; ++i) EXPECT_NEAR(app->stats.records[i + 1].legSpeed, legs[i], 0.01 * legs[i]) << "leg " << i + 1;
+}
+
+TEST_F(ReplayClock, AtX10TheClimbsSpeedsAndTimesAreThoseOfTheFlight) {
   ASSERT_NO_FATAL_FAILURE(Play(1));
   if (IsSkipped()) return;
   CheckClimbs(1);
   CheckSpeeds(10);
+  CheckTwentySeconds(true, 3);
+  CheckTimesOfDay(40, 10);
 }
 
 }  // namespace
