@@ -381,7 +381,11 @@ class ReplayClock : public cumulor_test::ProgramTest {
     const int started = start.wHour * 3600 + start.wMinute * 60 + start.wSecond;
     const int expected = (start_ + zone + 86400) % 86400;
     EXPECT_LE(std::abs(started - expected), fix) << start.wHour << ":" << start.wMinute << ":" << start.wSecond;
-    const int statsMinute = app->stats.startTime.wHour * 60 + app->stats.startTime.wMinute;
+    int statsMinute = 0;
+    {
+      std::lock_guard<std::recursive_mutex> lock(app->stats.lock);
+      statsMinute = app->stats.startTime.wHour * 60 + app->stats.startTime.wMinute;
+    }
     EXPECT_GE(statsMinute, (expected - fix) / 60);
     EXPECT_LE(statsMinute, (expected + fix) / 60);
 
