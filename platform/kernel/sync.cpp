@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/base/errors.h"
+#include "platform/kernel/device_lock_file.h"
 #include "platform/kernel/event_observer.h"
 #include "platform/kernel/handle_table.h"
 #include "platform/kernel/termination_point.h"
@@ -77,7 +78,15 @@ class EventObject : public Waitable {
 
 class MutexObject : public Waitable, public std::enable_shared_from_this<MutexObject> {
  public:
-  bool IsSignaledLocked(ThreadId waiter) const override { return owner_ == 0 || owner_ == waiter; }
+  MutexObject() = default;
+  // A mutex that every process of the device shares through `device`.
+  explicit MutexObject(std::shared_ptr<DeviceLockFile> device) : device_(std::move(device)) {}
+
+  bool IsSignaledLocked(ThreadId waiter) const override {
+    if (owner_ == waiter) return true;
+    if (owner_ != 0) return false;
+    return !device_ || device_->HoldLocked();
+  }
   bool AcquireLocked(ThreadId waiter) override {
     if (owner_ == waiter) {
       ++count_;
@@ -88,6 +97,7 @@ class MutexObject : public Waitable, public std::enable_shared_from_this<MutexOb
     CurrentThreadState().owned_mutexes.push_back(shared_from_this());
     bool abandoned = abandoned_;
     abandoned_ = false;
+    if (device_ && device_->MarkTakenLocked()) abandoned = true;
     return abandoned;
   }
   // False when the calling thread does not own the mutex.
@@ -98,6 +108,10 @@ class MutexObject : public Waitable, public std::enable_shared_from_this<MutexOb
       auto& owned = me.owned_mutexes;
       auto it = std::find_if(owned.begin(), owned.end(), [this](const auto& m) { return m.get() == this; });
       if (it != owned.end()) owned.erase(it);
+      if (device_) {
+        device_->MarkFreeLocked();
+        device_->LetGoIfUnwantedLocked();
+      }
       WakeWaitersLocked();
     }
     return true;
@@ -106,9 +120,24 @@ class MutexObject : public Waitable, public std::enable_shared_from_this<MutexOb
     owner_ = 0;
     count_ = 0;
     abandoned_ = true;
+    // The file stays marked taken: an owner in another process is told too.
+    if (device_) device_->LetGoIfUnwantedLocked();
+  }
+
+ protected:
+  void OnWaitBeganLocked(ThreadId) override {
+    if (device_) device_->WaitBeganLocked();
+  }
+  void OnWaitEndedLocked(ThreadId) override {
+    if (!device_) return;
+    device_->WaitEndedLocked();
+    // A wait that ended without the mutex (timed out, or another object ended it) leaves the
+    // device's lock to the other processes.
+    if (owner_ == 0) device_->LetGoIfUnwantedLocked();
   }
 
  private:
+  std::shared_ptr<DeviceLockFile> device_;
   ThreadId owner_ = 0;
   DWORD count_ = 0;
   bool abandoned_ = false;
@@ -305,6 +334,30 @@ BOOL ReleaseMutex(HANDLE h) {
     return FALSE;
   }
   return TRUE;
+}
+
+HANDLE ce::kernel::CreateDeviceMutex(LPCWSTR name) {
+  // One object per name in the process, as for CreateMutexW: the process's threads take turns on
+  // it, and it holds the device's lock for all of them.
+  static std::mutex lock;
+  static auto* objects = new std::map<std::u16string, std::weak_ptr<MutexObject>>;
+  const std::u16string key = name ? std::u16string(name) : std::u16string();
+  std::lock_guard<std::mutex> guard(lock);
+  if (auto existing = (*objects)[key].lock()) {
+    SetThreadLastError(ERROR_ALREADY_EXISTS);
+    return InsertHandle(std::move(existing));
+  }
+  DWORD error = ERROR_SUCCESS;
+  std::shared_ptr<DeviceLockFile> device = DeviceLockFile::Open(key, &error);
+  if (!device) {
+    objects->erase(key);
+    SetThreadLastError(error);
+    return nullptr;
+  }
+  auto mutex = std::make_shared<MutexObject>(std::move(device));
+  (*objects)[key] = mutex;
+  SetThreadLastError(ERROR_SUCCESS);
+  return InsertHandle(std::move(mutex));
 }
 
 void InitializeCriticalSection(LPCRITICAL_SECTION cs) { cs->impl = new CsImpl; }

@@ -31,6 +31,15 @@
 //                                         "created" or "existed" (or "error <n>"), then writes
 //                                         <count> messages "0", "1", ... with time-out 0 and prints
 //                                         how many went and the error that stopped them (0: none)
+//   mutex-count <name> <file> <rounds>    <rounds> times: takes the device mutex, adds 1 to the
+//                                         number in <file> (read, then written back), lets go;
+//                                         prints "done" (or "error <n>")
+//   mutex-hold <name>                     takes the device mutex, prints "held" (or "abandoned"),
+//                                         then keeps it until killed
+//   mutex-try <name>                      tries the device mutex once without waiting; prints
+//                                         "taken", "abandoned" or "timeout", and lets go of it
+//   port-open <port>                      opens the serial port (e.g. "COM1:"); prints "opened",
+//                                         then keeps it until killed, or prints "error <n>"
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,6 +51,7 @@
 
 #include "platform/base/wire.h"
 #include "platform/cedb/cedb.h"
+#include "platform/files/files.h"
 #include "platform/kernel/clock.h"
 #include "platform/kernel/device_folder.h"
 #include "platform/kernel/last_error.h"
@@ -50,6 +60,7 @@
 #include "platform/msgqueue/queue_test_seam.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/registry_notify.h"
+#include "platform/serial/serial.h"
 #include "platform/text/utf.h"
 
 namespace {
@@ -59,6 +70,19 @@ std::u16string W(const char* s) { return ce::text::FromUtf8(s); }
 HANDLE g_changed = nullptr;
 
 void OnChange(HREGNOTIFY, DWORD, const BYTE*, UINT) { SetEvent(g_changed); }
+
+// Adds 1 to the number in `file` (none counts as 0), read and written back as two steps.
+void AddOne(const char* file) {
+  long n = 0;
+  if (std::FILE* in = std::fopen(file, "r")) {
+    if (std::fscanf(in, "%ld", &n) != 1) n = 0;
+    std::fclose(in);
+  }
+  if (std::FILE* out = std::fopen(file, "w")) {
+    std::fprintf(out, "%ld\n", n + 1);
+    std::fclose(out);
+  }
+}
 
 int RegGet(const char* key, const char* name) {
   WCHAR text[256];
@@ -234,6 +258,45 @@ int main(int argc, char** argv) {
     std::printf("%d %lu\n", sent, static_cast<unsigned long>(error));
     CloseMsgQueue(q);
     return 0;
+  }
+  if (cmd == "mutex-count" && argc == 6) {
+    HANDLE m = ce::kernel::CreateDeviceMutex(W(argv[3]).c_str());
+    if (!m) {
+      std::printf("error %u\n", static_cast<unsigned>(GetLastError()));
+      return 1;
+    }
+    for (int i = 0; i < std::atoi(argv[5]); ++i) {
+      if (WaitForSingleObject(m, INFINITE) == WAIT_FAILED) return 1;
+      AddOne(argv[4]);
+      ReleaseMutex(m);
+    }
+    std::puts("done");
+    return 0;
+  }
+  if (cmd == "mutex-hold" && argc == 4) {
+    HANDLE m = ce::kernel::CreateDeviceMutex(W(argv[3]).c_str());
+    const DWORD got = m ? WaitForSingleObject(m, INFINITE) : WAIT_FAILED;
+    if (got == WAIT_FAILED) return 1;
+    std::puts(got == WAIT_ABANDONED ? "abandoned" : "held");
+    std::fflush(stdout);
+    for (;;) pause();
+  }
+  if (cmd == "mutex-try" && argc == 4) {
+    HANDLE m = ce::kernel::CreateDeviceMutex(W(argv[3]).c_str());
+    const DWORD got = m ? WaitForSingleObject(m, 0) : WAIT_FAILED;
+    std::puts(got == WAIT_OBJECT_0 ? "taken" : got == WAIT_ABANDONED ? "abandoned" : got == WAIT_TIMEOUT ? "timeout" : "failed");
+    if (got == WAIT_OBJECT_0 || got == WAIT_ABANDONED) ReleaseMutex(m);
+    return 0;
+  }
+  if (cmd == "port-open" && argc == 4) {
+    HANDLE port = CreateFileW(W(argv[3]).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (port == INVALID_HANDLE_VALUE) {
+      std::printf("error %u\n", static_cast<unsigned>(GetLastError()));
+      return 0;
+    }
+    std::puts("opened");
+    std::fflush(stdout);
+    for (;;) pause();
   }
   if (cmd == "queue-hold" && argc == 4) {
     MSGQUEUEOPTIONS options{sizeof(MSGQUEUEOPTIONS), 3, 1000, 5000, FALSE};
