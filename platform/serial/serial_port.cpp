@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -94,6 +95,14 @@ std::shared_ptr<SerialPort> SerialPort::Open(std::u16string name, const std::str
     *error = ERROR_FILE_NOT_FOUND;
     return nullptr;
   }
+  // A port is one process's at a time across the device (and the host): the others are refused
+  // while its holder has it open, as on the device.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int e = errno;
+    ::close(fd);
+    *error = e == EWOULDBLOCK ? ERROR_ACCESS_DENIED : ErrorOf(e);
+    return nullptr;
+  }
   std::shared_ptr<SerialPort> port(new SerialPort(std::move(name), fd));
   if (port->read_wake_[0] < 0 || port->write_wake_[0] < 0) {
     *error = ERROR_TOO_MANY_OPEN_FILES;
@@ -133,6 +142,7 @@ void SerialPort::OnHandleClosed() {
   // Reads and writes still running in other threads end now; the device itself is closed when
   // the last of them lets go of the port, so its descriptor is never reused under them.
   closed_ = true;
+  ::flock(fd_, LOCK_UN);  // another process may open the port at once
   ++read_aborts_;
   ++write_aborts_;
   Wake(read_wake_[1]);

@@ -13,6 +13,7 @@
 #include "platform/serial/serial.h"
 #include "platform/serial/serial_test_seam.h"
 #include "platform/testing/device_test.h"
+#include "tests/platform/peer/peer_process.h"
 #include "tests/platform/serial/pty_far_end.h"
 
 namespace {
@@ -54,6 +55,30 @@ std::string NmeaStream(int sentences) {
            ",A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r\n$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
   }
   return all;
+}
+
+// A port is one process's at a time across the device: another process is refused it (as on the
+// device, ERROR_ACCESS_DENIED) while one has it open, and gets it once that one has closed it or
+// ended.
+TEST_F(SerialPort, AnotherProcessIsRefusedThePortWhileOneHasItOpen) {
+  PtyFarEnd gps(u"COM1");
+  HANDLE mine = Open();
+  ASSERT_NE(mine, INVALID_HANDLE_VALUE);
+  {
+    ce::testing::PeerProcess refused(device_folder(), {"port-open", "COM1:"});
+    EXPECT_EQ(refused.Line(), "error 5");
+    EXPECT_EQ(refused.Wait(), 0);
+  }
+  ASSERT_TRUE(CloseHandle(mine));
+  ce::testing::PeerProcess holder(device_folder(), {"port-open", "COM1:"});
+  ASSERT_EQ(holder.Line(), "opened");
+  EXPECT_EQ(Open(), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  holder.Kill();
+  holder.Wait();
+  HANDLE again = Open();
+  EXPECT_NE(again, INVALID_HANDLE_VALUE);
+  CloseHandle(again);
 }
 
 TEST_F(SerialPort, NmeaArrivesWholeAtEachRate) {
