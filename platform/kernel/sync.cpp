@@ -8,6 +8,7 @@
 
 #include "platform/base/errors.h"
 #include "platform/kernel/device_lock_file.h"
+#include "platform/kernel/device_mutex.h"
 #include "platform/kernel/event_observer.h"
 #include "platform/kernel/handle_table.h"
 #include "platform/kernel/termination_point.h"

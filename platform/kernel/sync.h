@@ -50,14 +50,6 @@ BOOL PulseEvent(HANDLE h);
 HANDLE CreateMutexW(LPSECURITY_ATTRIBUTES attributes, BOOL initial_owner, LPCWSTR name);
 BOOL ReleaseMutex(HANDLE h);
 
-namespace ce::kernel {
-// A named mutex that every process of the device shares, as named mutexes are on the device (those
-// of CreateMutexW are the process's own). Not owned when made; waited for, released and closed
-// with the calls above. A process that ends owning it abandons it: the next owner, in any process,
-// gets WAIT_ABANDONED. Null with the last error set when the device folder has no place for it.
-HANDLE CreateDeviceMutex(LPCWSTR name);
-}  // namespace ce::kernel
-
 // Critical sections: plain structs the caller owns; recursive. One that was zero-filled instead
 // of initialised still works.
 struct CRITICAL_SECTION {

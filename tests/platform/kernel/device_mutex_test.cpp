@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/base/errors.h"
+#include "platform/kernel/device_mutex.h"
 #include "platform/kernel/last_error.h"
 #include "platform/kernel/sync.h"
 #include "platform/testing/device_test.h"

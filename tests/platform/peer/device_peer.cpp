@@ -54,6 +54,7 @@
 #include "platform/files/files.h"
 #include "platform/kernel/clock.h"
 #include "platform/kernel/device_folder.h"
+#include "platform/kernel/device_mutex.h"
 #include "platform/kernel/last_error.h"
 #include "platform/kernel/sync.h"
 #include "platform/msgqueue/msgqueue.h"
