@@ -3,7 +3,7 @@
 //
 //   notifylauncher [--device <folder>] [--once | --list]
 //
-// Without an option it runs until stopped, looking once a second. --once fires what is due now and
+// Without an option it runs until stopped, looking once a second; one so started runs per device. --once fires what is due now and
 // ends; --list prints the pending notifications. Each start is reported on standard output as
 // "started <program> <arguments>", or "failed <error> <program> <arguments>". A table that cannot
 // be read is reported on standard error, and --once and --list then exit 1.
@@ -11,7 +11,10 @@
 #include <cstring>
 #include <string>
 
+#include "platform/base/errors.h"
 #include "platform/kernel/device_folder.h"
+#include "platform/kernel/device_mutex.h"
+#include "platform/kernel/sync.h"
 #include "platform/kernel/threads.h"
 #include "platform/notify/notify_launch.h"
 #include "platform/text/utf.h"
@@ -76,8 +79,15 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (once) return FireDue() ? 0 : 1;
-  // Running on: a table unreadable for a while (a copy being put in place) is reported and tried
-  // again at the next turn.
+  // Running on, it is the device's one launcher for as long as it runs (a mutex all the device's
+  // processes share): a second, however close its start, leaves the work to the first and ends.
+  HANDLE running = ce::kernel::CreateDeviceMutex(u"NotifyLauncher");
+  if (running && WaitForSingleObject(running, 0) == WAIT_TIMEOUT) {
+    std::fprintf(stderr, "notifylauncher: a launcher already runs on this device\n");
+    return 0;
+  }
+  // A table unreadable for a while (a copy being put in place) is reported and tried again at the
+  // next turn.
   for (;;) {
     FireDue();
     Sleep(1000);

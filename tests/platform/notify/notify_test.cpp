@@ -292,6 +292,34 @@ TEST_F(NotifyTest, LaunchersKilledAtRandomMomentsStartEveryNotificationOnce) {
     ADD_FAILURE() << "left behind: " << entry.path();
 }
 
+// Launchers that run on, started at the same moment: one runs and the others end with 0; one killed
+// leaves its place to the next. A single turn (--once) still runs beside it.
+TEST_F(NotifyTest, OneLauncherRunsOnPerDevice) {
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<std::unique_ptr<ce::testing::ChildProcess>> launchers;
+    for (int i = 0; i < 3; ++i) launchers.push_back(ce::testing::StartDeviceTool(NOTIFY_LAUNCHER_PATH, device_folder()));
+    const auto running = [&] {
+      int n = 0;
+      for (const auto& l : launchers) n += ce::testing::ProcessRuns(static_cast<DWORD>(l->pid()));
+      return n;
+    };
+    EXPECT_TRUE(ce::testing::WaitUntil([&] { return running() <= 1; }, 60000));
+    EXPECT_EQ(1, running());
+    int code = -1;
+    RunLauncher(device_folder(), "--once", &code);
+    EXPECT_EQ(0, code);
+    for (auto& l : launchers) {
+      if (ce::testing::ProcessRuns(static_cast<DWORD>(l->pid()))) {
+        l->Kill();
+        l->Wait();
+      } else {
+        EXPECT_EQ(0, l->Wait());
+      }
+    }
+  }
+}
+
 TEST_F(NotifyTest, LauncherProcessStartsWhatIsDueOnTheDeviceClock) {
   // The launcher runs on the device's own clock (the host's, here): one notification long past,
   // one far ahead. The past one starts a real host program mapped to the CE path.
