@@ -3,7 +3,10 @@
 // $CE_SCREENSHOT names a host PNG file, the screen is saved there after every refresh that drew
 // something (written beside and renamed, so a reader never sees half a file). WM_CLOSE posted to
 // its window (class "TodayHost") unloads the items and ends it; WM_TODAYCUSTOM_CLEARCACHE posted
-// there refreshes every item at once; WM_LBUTTONUP posted there is a tap at that point.
+// there refreshes every item at once; WM_LBUTTONUP posted there is a tap at that point. A second
+// start on the device brings the running host forward and ends with 0; starts at the same moment
+// take turns from their look for a running host until the window of the one that goes on is made,
+// so that one of them runs.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,9 +14,12 @@
 
 #include "platform/display/display.h"
 #include "platform/files/module_path.h"
+#include "platform/kernel/device_mutex.h"
+#include "platform/kernel/sync.h"
 #include "platform/libraries/libraries.h"
 #include "platform/libraries/shared_libraries.h"
 #include "platform/shell/launch_seam.h"
+#include "platform/window/window.h"
 #include "today_host.h"
 #include "today_host_install.h"
 
@@ -25,6 +31,27 @@ int main(int argc, char** argv) {
   if (const char* folder = std::getenv("CE_LIBRARY_DIR"); folder == nullptr || *folder == 0)
     ce::libraries::SetLibraryFolder(TODAYHOST_LIBRARY_DIR);
 
+  // The turn of this start on the device (a mutex all its processes share); without it (a folder
+  // with no room for it) the start goes on as it would alone.
+  HANDLE turn = ce::kernel::CreateDeviceMutex(u"TodayHost start");
+  if (turn) WaitForSingleObject(turn, INFINITE);
+  const auto end_turn = [&turn] {
+    if (!turn) return;
+    ReleaseMutex(turn);
+    CloseHandle(turn);
+    turn = nullptr;
+  };
+  if (HWND running = FindWindowW(todayhost::kHostClass, nullptr)) {
+    const bool forward = SetForegroundWindow(running) != FALSE;
+    end_turn();
+    if (forward) return 0;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(running, &pid);
+    std::fprintf(stderr, "todayhost: the Today screen already runs on this device (process %u) and does not answer\n",
+                 static_cast<unsigned>(pid));
+    return 1;
+  }
+
   todayhost::TodayHost host;
   if (const char* screenshot = std::getenv("CE_SCREENSHOT"); screenshot && *screenshot) {
     const std::filesystem::path file(screenshot);
@@ -35,6 +62,8 @@ int main(int argc, char** argv) {
       if (ce::display::SaveScreenshot(part)) std::filesystem::rename(part, file, error);
     });
   }
-  if (!host.Create(GetModuleHandleW(nullptr))) return 1;
+  const bool created = host.Create(GetModuleHandleW(nullptr));
+  end_turn();
+  if (!created) return 1;
   return todayhost::RunMessageLoop();
 }

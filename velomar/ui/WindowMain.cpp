@@ -10,6 +10,7 @@
 #include "velomar/core/Trace.h"
 #include "velomar/core/WorkerThread.h"
 #include "velomar/core/app/App.h"
+#include "velomar/core/app/StartTurn.h"
 #include "velomar/core/app/WinMain.h"
 #include "velomar/core/managers/BTMgr.h"
 #include "velomar/core/managers/ConnectionsMgr.h"
@@ -64,6 +65,7 @@ int CWindowMain::InitGUI(HINSTANCE instance, int /*value1*/, int /*value2*/) {
   HWND hwnd = CreateWindowW(kClassName, kClassName, 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                             nullptr, nullptr, instance, nullptr);
   ClearCreatingWindow();
+  velomar::EndStartTurn();  // made or not, the next start may look now
   if (hwnd == nullptr) {
     const DWORD error = GetLastError();
     Trace(0, u"Error creano ventana principal");

@@ -33,6 +33,7 @@
 #include "platform/devicelibs/ceshell.h"
 #include "platform/files/copy_leftovers.h"
 #include "platform/gdi/gdi.h"
+#include "platform/kernel/device_mutex.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/last_error.h"
 #include "platform/kernel/system_info.h"
@@ -143,6 +144,28 @@ HRESULT StopGpsAnsweringSends(GpsPort& gps) {
   return stop.result;
 }
 
+// Held by one start of the program on the device at a time (a mutex all the device's processes
+// share), from its construction until End or its end.
+class StartTurn {
+ public:
+  explicit StartTurn(const WCHAR* name) : lock_(ce::kernel::CreateDeviceMutex(name)) {
+    // Without the device's lock (a folder with no room for it) the start goes on as it would alone.
+    if (lock_ && WaitForSingleObject(lock_, INFINITE) == WAIT_FAILED) End();
+  }
+  ~StartTurn() { End(); }
+  StartTurn(const StartTurn&) = delete;
+  StartTurn& operator=(const StartTurn&) = delete;
+  void End() {
+    if (!lock_) return;
+    ReleaseMutex(lock_);
+    CloseHandle(lock_);
+    lock_ = nullptr;
+  }
+
+ private:
+  HANDLE lock_;
+};
+
 }  // namespace
 
 WCHAR* MainTitle() { return g_title; }
@@ -171,6 +194,10 @@ void ScanCommandLine(const WCHAR* commandLine, std::int32_t& simulator, std::uin
 }
 
 int WinMain(HINSTANCE instance, HINSTANCE, const WCHAR* commandLine, int) {
+  // Starts at the same moment take turns from their look for a running instance until the window
+  // of the one that goes on is there (or it has ended): of any number of them one runs, and the
+  // others find its window and hand over to it.
+  StartTurn turn(u"Cumulor start");
   // The running instance is found by its class alone: its title changes during a flight replay.
   // One that ended before it came forward counts as none; one that does not answer is told, and
   // this start fails rather than run a second flight computer on the same files.
@@ -202,7 +229,9 @@ int WinMain(HINSTANCE instance, HINSTANCE, const WCHAR* commandLine, int) {
   AppRecord() = app;
   // A start that fails ends with a failure code, its reason told (InitInstance).
   int result = 1;
-  if (InitInstance(*app, instance)) {
+  const bool started = InitInstance(*app, instance);
+  turn.End();  // the window is there for the next start to find, or this one failed
+  if (started) {
     MSG msg{};
     while (GetMessageW(&msg, nullptr, 0, 0) == 1) DispatchMessageW(&msg);
     result = static_cast<int>(msg.wParam);

@@ -11,6 +11,7 @@
 #include "velomar/core/Trace.h"
 #include "velomar/core/WorkerThread.h"
 #include "velomar/core/app/AppConnMgr.h"
+#include "velomar/core/app/StartTurn.h"
 #include "velomar/core/managers/CellHistory.h"
 #include "velomar/ui/ButtonOwnDrawImage.h"
 
@@ -52,6 +53,10 @@ bool HandOverCommandLine(HWND running, const std::u16string& command_line) {
 
 int WinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR command_line, int show) {
   const std::u16string line = command_line ? std::u16string(command_line) : std::u16string();
+  velomar::TakeStartTurn();
+  struct TurnEnds {
+    ~TurnEnds() { velomar::EndStartTurn(); }
+  } turn_ends;
   // A hand-over the running instance does not take: it may have ended meanwhile (then this start
   // goes on as if there were none), or it does not answer (then this one says so and fails: two
   // instances would work on one device's files).
