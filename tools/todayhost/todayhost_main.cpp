@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/base/errors.h"
 #include "platform/display/display.h"
 #include "platform/files/module_path.h"
 #include "platform/kernel/device_mutex.h"
@@ -31,17 +32,30 @@ int main(int argc, char** argv) {
   if (const char* folder = std::getenv("CE_LIBRARY_DIR"); folder == nullptr || *folder == 0)
     ce::libraries::SetLibraryFolder(TODAYHOST_LIBRARY_DIR);
 
-  // The turn of this start on the device (a mutex all its processes share); without it (a folder
-  // with no room for it) the start goes on as it would alone.
+  // The turn of this start on the device (a mutex all its processes share), waited for until a
+  // running host's window is there (that one needs no turn to be brought forward, and one that does
+  // not answer must not hold this start up); without it (a folder with no room for it) the start
+  // goes on as it would alone.
   HANDLE turn = ce::kernel::CreateDeviceMutex(u"TodayHost start");
-  if (turn) WaitForSingleObject(turn, INFINITE);
-  const auto end_turn = [&turn] {
+  bool held = false;
+  const auto end_turn = [&turn, &held] {
     if (!turn) return;
-    ReleaseMutex(turn);
+    if (held) ReleaseMutex(turn);
     CloseHandle(turn);
     turn = nullptr;
   };
-  if (HWND running = FindWindowW(todayhost::kHostClass, nullptr)) {
+  for (;;) {
+    while (turn && !held) {
+      const DWORD got = WaitForSingleObject(turn, 200);
+      if (got == WAIT_OBJECT_0 || got == WAIT_ABANDONED) held = true;
+      else if (got != WAIT_TIMEOUT) end_turn();
+      else if (FindWindowW(todayhost::kHostClass, nullptr)) break;
+    }
+    HWND running = FindWindowW(todayhost::kHostClass, nullptr);
+    if (!running) {
+      if (held || !turn) break;
+      continue;  // gone meanwhile: this start waits for its turn again
+    }
     const bool forward = SetForegroundWindow(running) != FALSE;
     end_turn();
     if (forward) return 0;

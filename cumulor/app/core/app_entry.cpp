@@ -144,26 +144,37 @@ HRESULT StopGpsAnsweringSends(GpsPort& gps) {
   return stop.result;
 }
 
-// Held by one start of the program on the device at a time (a mutex all the device's processes
-// share), from its construction until End or its end.
+// The turn of a start of the program on the device (a mutex all the device's processes share):
+// held by one start at a time, from its look for a running instance until its window is made.
 class StartTurn {
  public:
-  explicit StartTurn(const WCHAR* name) : lock_(ce::kernel::CreateDeviceMutex(name)) {
-    // Without the device's lock (a folder with no room for it) the start goes on as it would alone.
-    if (lock_ && WaitForSingleObject(lock_, INFINITE) == WAIT_FAILED) End();
-  }
+  explicit StartTurn(const WCHAR* name) : lock_(ce::kernel::CreateDeviceMutex(name)) {}
   ~StartTurn() { End(); }
   StartTurn(const StartTurn&) = delete;
   StartTurn& operator=(const StartTurn&) = delete;
+  // Waits for the turn, or until a window of `cls` is there (it needs no turn to be handed over to,
+  // and one that does not answer must not hold this start up); whether the turn is this start's.
+  // Without the device's lock (a folder with no room for it) the start goes on as it would alone.
+  bool Await(const WCHAR* cls) {
+    while (lock_ && !held_) {
+      const DWORD got = WaitForSingleObject(lock_, 200);
+      if (got == WAIT_OBJECT_0 || got == WAIT_ABANDONED) held_ = true;
+      else if (got != WAIT_TIMEOUT) End();
+      else if (HWND running = FindWindowW(cls, nullptr); running && IsWindow(running)) return false;
+    }
+    return true;
+  }
   void End() {
     if (!lock_) return;
-    ReleaseMutex(lock_);
+    if (held_) ReleaseMutex(lock_);
     CloseHandle(lock_);
     lock_ = nullptr;
+    held_ = false;
   }
 
  private:
   HANDLE lock_;
+  bool held_ = false;
 };
 
 }  // namespace
@@ -196,16 +207,20 @@ void ScanCommandLine(const WCHAR* commandLine, std::int32_t& simulator, std::uin
 int WinMain(HINSTANCE instance, HINSTANCE, const WCHAR* commandLine, int) {
   // Starts at the same moment take turns from their look for a running instance until the window
   // of the one that goes on is there (or it has ended): of any number of them one runs, and the
-  // others find its window and hand over to it.
+  // others find its window and hand over to it. The running instance is found by its class alone:
+  // its title changes during a flight replay. One that ended before it came forward counts as none;
+  // one that does not answer is told, and this start fails rather than run a second flight computer
+  // on the same files.
   StartTurn turn(u"Cumulor start");
-  // The running instance is found by its class alone: its title changes during a flight replay.
-  // One that ended before it came forward counts as none; one that does not answer is told, and
-  // this start fails rather than run a second flight computer on the same files.
-  for (int tries = 0; tries < 3; ++tries) {
+  for (int tries = 0;;) {
+    const bool mine = turn.Await(kMainClass);
     HWND running = FindWindowW(kMainClass, nullptr);
-    if (!running) break;
+    if (!running) {
+      if (mine) break;
+      continue;  // gone meanwhile: this start waits for its turn again
+    }
     if (SetForegroundWindow(running)) return 0;
-    if (FindWindowW(kMainClass, nullptr) == running) {
+    if (FindWindowW(kMainClass, nullptr) == running || ++tries == 3) {
       DWORD pid = 0;
       GetWindowThreadProcessId(running, &pid);
       const std::string number = std::to_string(pid);

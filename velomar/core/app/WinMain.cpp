@@ -53,25 +53,28 @@ bool HandOverCommandLine(HWND running, const std::u16string& command_line) {
 
 int WinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR command_line, int show) {
   const std::u16string line = command_line ? std::u16string(command_line) : std::u16string();
-  velomar::TakeStartTurn();
   struct TurnEnds {
     ~TurnEnds() { velomar::EndStartTurn(); }
   } turn_ends;
   // A hand-over the running instance does not take: it may have ended meanwhile (then this start
-  // goes on as if there were none), or it does not answer (then this one says so and fails: two
-  // instances would work on one device's files).
-  HWND running = FindWindowW(u"MainWindow", nullptr);
-  for (int tries = 0; running != nullptr && IsWindow(running); ++tries) {
+  // goes on as if there were none, once it has its turn), or it does not answer (then this one
+  // says so and fails: two instances would work on one device's files).
+  for (int tries = 0;;) {
+    const bool mine = velomar::AwaitStartTurn(u"MainWindow");
+    HWND running = FindWindowW(u"MainWindow", nullptr);
+    if (running == nullptr || !IsWindow(running)) {
+      if (mine) break;
+      continue;
+    }
     if (velomar::HandOverCommandLine(running, line)) return 0;
     HWND again = FindWindowW(u"MainWindow", nullptr);
-    if (again == running || (again != nullptr && tries == 2)) {
+    if (again == running || (again != nullptr && ++tries == 3)) {
       DWORD pid = 0;
       GetWindowThreadProcessId(again, &pid);
       velomar::TellCannotStart(u"Velomar already runs on this device (process " +
                                ce::text::FromUtf8(std::to_string(pid)) + u") and does not answer.");
       return 1;
     }
-    running = again;
   }
   int code = 0;
   if (line.empty()) {
