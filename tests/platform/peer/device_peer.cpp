@@ -38,8 +38,9 @@
 //                                         then keeps it until killed
 //   mutex-try <name>                      tries the device mutex once without waiting; prints
 //                                         "taken", "abandoned" or "timeout", and lets go of it
-//   port-open <port>                      opens the serial port (e.g. "COM1:"); prints "opened",
-//                                         then keeps it until killed, or prints "error <n>"
+//   port-open <port>                      opens the serial port (e.g. "COM1:") and reads its
+//                                         settings; prints "opened", then keeps it until killed,
+//                                         or prints "error <n>"
 #include <unistd.h>
 
 #include <algorithm>
@@ -292,6 +293,13 @@ int main(int argc, char** argv) {
   if (cmd == "port-open" && argc == 4) {
     HANDLE port = CreateFileW(W(argv[3]).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (port == INVALID_HANDLE_VALUE) {
+      std::printf("error %u\n", static_cast<unsigned>(GetLastError()));
+      return 0;
+    }
+    // Its settings read, as a program does first (this also keeps the serial library, whose driver
+    // opens the port, among the peer's libraries).
+    DCB dcb{};
+    if (!GetCommState(port, &dcb)) {
       std::printf("error %u\n", static_cast<unsigned>(GetLastError()));
       return 0;
     }
