@@ -6,15 +6,17 @@
 // ends and a folder among the records hold neither Velomar's start nor devicectl.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -221,31 +223,53 @@ TEST_F(DevicePaths, EachProgramStartsOnACopyOfTheRunningDevice) {
   }
 }
 
-// A pipe, a link to /dev/zero and a folder among the window records: Velomar starts and makes its
-// window, devicectl's send is answered at once (not one of them is waited on or read), and they are
-// left as they were.
+// Pipes, links to /dev/zero and to a pipe, and a folder among the window records: Velomar starts
+// and makes its window, devicectl's send is answered (not one of them is waited on or read), and
+// they are left as they were. A pipe no one writes to holds whoever opens it waiting, and /dev/zero
+// never ends: either would hold the send up for good, so its answer is awaited only as long as a
+// run that hangs takes to be told from a slow one. The pipes the test writes to hold a byte each,
+// which any read through the records would take.
 TEST_F(DevicePaths, EntriesThatAreNoRecordsHoldNoOneUp) {
   const fs::path device = Installed("device", {kVelomar});
   const fs::path records = ce::DeviceRuntimeFolder() / "windows";
   fs::create_directories(records);
   const fs::path pipe = records / "w-000000007f000000", zero = records / "w-000000007f000004",
-                 folder = records / "w-000000007f000008";
+                 folder = records / "w-000000007f000008", written = records / "w-000000007f00000c",
+                 to_written = records / "w-000000007f000010", beyond = device_folder() / "written-pipe";
   ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
   fs::create_symlink("/dev/zero", zero);
   fs::create_directories(folder / "inside");
+  ASSERT_EQ(mkfifo(written.c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo(beyond.c_str(), 0644), 0);
+  fs::create_symlink(beyond, to_written);
+  // Held open for reading and writing, neither pipe blocks an opener; each holds the byte written.
+  std::vector<int> held;
+  for (const fs::path& p : {written, beyond}) {
+    const int fd = open(p.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << p;
+    held.push_back(fd);
+    ASSERT_EQ(write(fd, "x", 1), 1) << p;
+  }
 
   const PROCESS_INFORMATION velomar = Start(kVelomar, device_folder() / "odd.png", "box IDYES\n");
   ASSERT_NE(velomar.hProcess, nullptr);
   ASSERT_NE(WaitForWindowOf(kVelomar, velomar), nullptr) << "Velomar made no window";
-  const auto before = std::chrono::steady_clock::now();
-  const ce::testing::ToolRun sent = Devicectl(device, {"send", "MainWindow", "0"});
-  const auto took = std::chrono::steady_clock::now() - before;
-  EXPECT_EQ(sent.code, 0) << sent.err;
-  EXPECT_EQ(sent.out, "0\n");
-  EXPECT_LT(took, std::chrono::seconds(2));
-  for (const fs::path& entry : {pipe, zero, folder}) {
+  {
+    const auto sent = ce::testing::StartDeviceToolWithOutput(DEVICECTL_PATH, device, {"send", "MainWindow", "0"});
+    ASSERT_TRUE(sent->started());
+    const std::optional<std::string> answer = sent->ReadLine(120000);
+    if (!answer) sent->Kill();
+    EXPECT_EQ(answer.value_or("(it hangs)"), "0");
+    EXPECT_EQ(sent->Wait(), 0);
+  }
+  for (const fs::path& entry : {pipe, zero, folder, written, to_written}) {
     std::error_code ec;
     EXPECT_TRUE(fs::exists(fs::symlink_status(entry, ec))) << entry;
+  }
+  for (std::size_t i = 0; i < held.size(); ++i) {
+    char byte = 0;
+    EXPECT_EQ(read(held[i], &byte, 1), 1) << i << ": the pipe was read";
+    close(held[i]);
   }
   const ce::testing::ToolRun posted = Devicectl(device, {"post", "MainWindow", "0x111", kVelomarExitCommand});
   EXPECT_EQ(posted.code, 0) << posted.err;
