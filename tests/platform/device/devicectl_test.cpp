@@ -26,6 +26,7 @@
 #include "platform/testing/device_test.h"
 #include "platform/testing/folder_states.h"
 #include "tests/platform/device/run_tool.h"
+#include "tests/platform/testing/other_account.h"
 
 namespace {
 
@@ -455,7 +456,7 @@ TEST_F(DevicectlTest, ASendNobodyAnswersFailsWithItsReason) {
 // devicectl run by another account of the host says that the device is not its own, and does
 // nothing there.
 TEST_F(DevicectlTest, AnotherAccountIsToldTheDeviceIsNotItsOwn) {
-  if (geteuid() != 0) GTEST_SKIP() << "only root can run a process as another user";
+  if (const std::string why = ce::testing::WhyNotAsOtherAccount({DEVICECTL_PATH}); !why.empty()) GTEST_SKIP() << why;
   ce::testing::ChildProcess other(OTHER_USER_PROGRAM, {OTHER_USER_PROGRAM, "exec", DEVICECTL_PATH, "--device",
                                                        device_folder().string(), "battery", "17"});
   ASSERT_EQ(other.ReadLine(), "user 65534");

@@ -24,6 +24,7 @@
 #include "platform/testing/child_process.h"
 #include "platform/testing/device_test.h"
 #include "tests/platform/peer/peer_process.h"
+#include "tests/platform/testing/other_account.h"
 
 namespace {
 
@@ -296,7 +297,7 @@ TEST_F(RegistryNotifyTest, ACopyOfARunningDeviceWakesNoneOfTheOriginalsWatchers)
 // before it was bound: the watcher binds all the same, the other account's bytes wake it not, and
 // a wake of this user's does.
 TEST_F(RegistryNotifyTest, OnlyThisUsersWakesReachAWatcher) {
-  if (geteuid() != 0) GTEST_SKIP() << "only root can run a process as another user";
+  if (const std::string why = ce::testing::WhyNotAsOtherAccount(); !why.empty()) GTEST_SKIP() << why;
   ce::testing::ChildProcess squatter(OTHER_USER_PROGRAM,
                                      {OTHER_USER_PROGRAM, "hold-dgram", ce::DeviceLocalName("regwatch", getpid()), "pause"},
                                      ce::testing::ChildProcess::AtEnd::kTerminate);

@@ -34,6 +34,7 @@
 #include "platform/testing/folder_states.h"
 #include "platform/text/utf.h"
 #include "platform/window/records.h"
+#include "tests/platform/testing/other_account.h"
 #include "tests/platform/window/window_fixture.h"
 
 extern char** environ;
@@ -1154,7 +1155,7 @@ std::string Hex(const std::vector<std::uint8_t>& bytes) {
 // have had without a random part: the program starts all the same, its window serves this user's
 // requests and closes the other account's unread, whatever they ask.
 TEST_F(CrossProcessTest, AnotherAccountNeitherDrivesAProgramNorKeepsItFromStarting) {
-  if (geteuid() != 0) GTEST_SKIP() << "only root can run a process as another user";
+  if (const std::string why = ce::testing::WhyNotAsOtherAccount(); !why.empty()) GTEST_SKIP() << why;
   Peer program(device_folder(), {"gated"});
   ASSERT_GT(program.pid(), 0);
   std::vector<std::string> hold{OTHER_USER_PROGRAM};
