@@ -294,7 +294,8 @@ std::int32_t ApplySettingsDocument(AppContext& app, const XmlNode& element, std:
     } else if (NameIs(child, "Bugs")) {
       if (!desktop && child.GetInt(value)) SetFlightParameter(app.flight, kParamBugs, value);
     } else if (NameIs(child, "TimeZone")) {
-      if (!desktop && child.GetInt(value)) app.timeZone = value;
+      // Within the logger dialog's -11..+11 hours; another value is refused.
+      if (!desktop && child.GetInt(value) && value >= -kTimeZoneHours && value <= kTimeZoneHours) app.timeZone = value;
     } else if (NameIs(child, "FixRate")) {
       if (child.GetInt(value)) app.fixRate = value;
     } else if (NameIs(child, "SuaDistX")) {

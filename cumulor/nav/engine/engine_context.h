@@ -29,6 +29,9 @@ struct IgcDeclaration {
   char competitionId[4] = {};
 };
 
+// The settings' range of the time zone: -11..+11 hours.
+inline constexpr std::int32_t kTimeZoneHours = 11;
+
 struct EngineContext {
   HWND mainWindow = nullptr;
   HANDLE abortEvent = nullptr;                 // set at shutdown; ends every waiting loop
@@ -48,7 +51,7 @@ struct EngineContext {
   std::int32_t igcLongFileNames = 0;
   std::int32_t olcSecurity = 0;
   std::atomic<std::int32_t> fixRate{1};        // "FixRate": a B line every N stored fixes
-  std::int32_t timeZone = 0;
+  std::int32_t timeZone = 0;                   // hours, kTimeZoneHours either way at most
   std::int32_t igcUnitNumber = 0;              // written in base 36 in the A line and short names
   IgcDeclaration declaration;
   HANDLE igcFile = INVALID_HANDLE_VALUE;

@@ -9,6 +9,7 @@
 #include "cumulor/nav/geo/geodesy.h"
 #include "cumulor/nav/igc/igc_text.h"
 #include "cumulor/nav/replay/igc_fields.h"
+#include "cumulor/nav/replay/replay.h"
 #include "cumulor/nav/replay/replay_ui.h"
 #include "platform/files/files.h"
 #include "platform/kernel/last_error.h"
@@ -135,7 +136,7 @@ bool ReadBRecord(EngineContext& app, const WCHAR* line, GpsFix& fix, bool fromSo
   }
 
   out.timeOfDay = static_cast<std::uint32_t>(seconds);
-  std::int32_t localHour = (h + app.timeZone) % 24;
+  std::int32_t localHour = (h + FlightTimeZone(app)) % 24;
   if (localHour < 0) localHour += 24;
   out.localHour = static_cast<std::uint8_t>(localHour);
   out.localMinute = static_cast<std::uint8_t>(m);
@@ -214,6 +215,7 @@ HRESULT LoadIgcFixes(EngineContext& app) {
   flight.count = 0;
   flight.capacity = 0;
   flight.cursor = 0;
+  flight.flightTimes.clear();
   if (!flight.fixes) return E_FAIL;
   flight.capacity = kFirstCapacity;
   std::int32_t read = 0;
@@ -260,6 +262,7 @@ void FreeIgcFixes(EngineContext& app) {
   flight.count = 0;
   flight.capacity = 0;
   flight.cursor = 0;
+  flight.flightTimes.clear();
 }
 
 }  // namespace cumulor

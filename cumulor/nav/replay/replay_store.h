@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
+#include <vector>
 
 #include "cumulor/app/base/dyn_array.h"
 #include "cumulor/app/base/geo_point.h"
@@ -28,6 +29,9 @@ struct LoadedFlight {
   std::int32_t count = 0;
   std::int32_t capacity = 0;
   std::int32_t cursor = 0;                    // the next fix to replay
+  // The flight's clock at each fix (s from the midnight of its first agreeing fix, days counted
+  // on; AgreedFlightTimes), made when a replay starts; empty until then and after a new load.
+  std::vector<std::int64_t> flightTimes;
 
   // State of the fix reader for the open file (UI thread only).
   HANDLE file = INVALID_HANDLE_VALUE;

@@ -72,29 +72,36 @@ std::int32_t ClimbSeconds(StatsBlock& s) {
 }
 
 constexpr std::uint32_t kSecondsPerDay = 86400;
-constexpr std::uint32_t kLateEvening = 18 * 3600;
-constexpr std::uint32_t kEarlyMorning = 6 * 3600;
+constexpr std::uint8_t kClockMark[4] = {'C', 'L', 'K', 0};
 
-// The fix clock's reading (s, days counted) for a fix's time of day, after the clock's `last`:
-// the same day's, or the next day's where the flight went from the late evening into the early
-// morning. A reading below `last` is a time that went back.
-std::uint32_t FixClockReading(std::uint32_t last, std::uint32_t timeOfDay) {
-  const std::uint32_t day = last / kSecondsPerDay * kSecondsPerDay;
-  const std::uint32_t lastOfDay = last - day;
-  if (timeOfDay < lastOfDay && lastOfDay >= kLateEvening && timeOfDay < kEarlyMorning) {
-    return day + kSecondsPerDay + timeOfDay;
+// The flight's clock for the time of day of the fix now current: the reading the replay gave it.
+// A time of day none of the fixes handed out since the clock started has is the fix from before
+// the replay (still current until the first is stored): the clock's start. Past the fixes kept, a
+// fix handed out long ago: its time of day on the day nearest the newest.
+std::uint32_t FlightClockFor(const StatsBlock& s, std::uint32_t timeOfDay) {
+  const std::int32_t kept = s.fixClockHanded < kFixClockEntries ? s.fixClockHanded : kFixClockEntries;
+  for (std::int32_t k = 1; k <= kept; ++k) {
+    const FixClockEntry& e = s.fixClock[(s.fixClockHanded - k) % kFixClockEntries];
+    if (e.timeOfDay == timeOfDay) return e.seconds;
   }
-  // The flight came back from a time just past midnight that was the damaged one: the time of day
-  // then lies in the late evening of the day before.
-  if (day > 0 && timeOfDay > lastOfDay && lastOfDay < kEarlyMorning && timeOfDay >= kLateEvening) {
-    return day - kSecondsPerDay + timeOfDay;
-  }
-  return day + timeOfDay;
+  if (s.fixClockHanded < kFixClockEntries) return s.fixClockStart;
+  return FixClockReading(s.fixClock[(s.fixClockHanded - 1) % kFixClockEntries].seconds, timeOfDay);
 }
 
 // A stored record as the statistics can have written it.
 bool PlausibleRecord(const StatsRecord& r) {
   return r.legDistance >= 0 && r.legTime >= 0 && std::isfinite(r.legSpeed) && r.legSpeed >= 0.0f;
+}
+
+// The record after the last in use, when there is one: its words from leg distance to leg speed.
+void ClearNextRecord(StatsBlock& s) {
+  if (s.count >= kStatsRecords) return;
+  StatsRecord& next = s.records[s.count];
+  next.legDistance = 0;
+  next.time = 0;
+  next.legTime = 0;
+  next.reserved[0] = next.reserved[1] = 0;
+  next.legSpeed = 0.0f;
 }
 
 // Every time taken so far moved by `shift` (ms), as the time source changes.
@@ -113,19 +120,28 @@ StatsHooks& StatsHooksInstalled() {
 double DisplaySpeed(double kmh) { return MilesShown() ? kmh * kMilesPerKm : kmh; }
 const char* DisplaySpeedUnit() { return MilesShown() ? "mph" : "km/h"; }
 
+std::uint32_t FixClockReading(std::uint32_t near, std::uint32_t timeOfDay) {
+  const std::int64_t day = near / kSecondsPerDay * std::int64_t{kSecondsPerDay};
+  std::int64_t reading = day + timeOfDay % kSecondsPerDay;
+  if (reading > std::int64_t{near} + kSecondsPerDay / 2) reading -= kSecondsPerDay;
+  if (reading + kSecondsPerDay / 2 < std::int64_t{near}) reading += kSecondsPerDay;
+  return reading < 0 ? 0u : static_cast<std::uint32_t>(reading);
+}
+
+StatsClock CurrentStatsClock(StatsBlock& stats) {
+  if (!stats.replayTime) return kStatsClockTicks;
+  const StatsHooks& hooks = StatsHooksInstalled();
+  return hooks.replayFixTimes && hooks.replayFixTimes() ? kStatsClockFlight : kStatsClockSeconds;
+}
+
 std::uint32_t StatsNow(StatsBlock& stats) {
   if (!stats.replayTime) return GetTickCount();
   const StatsHooks& hooks = StatsHooksInstalled();
   if (hooks.replayFixTimes && hooks.replayFixTimes()) {
     Guard guard(stats.lock);
     const std::uint32_t timeOfDay = (hooks.fixTimeOfDay ? hooks.fixTimeOfDay() : 0) % kSecondsPerDay;
-    const std::uint32_t reading = FixClockReading(stats.fixClockLast, timeOfDay);
-    if (reading > stats.fixClockLast) {
-      stats.fixClockBefore = stats.fixClockLast;
-      stats.fixClockLast = reading;
-    } else if (reading < stats.fixClockLast && reading >= stats.fixClockBefore) {
-      stats.fixClockLast = reading;  // the last move was a damaged time's
-    }
+    const std::uint32_t reading = FlightClockFor(stats, timeOfDay);
+    if (reading > stats.fixClockLast) stats.fixClockLast = reading;
     return stats.fixClockLast * 1000u;
   }
   return static_cast<std::uint32_t>(stats.replaySeconds.load()) * 1000u;
@@ -134,13 +150,10 @@ std::uint32_t StatsNow(StatsBlock& stats) {
 void StartReplayClock(StatsBlock& stats, std::uint32_t firstFixSeconds) {
   Guard guard(stats.lock);
   const std::uint32_t before = StatsNow(stats);
-  stats.fixClockLast = stats.fixClockBefore = firstFixSeconds % kSecondsPerDay;
+  stats.fixClockLast = stats.fixClockStart = firstFixSeconds;
+  stats.fixClockHanded = 0;
   stats.replayTime = 1;
-  // The newest fix is still the one before the replay: the new clock reads the first fix's time
-  // (or the replay seconds where the fix times are not the clock).
-  const StatsHooks& hooks = StatsHooksInstalled();
-  const bool fixTimes = hooks.replayFixTimes && hooks.replayFixTimes();
-  ShiftTimes(stats, (fixTimes ? firstFixSeconds * 1000u : StatsNow(stats)) - before);
+  ShiftTimes(stats, StatsNow(stats) - before);
 }
 
 void StopReplayClock(StatsBlock& stats) {
@@ -151,6 +164,16 @@ void StopReplayClock(StatsBlock& stats) {
   ShiftTimes(stats, GetTickCount() - before);
 }
 
+void FixClockTake(StatsBlock& stats, std::uint32_t timeOfDay, std::uint32_t seconds) {
+  Guard guard(stats.lock);
+  FixClockEntry& e = stats.fixClock[stats.fixClockHanded % kFixClockEntries];
+  e.timeOfDay = timeOfDay % kSecondsPerDay;
+  e.seconds = seconds;
+  // Past the ring's first round only the index within it matters.
+  stats.fixClockHanded = stats.fixClockHanded < 2 * kFixClockEntries ? stats.fixClockHanded + 1
+                                                                     : stats.fixClockHanded + 1 - kFixClockEntries;
+}
+
 void InitStatsTable(StatsBlock& stats) {
   Guard guard(stats.lock);
   for (StatsRecord& r : stats.records) r = StatsRecord{};
@@ -158,7 +181,8 @@ void InitStatsTable(StatsBlock& stats) {
   stats.replaySeconds = 0;
   stats.climbStartTime = 0;
   stats.replayTime = 0;
-  stats.fixClockLast = stats.fixClockBefore = 0;
+  stats.fixClockHanded = 0;
+  stats.fixClockStart = stats.fixClockLast = 0;
   ResetStatsRecord(stats);
 }
 
@@ -171,6 +195,7 @@ void ResetStatsRecord(StatsBlock& stats) {
   stats.totalDistance = 0;
   stats.totalTime = 0;
   stats.lastPoint = TaskPoint{};
+  stats.otherClock = 0;
   // A replay's statistics start at the flight's time.
   if (auto hook = StatsHooksInstalled().localTime; hook && stats.replayTime) {
     hook(&stats.startTime);
@@ -248,7 +273,23 @@ void RecordTaskPoint(StatsBlock& stats, const TaskPoint& p) {
   const StatsRecord& previous = stats.records[r - 1];
   rec.point = p;
   rec.time = StatsNow(stats);
-  rec.legTime = static_cast<std::int32_t>(rec.time - previous.time);
+  if (stats.otherClock) {
+    // The leg from a record kept on another clock cannot be timed: it is recorded without
+    // distance or time, and the next leg is timed from this point on the running clock.
+    stats.otherClock = 0;
+    rec.position = p.maxRadius == 0 ? PointRefRecordPosition(PointRef{p.kind, p.index}) : OwnPosition();
+    rec.legDistance = 0;
+    rec.legTime = 0;
+    rec.reserved[0] = rec.reserved[1] = 0;
+    rec.legSpeed = 0.0f;
+    ++stats.count;
+    ClearNextRecord(stats);
+    SaveStatsFile(stats);
+    return;
+  }
+  // The clock never goes back; a leg time that would (a clock switched under it) is 0.
+  const std::int32_t legTime = static_cast<std::int32_t>(rec.time - previous.time);
+  rec.legTime = legTime > 0 ? legTime : 0;
   if (p.maxRadius == 0) {
     rec.position = PointRefRecordPosition(PointRef{p.kind, p.index});
     const std::int64_t d = static_cast<std::int64_t>(GeoDistance(rec.position, previous.position)) - correction;
@@ -263,14 +304,7 @@ void RecordTaskPoint(StatsBlock& stats, const TaskPoint& p) {
   stats.totalDistance += static_cast<std::uint32_t>(rec.legDistance);
   stats.totalTime += static_cast<std::uint32_t>(rec.legTime);
   ++stats.count;
-  if (stats.count < kStatsRecords) {
-    StatsRecord& next = stats.records[stats.count];
-    next.legDistance = 0;
-    next.time = 0;
-    next.legTime = 0;
-    next.reserved[0] = next.reserved[1] = 0;
-    next.legSpeed = 0.0f;
-  }
+  ClearNextRecord(stats);
   SaveStatsFile(stats);
 }
 
@@ -290,7 +324,7 @@ void SumLegStats(StatsBlock& stats) {
   stats.finished = 1;
 }
 
-void StatsToFileBytes(const StatsBlock& stats, std::uint8_t (&bytes)[kStatsFileSize]) {
+void StatsToFileBytes(const StatsBlock& stats, StatsClock clock, std::uint8_t (&bytes)[kStatsFileSize]) {
   ce::wire::Writer w;
   w.I32(stats.count);
   for (const StatsRecord& r : stats.records) {
@@ -304,12 +338,14 @@ void StatsToFileBytes(const StatsBlock& stats, std::uint8_t (&bytes)[kStatsFileS
     w.I32(r.reserved[1]);
     w.U32(std::bit_cast<std::uint32_t>(r.legSpeed));
   }
+  for (std::uint8_t b : kClockMark) w.U8(b);
+  w.I32(clock);
   std::memcpy(bytes, w.bytes().data(), kStatsFileSize);
 }
 
-void StatsFromFileBytes(StatsBlock& stats, const std::uint8_t* bytes, std::size_t size) {
+StatsClock StatsFromFileBytes(StatsBlock& stats, const std::uint8_t* bytes, std::size_t size) {
   Guard guard(stats.lock);
-  if (size < 4) return;
+  if (size < 4) return kStatsClockUnknown;
   ce::wire::Reader r(bytes, size);
   std::int32_t count = r.I32();
   if (count < 0 || count > kStatsRecords) count = 0;
@@ -328,18 +364,28 @@ void StatsFromFileBytes(StatsBlock& stats, const std::uint8_t* bytes, std::size_
     rec.legSpeed = std::bit_cast<float>(r.U32());
   }
   stats.count = count < available ? count : available;
+  stats.otherClock = 0;
   for (std::int32_t i = 0; i < stats.count; ++i) {
     if (!PlausibleRecord(stats.records[i])) {
       stats.count = 0;
-      return;
+      return kStatsClockUnknown;
     }
   }
+  StatsClock clock = kStatsClockUnknown;
+  if (size >= static_cast<std::size_t>(kStatsFileSize) &&
+      std::memcmp(bytes + kStatsRecordsSize, kClockMark, sizeof kClockMark) == 0) {
+    const std::uint8_t* c = bytes + kStatsRecordsSize + 4;
+    const std::int32_t value = static_cast<std::int32_t>(c[0] | c[1] << 8 | c[2] << 16 | static_cast<std::uint32_t>(c[3]) << 24);
+    if (value >= kStatsClockTicks && value <= kStatsClockOther) clock = static_cast<StatsClock>(value);
+  }
+  return clock;
 }
 
 void SaveStatsFile(StatsBlock& stats) {
   Guard guard(stats.lock);
   std::uint8_t bytes[kStatsFileSize];
-  StatsToFileBytes(stats, bytes);
+  // Records kept on a clock that no longer runs stay marked so over the next restart.
+  StatsToFileBytes(stats, stats.otherClock ? kStatsClockOther : CurrentStatsClock(stats), bytes);
   WCHAR path[MAX_PATH + 16];
   StatsPath(path);
   HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -362,7 +408,17 @@ void LoadStatsFile(StatsBlock& stats) {
     have += got;
   }
   CloseHandle(file);
-  if (have >= 4) StatsFromFileBytes(stats, bytes, have);
+  if (have < 4) return;
+  Guard guard(stats.lock);
+  StatsClock clock = StatsFromFileBytes(stats, bytes, have);
+  if (stats.count == 0) return;
+  // A file stored before the clock was marked was kept on the tick count (or on a replayed
+  // flight's clock, which the time ahead of the tick count tells where it can).
+  if (clock == kStatsClockUnknown) clock = kStatsClockTicks;
+  const StatsClock running = CurrentStatsClock(stats);
+  const bool comparable = clock == running && running != kStatsClockFlight &&
+                          static_cast<std::int32_t>(StatsNow(stats) - stats.records[stats.count - 1].time) >= 0;
+  stats.otherClock = comparable ? 0 : 1;
 }
 
 void DeleteStatsFile() {
@@ -373,7 +429,7 @@ void DeleteStatsFile() {
 
 bool LegSpeedNow(StatsBlock& stats, const GeoPoint& position, double& speed, std::uint32_t& distance) {
   Guard guard(stats.lock);
-  if (stats.count == 0) return false;
+  if (stats.count == 0 || stats.otherClock) return false;
   const StatsRecord& last = stats.records[stats.count - 1];
   const std::uint32_t elapsed = StatsNow(stats) - last.time;
   if (elapsed == 0) return false;
@@ -385,7 +441,7 @@ bool LegSpeedNow(StatsBlock& stats, const GeoPoint& position, double& speed, std
 void FormatCurrentLegSpeed(StatsBlock& stats, const GeoPoint& position, char (&out)[32]) {
   Guard guard(stats.lock);
   out[0] = 0;
-  if (stats.count == 0) return;
+  if (stats.count == 0 || stats.otherClock) return;
   const StatsRecord& last = stats.records[stats.count - 1];
   const std::uint32_t elapsed = StatsNow(stats) - last.time;
   const std::uint32_t distance = GeoDistance(last.position, position);
@@ -399,15 +455,16 @@ bool TaskSpeedNow(StatsBlock& stats, const GeoPoint& position, double* speed, ch
   if (text) (*text)[0] = 0;
   if (stats.count == 0) return false;
   const StatsRecord& last = stats.records[stats.count - 1];
-  const std::uint32_t elapsed = StatsNow(stats) - last.time;
-  if (elapsed == 0) return false;
+  // The legs recorded, and the leg flown since the last record when it is on the running clock.
+  const std::uint32_t elapsed = stats.otherClock ? 0 : StatsNow(stats) - last.time;
+  if (elapsed == 0 && !stats.otherClock) return false;
   double distance = 0.0;
   double time = 0.0;
   for (std::int32_t i = 1; i < stats.count; ++i) {
     distance += stats.records[i].legDistance;
     time += stats.records[i].legTime;
   }
-  distance += GeoDistance(last.position, position);
+  if (!stats.otherClock) distance += GeoDistance(last.position, position);
   time += elapsed;
   if (time <= 0.0) return false;
   if (speed) *speed = distance * 1000.0 / time;

@@ -6,6 +6,9 @@
 // (x10) of the flight per second of the clock, so a climb or a leg timed by the clock would read
 // four or forty times too fast, and a climb over a count of fixes four or forty times too high.
 // After the replay, the simulator flying on shows no climb made of the replay's fixes and its own.
+// The same stretch with damaged fix times (runs ahead, the first records wrong, a point reached on
+// a damaged fix, in a flight before 06:00 UTC and across a real midnight) shows every figure as
+// the undamaged stretch does; after an Exit and a normal start its statistics show as recorded.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +25,7 @@
 #include "cumulor/app/core/commands.h"
 #include "cumulor/app/core/main_lock.h"
 #include "cumulor/app/core/settings_document.h"
+#include "cumulor/app/core/task_document.h"
 #include "cumulor/data/aero/point_tables.h"
 #include "cumulor/data/aero/tile_cache.h"
 #include "cumulor/data/task/task_rules.h"
@@ -81,25 +85,41 @@ class ReplayClock : public cumulor_test::ProgramTest {
  protected:
   // What the program showed after one fix.
   struct Seen {
-    int time = 0;  // the fix's time of day
+    int time = 0;  // the fix's time of day (in the file's stretch, before any shift)
     bool circling = false;
     double climb = 0, leg = 0, task = 0;  // AvgT (m/s), VLeg and VTask (km/h)
     double twenty = 0;                    // Avg20 (m/s)
     std::string eta, ete;                 // "hh:mm" and "h.mm" of the task's end
+    std::string left;                     // TLeft "h.mm.ss" of the task's time
   };
 
-  // `damaged`: the index in the stretch of a fix whose time the file gives as 00:00:05.
-  void Play(int speed, int damaged = -1) {
+  // Damage to the stretch's times (s of the day, as written, in the stretch's order); the
+  // stretch's records beside them.
+  using Damage = std::function<void(std::vector<int>& times, const std::vector<igc_test::BRecord>& records)>;
+
+  // The stretch played through the program's replay, its times moved by `shift` s (the flight
+  // then lies at another time of the day) and damaged by `damage`.
+  void Play(int speed, const Damage& damage = nullptr, int shift = 0) {
     const std::filesystem::path file = test_data::Folder("igc") / kFlight;
     SKIP_WITHOUT_TEST_DATA(test_data::Folder("igc"));
     ASSERT_TRUE(std::filesystem::exists(file)) << file;
+    shift_ = shift;
     for (const auto& b : igc_test::DecodeB(file))
       if (b.valid) fixes_.push_back(b);
-    WriteStretch(file, damaged);
+    WriteStretch(file, damage);
     const std::vector<igc_test::BRecord*> points = Points();
     ASSERT_EQ(points.size(), 4u);
 
     ASSERT_TRUE(ce::display::SetScreenSize(ce::display::kPortrait));
+    // The device's clock half a day away from the flight's.
+    SYSTEMTIME device{};
+    device.wYear = 2026;
+    device.wMonth = 1;
+    device.wDay = 15;
+    const int deviceTime = (kFrom + shift + 12 * 3600) % 86400;
+    device.wHour = static_cast<WORD>(deviceTime / 3600);
+    device.wMinute = static_cast<WORD>(deviceTime / 60 % 60);
+    SetSystemTimeUtc(device);
     ASSERT_NO_FATAL_FAILURE(StartProgram());
     ASSERT_TRUE(PumpUntil([&] { return FirstFixHandled(*app) && app->navBoxes.ready && FixesHeld(); }));
     // The task, its rules and the boxes, set while no fix is being handled.
@@ -112,35 +132,21 @@ class ReplayClock : public cumulor_test::ProgramTest {
     app->climbUnit = 3;
     ActiveTask().SetSize(0);
     AchievedList().SetSize(0);
-    for (std::size_t i = 0; i < points.size(); ++i) {
-      WaypointRecord w;
-      w.position = GeoPoint{static_cast<std::int32_t>(std::lround(points[i]->lon * 36000)),
-                            static_cast<std::int32_t>(std::lround(points[i]->lat * 36000))};
-      w.flags = 1 | kWaypointFoundByName;
-      const std::string name = "TP" + std::to_string(i);
-      const std::int32_t index = AddOrReplaceUserWaypoint(w, name.c_str());
-      AeroTiles().AddItem(kTileUserWaypoints, w.position, static_cast<std::uint32_t>(index));
-      TaskPoint p;
-      p.kind = kPointUserWaypoint;
-      p.index = index;
-      p.lon = w.position.lon;
-      p.lat = w.position.lat;
-      task_.push_back(p);
-    }
-    BuildPointIndexes(0);
+    AddTaskWaypoints();
     {
       MainLockGuard lock(*app);
       for (const TaskPoint& p : task_) ActiveTask().Append(p);
       app->navTarget = task_[0];
       ResetStatsRecord(app->stats);  // a flight played before left its statistics
-      for (std::int32_t box : {6, 7, 18, 19, 23, 25}) NavBoxSetOn(app->navBoxes, box, true);
+      app->taskTimeMinutes = 120;
+      for (std::int32_t box : {6, 7, 15, 18, 19, 23, 25}) NavBoxSetOn(app->navBoxes, box, true);
     }
     // The device's clock is hours away from the flight's, so a time taken from it shows.
     {
       SYSTEMTIME device{};
       GetLocalTime(&device);
       const int minutes = device.wHour * 60 + device.wMinute;
-      const int flight = (kFrom / 60 + app->timeZone * 60 + 1440) % 1440;
+      const int flight = ((kFrom + shift_) / 60 + app->timeZone * 60 + 2 * 1440) % 1440;
       ASSERT_GT(std::min((minutes - flight + 1440) % 1440, (flight - minutes + 1440) % 1440), 90) << minutes;
     }
 
@@ -167,8 +173,7 @@ class ReplayClock : public cumulor_test::ProgramTest {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         continue;
       }
-      const std::int64_t time = NewestFixTime();
-      if (time == 5) sawDamaged_ = true;
+      const std::int64_t time = Unshifted(NewestFixTime());
       if (time != last && time >= kFrom) {
         last = time;
         Seen s;
@@ -182,6 +187,7 @@ class ReplayClock : public cumulor_test::ProgramTest {
           s.twenty = Shown(app->navBoxes.box[6].value);
           s.eta = Narrow(app->navBoxes.box[23].value);
           s.ete = Narrow(app->navBoxes.box[25].value);
+          s.left = Narrow(app->navBoxes.box[15].value);
         }
         seen_.push_back(s);
         if (start_ < 0 && time >= kPointTimes[0]) {
@@ -222,23 +228,63 @@ class ReplayClock : public cumulor_test::ProgramTest {
 
   static std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
 
-  // The file's header and its B records from kFrom to kTo, as written, in the device's documents.
-  void WriteStretch(const std::filesystem::path& file, int damaged) {
+  // The task's points as user waypoints "TP0".."TP3" at the file's fixes of the task's times.
+  void AddTaskWaypoints() {
+    task_.clear();
+    const std::vector<igc_test::BRecord*> points = Points();
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      WaypointRecord w;
+      w.position = GeoPoint{static_cast<std::int32_t>(std::lround(points[i]->lon * 36000)),
+                            static_cast<std::int32_t>(std::lround(points[i]->lat * 36000))};
+      w.flags = 1 | kWaypointFoundByName;
+      const std::string name = "TP" + std::to_string(i);
+      const std::int32_t index = AddOrReplaceUserWaypoint(w, name.c_str());
+      AeroTiles().AddItem(kTileUserWaypoints, w.position, static_cast<std::uint32_t>(index));
+      TaskPoint p;
+      p.kind = kPointUserWaypoint;
+      p.index = index;
+      p.lon = w.position.lon;
+      p.lat = w.position.lat;
+      task_.push_back(p);
+    }
+    BuildPointIndexes(0);
+  }
+
+  // A time of day played, as the stretch's record gives it before the shift.
+  std::int64_t Unshifted(std::int64_t time) const { return time < 0 ? time : (time - shift_ + 2 * 86400) % 86400; }
+
+  // The file's header and its B records from kFrom to kTo in the device's documents, their times
+  // moved by the shift and then damaged.
+  void WriteStretch(const std::filesystem::path& file, const Damage& damage) {
     std::ifstream in(file, std::ios::binary);
     std::filesystem::create_directories(device_folder() / "root" / "My Documents");
     std::ofstream out(device_folder() / "root" / "My Documents" / "stretch.igc", std::ios::binary);
     std::string line;
+    std::vector<std::string> header, records;
+    std::vector<int> times;
     bool fixes = false;
     while (std::getline(in, line)) {
       if (line.size() >= 7 && line[0] == 'B') {
         fixes = true;
         const int t = std::stoi(line.substr(1, 2)) * 3600 + std::stoi(line.substr(3, 2)) * 60 + std::stoi(line.substr(5, 2));
         if (t < kFrom || t > kTo) continue;
-        if (damaged-- == 0) line.replace(1, 6, "000005");
-      } else if (fixes) {
-        continue;
+        records.push_back(line);
+        times.push_back((t + shift_ + 86400) % 86400);
+      } else if (!fixes) {
+        header.push_back(line);
       }
-      out << line << '\n';
+    }
+    std::vector<igc_test::BRecord> stretch;
+    for (const auto& b : fixes_)
+      if (b.seconds >= kFrom && b.seconds <= kTo) stretch.push_back(b);
+    ASSERT_EQ(stretch.size(), records.size()) << "every record of the stretch is valid";
+    if (damage) damage(times, stretch);
+    for (const std::string& h : header) out << h << '\n';
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      const unsigned t = static_cast<unsigned>(times[i]) % 86400;
+      char text[16];
+      std::snprintf(text, sizeof text, "%02u%02u%02u", t / 3600, t / 60 % 60, t % 60);
+      out << records[i].replace(1, 6, text) << '\n';
     }
   }
 
@@ -376,10 +422,10 @@ class ReplayClock : public cumulor_test::ProgramTest {
   // A replay step is one fix away (`fix` seconds of the flight); the task legs, and with them the
   // ETA and the ETE, are computed every fifth fix.
   void CheckTimesOfDay(int fix, int atLeast) {
-    const int zone = app->timeZone * 3600;
+    const int zone = app->timeZone * 3600 + shift_;
     const SYSTEMTIME& start = app->taskStartLocal;
     const int started = start.wHour * 3600 + start.wMinute * 60 + start.wSecond;
-    const int expected = (start_ + zone + 86400) % 86400;
+    const int expected = (start_ + zone + 2 * 86400) % 86400;
     EXPECT_LE(std::abs(started - expected), fix) << start.wHour << ":" << start.wMinute << ":" << start.wSecond;
     int statsMinute = 0;
     {
@@ -397,9 +443,10 @@ class ReplayClock : public cumulor_test::ProgramTest {
         continue;
       ++checked;
       const int from = ((etaHour - eteHour) * 60 + etaMinute - eteMinute + 2 * 1440) % 1440;
-      const int now = (s.time + zone + 86400) % 86400;
-      const int earliest = (now - 5 * fix) / 60, latest = now / 60 + 1;
-      EXPECT_TRUE(from >= earliest && from <= latest)
+      const int now = (s.time + zone + 2 * 86400) % 86400;
+      // Minutes from now back to `from`, across midnight: within the last five fixes, or a minute on.
+      const int back = (now / 60 - from + 1440) % 1440;
+      EXPECT_TRUE(back <= 5 * fix / 60 + 1 || back == 1439)
           << "at " << s.time << ": ETA " << s.eta << " ETE " << s.ete << " (minute " << from << ")";
     }
     EXPECT_GE(checked, atLeast);
@@ -409,9 +456,124 @@ class ReplayClock : public cumulor_test::ProgramTest {
   std::vector<TaskPoint> task_;
   std::vector<Seen> seen_;
   std::vector<std::string> afterwards_;  // Avg20 of the simulator's fixes after the replay
-  bool sawDamaged_ = false;              // the damaged fix was played
   int start_ = -1;
+  int shift_ = 0;
+
+  // What a replay ended with: the figures after each fix, the task's start and its legs.
+  struct Result {
+    std::vector<Seen> seen;
+    SYSTEMTIME started{};    // the task status's start
+    int statsStart = 0;      // the statistics' start, minutes of the day
+    int count = 0;
+    float legs[2] = {};
+  };
+  Result Ended() {
+    Result r;
+    r.seen = seen_;
+    r.started = app->taskStartLocal;
+    std::lock_guard<std::recursive_mutex> lock(app->stats.lock);
+    r.statsStart = app->stats.startTime.wHour * 60 + app->stats.startTime.wMinute;
+    r.count = app->stats.count;
+    for (int i = 0; i < 2 && i + 1 < kStatsRecords; ++i) r.legs[i] = app->stats.records[i + 1].legSpeed;
+    // No leg time is negative, and the file written reads back whole.
+    for (int i = 0; i < app->stats.count; ++i) EXPECT_GE(app->stats.records[i].legTime, 0) << i;
+    StatsBlock read;
+    InitStatsTable(read);
+    LoadStatsFile(read);
+    EXPECT_EQ(read.count, app->stats.count);
+    return r;
+  }
+  // The next play from a fresh start of the program.
+  void Again() {
+    StopProgram();
+    fixes_.clear();
+    task_.clear();
+    seen_.clear();
+    afterwards_.clear();
+    start_ = -1;
+  }
+
+  // A replay of the damaged stretch against the undamaged one's at the same speed and shift: after
+  // each fix both played, every figure within 1 % of the undamaged one's (the task's time left the
+  // same), or as the undamaged replay showed it one fix before or after; the task's start, the
+  // statistics' start and the legs recorded the same. (The ETA and the ETE are computed every
+  // fifth fix the program handled, the simulator's before the replay counted, so two replays
+  // compute them at different fixes: the time of day they are computed from is checked against
+  // the flight's by CheckTimesOfDay.)
+  static void Compare(const Result& clean, const Result& damaged, int fix, const char* what) {
+    SCOPED_TRACE(what);
+    auto close = [](double a, double b) {
+      return (std::isnan(a) && std::isnan(b)) || std::fabs(a - b) <= 0.01 * std::fabs(b) + 1e-9;
+    };
+    auto same = [&](const Seen& a, const Seen& b) {
+      return close(a.task, b.task) && close(a.leg, b.leg) && close(a.climb, b.climb) && close(a.twenty, b.twenty) &&
+             a.left == b.left;
+    };
+    int checked = 0, speeds = 0;
+    // The first fix shows what the boxes held from before the replay.
+    for (std::size_t d = 1; d < damaged.seen.size(); ++d) {
+      const Seen& s = damaged.seen[d];
+      for (std::size_t i = 1; i < clean.seen.size(); ++i) {
+        if (clean.seen[i].time != s.time) continue;
+        ++checked;
+        if (clean.seen[i].task > 0) ++speeds;
+        const bool near = same(s, clean.seen[i]) || same(s, clean.seen[i - 1]) ||
+                          (i + 1 < clean.seen.size() && same(s, clean.seen[i + 1]));
+        EXPECT_TRUE(near) << "at " << s.time << ": VTask " << s.task << " for " << clean.seen[i].task << ", VLeg "
+                          << s.leg << " for " << clean.seen[i].leg << ", AvgT " << s.climb << " for "
+                          << clean.seen[i].climb << ", Avg20 " << s.twenty << " for " << clean.seen[i].twenty
+                          << ", TLeft " << s.left << " for " << clean.seen[i].left;
+      }
+    }
+    EXPECT_GE(checked, static_cast<int>(clean.seen.size()) - 3);
+    EXPECT_GE(speeds, 10);
+    auto seconds = [](const SYSTEMTIME& t) { return t.wHour * 3600 + t.wMinute * 60 + t.wSecond; };
+    EXPECT_LE(std::abs(seconds(damaged.started) - seconds(clean.started)), fix);
+    EXPECT_LE(std::abs(damaged.statsStart - clean.statsStart), 1);
+    ASSERT_EQ(damaged.count, clean.count);
+    for (int i = 0; i < 2; ++i) EXPECT_NEAR(damaged.legs[i], clean.legs[i], 0.01 * clean.legs[i]) << "leg " << i + 1;
+  }
+
+  // Plays the undamaged stretch, then each damaged one, at a speed and a shift.
+  void PlayDamaged(int speed, int shift, const std::vector<std::pair<const char*, Damage>>& cases) {
+    ASSERT_NO_FATAL_FAILURE(Play(speed, nullptr, shift));
+    if (IsSkipped()) return;
+    CheckTimesOfDay(speed == 0 ? 4 : 40, speed == 0 ? 100 : 10);
+    const Result clean = Ended();
+    ASSERT_EQ(clean.count, 3);
+    for (const auto& [what, damage] : cases) {
+      Again();
+      ASSERT_NO_FATAL_FAILURE(Play(speed, damage, shift));
+      SCOPED_TRACE(what);
+      CheckTimesOfDay(speed == 0 ? 4 : 40, speed == 0 ? 100 : 10);
+      Compare(clean, Ended(), speed == 0 ? 4 : 40, what);
+    }
+  }
 };
+
+// The stretch's times from `from` on moved ahead.
+void Ahead(std::vector<int>& times, std::size_t from, std::size_t count, int seconds) {
+  for (std::size_t i = from; i < from + count; ++i) times[i] = (times[i] + seconds) % 86400;
+}
+
+// The index of the first record inside the first turnpoint's cylinder, among those played every
+// `step` records.
+std::size_t TurnpointReached(const std::vector<igc_test::BRecord>& records, std::size_t step) {
+  const igc_test::BRecord* turnpoint = nullptr;
+  for (const auto& b : records)
+    if (b.seconds == kPointTimes[1]) turnpoint = &b;
+  for (std::size_t i = 0; turnpoint && i < records.size(); i += step)
+    if (records[i].seconds > kPointTimes[0] && Metres(records[i], *turnpoint) < kCylinder) return i;
+  ADD_FAILURE() << "the turnpoint is not reached";
+  return 1;
+}
+
+// The index of the record the task is started at (the first at or past the start's time).
+std::size_t StartRecord(const std::vector<igc_test::BRecord>& records) {
+  for (std::size_t i = 0; i < records.size(); ++i)
+    if (records[i].seconds >= kPointTimes[0]) return i;
+  return 0;
+}
 
 TEST_F(ReplayClock, AtX1TheClimbsSpeedsAndTimesAreThoseOfTheFlight) {
   ASSERT_NO_FATAL_FAILURE(Play(0));
@@ -422,33 +584,107 @@ TEST_F(ReplayClock, AtX1TheClimbsSpeedsAndTimesAreThoseOfTheFlight) {
   CheckTimesOfDay(4, 100);
 }
 
-// One fix's time damaged in the middle of the first leg, among the fixes the replay plays at x10:
-// the task and leg speeds shown and recorded are those of the undamaged file.
-TEST_F(ReplayClock, ADamagedFixTimeLeavesTheSpeedsAsTheyWere) {
+TEST_F(ReplayClock, AtX1DamagedFixTimesLeaveEveryFigureAsTheUndamagedFilesAre) {
+  PlayDamaged(0, 0,
+              {
+                  {"five records an hour ahead", [](auto& t, auto&) { Ahead(t, 100, 5, 3600); }},
+                  {"two records ten minutes ahead", [](auto& t, auto&) { Ahead(t, 150, 2, 600); }},
+                  {"only the first record wrong", [](auto& t, auto&) { t[0] = 23 * 3600 + 59 * 60 + 50; }},
+                  {"the first three records wrong",
+                   [](auto& t, auto&) {
+                     for (int i = 0; i < 3; ++i) t[static_cast<std::size_t>(i)] = 23 * 3600 + 59 * 60 + 50 + 4 * i;
+                   }},
+                  {"the start taken on a damaged record", [](auto& t, auto& records) { Ahead(t, StartRecord(records), 1, 3600); }},
+                  {"a turnpoint reached on damaged records",
+                   [](auto& t, auto& records) { Ahead(t, TurnpointReached(records, 1), 3, 3600); }},
+              });
+}
+
+TEST_F(ReplayClock, AtX10DamagedFixTimesLeaveEveryFigureAsTheUndamagedFilesAre) {
+  PlayDamaged(1, 0,
+              {
+                  {"five records an hour ahead", [](auto& t, auto&) { Ahead(t, 98, 5, 3600); }},
+                  {"only the first record wrong", [](auto& t, auto&) { t[0] = 23 * 3600 + 59 * 60 + 50; }},
+                  {"a turnpoint reached on damaged records",
+                   [](auto& t, auto& records) { Ahead(t, TurnpointReached(records, 10) - 1, 3, 3600); }},
+              });
+}
+
+// The same flight at 01:38 UTC (a day's flying east of Europe), with a record of 23:59:59 in it,
+// and across a real midnight (from 23:50) with damaged records on both sides of it.
+TEST_F(ReplayClock, DamagedFixTimesBeforeSixAndAcrossARealMidnight) {
+  PlayDamaged(0, -12 * 3600, {{"a record of 23:59:59", [](auto& t, auto&) { t[120] = 23 * 3600 + 59 * 60 + 59; }}});
+  if (IsSkipped()) return;
+  Again();
+  PlayDamaged(0, (23 * 3600 + 50 * 60) - kFrom,
+              {{"records an hour ahead around midnight",
+                [](auto& t, auto&) {
+                  Ahead(t, 140, 3, 3600);  // before midnight
+                  Ahead(t, 155, 2, 3600);  // after it
+                  t[160] = 23 * 3600 + 59 * 60 + 59;
+                }}});
+}
+
+// After a replayed task flight, Exit and a normal start: the statistics read back were kept on the
+// flight's clock, and the boxes show the task speed recorded and no leg speed, never one measured
+// from the flight's times on the device's clock.
+TEST_F(ReplayClock, AfterARestartTheReplaysStatisticsShowAsRecorded) {
   ASSERT_NO_FATAL_FAILURE(Play(1));
   if (IsSkipped()) return;
-  const std::vector<Seen> undamaged = seen_;
-  const float legs[2] = {app->stats.records[1].legSpeed, app->stats.records[2].legSpeed};
-  StopProgram();
-  fixes_.clear();
-  task_.clear();
-  seen_.clear();
-  afterwards_.clear();
-  start_ = -1;
-  ASSERT_NO_FATAL_FAILURE(Play(1, 200));  // 13:51:23, the 21st fix played
-  EXPECT_TRUE(sawDamaged_);
-  int checked = 0;
-  for (const Seen& s : seen_) {
-    for (const Seen& u : undamaged) {
-      if (u.time != s.time || !(u.task > 0)) continue;
-      ++checked;
-      EXPECT_NEAR(s.task, u.task, 0.01 * u.task) << "at " << s.time;
-      EXPECT_NEAR(s.leg, u.leg, 0.01 * u.leg) << "at " << s.time;
-    }
+  const Result replayed = Ended();
+  ASSERT_EQ(replayed.count, 3);
+  double distance = 0, time = 0;
+  for (int i = 1; i < 3; ++i) {
+    distance += app->stats.records[i].legDistance;
+    time += app->stats.records[i].legTime;
   }
-  EXPECT_GE(checked, 30);
-  ASSERT_EQ(app->stats.count, 3);
-  for (int i = 0; i < 2; ++i) EXPECT_NEAR(app->stats.records[i + 1].legSpeed, legs[i], 0.01 * legs[i]) << "leg " << i + 1;
+  char recorded[32];
+  std::snprintf(recorded, sizeof recorded, "%.1f", distance * 3600.0 / time);
+  // Exit: the task and the statistics as the program left them.
+  StopProgram();
+  const std::filesystem::path kept = device_folder() / "kept";
+  std::filesystem::create_directories(kept);
+  std::filesystem::path stats, tasks;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(device_folder() / "root")) {
+    if (e.path().filename() == "KV_Stats.bin") stats = e.path();
+    if (e.path().filename() == "KV_TASKS.xml") tasks = e.path();
+  }
+  ASSERT_FALSE(stats.empty());
+  ASSERT_FALSE(tasks.empty());
+  std::filesystem::copy_file(stats, kept / "stats", std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy_file(tasks, kept / "tasks", std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::remove(tasks);
+  // A normal start. Its task points are user waypoints of the test, which a start does not read
+  // from a file: they are added again and the start's reading of the tasks (and with them of the
+  // statistics) is done once more with the files the Exit left.
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  ASSERT_TRUE(PumpUntil([&] { return FirstFixHandled(*app) && app->navBoxes.ready && FixesHeld(); }));
+  {
+    MainLockGuard lock(*app);
+    AddTaskWaypoints();
+    std::filesystem::copy_file(kept / "stats", stats, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(kept / "tasks", tasks, std::filesystem::copy_options::overwrite_existing);
+    const std::u16string path = app->dataFolder.Get() + u"\\KV_TASKS.xml";
+    LoadTasksFile(*app, path.c_str());
+    ASSERT_EQ(AchievedList().Size(), 3);
+    ASSERT_EQ(app->stats.count, 3);
+    app->navTarget = task_[3];  // the point left of the task, the target at the Exit
+    EXPECT_EQ(app->stats.otherClock, 1);
+    app->taskSpeedUnit = 7;
+    for (std::int32_t box : {18, 19}) NavBoxSetOn(app->navBoxes, box, true);
+  }
+  int fixes = 0;
+  std::int64_t last = NewestFixTime();
+  ASSERT_TRUE(ClockUntil(1000, [&] {
+    if (NewestFixTime() == last) return false;
+    last = NewestFixTime();
+    MainLockGuard lock(*app);
+    EXPECT_EQ(app->stats.count, 3);
+    EXPECT_EQ(app->navTarget.index, task_[3].index);
+    EXPECT_EQ(Narrow(app->navBoxes.box[18].value), "");
+    EXPECT_EQ(Narrow(app->navBoxes.box[19].value), recorded);
+    return ++fixes == 5;
+  }));
 }
 
 TEST_F(ReplayClock, AtX10TheClimbsSpeedsAndTimesAreThoseOfTheFlight) {

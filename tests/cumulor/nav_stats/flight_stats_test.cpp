@@ -189,7 +189,10 @@ TEST_F(FlightStats, FileHoldsTheRecordsAndARestartRestoresThem) {
   At(700);
   RecordTaskPoint(stats, Waypoint(2));
   std::vector<std::uint8_t> bytes = FileBytes();
-  ASSERT_EQ(bytes.size(), 4u + 17 * 60);
+  // The records, then the clock they were kept on: "CLK", 0, and 3 (the replay seconds).
+  ASSERT_EQ(bytes.size(), 4u + 17 * 60 + 8);
+  EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 1024, bytes.end()),
+            (std::vector<std::uint8_t>{'C', 'L', 'K', 0, 3, 0, 0, 0}));
   std::int32_t count = 0;
   const std::vector<StoredRecord> stored = ReadStoredFile(bytes, count);
   EXPECT_EQ(count, 2);
@@ -217,6 +220,111 @@ TEST_F(FlightStats, FileHoldsTheRecordsAndARestartRestoresThem) {
   restarted.replaySeconds = 1900;
   RecordTaskPoint(restarted, Waypoint(3));
   EXPECT_EQ(restarted.records[2].legTime, 1200000);
+}
+
+// Statistics read back at a start are timed on from their records only when they were kept on the
+// clock now running and their last time is not ahead of it. Records kept on a replayed flight's
+// clock (the file of a replay, read at the next start on the tick count), or on a tick count
+// ahead of the running one, show the legs recorded and no current leg; the next point reached
+// begins a leg on the running clock, recorded untimed, and the legs after it are timed. Every file
+// written reads back.
+TEST_F(FlightStats, RecordsKeptOnAnotherClockAreNeverTimedOnTheRunningOne) {
+  static std::uint32_t fixTime = 0;
+  StatsHooks& hooks = StatsHooksInstalled();
+  hooks.replayFixTimes = [] { return fixTime != 0; };
+  hooks.fixTimeOfDay = [] { return fixTime; };
+  const GeoPoint halfWay{36000 * 11, 36000 * 47 + 2 * kTenKm + kTenKm / 2};
+  auto readBack = [&] {
+    StatsBlock read;
+    InitStatsTable(read);
+    LoadStatsFile(read);
+    return read.count;
+  };
+
+  // A replayed flight: 10 km in 600 s of its clock from 10:00.
+  fixTime = 10 * 3600;
+  StartReplayClock(stats, fixTime);
+  FixClockTake(stats, fixTime, fixTime);
+  RecordTaskPoint(stats, Waypoint(1));
+  fixTime += 600;
+  FixClockTake(stats, fixTime, fixTime);
+  RecordTaskPoint(stats, Waypoint(2));
+  ASSERT_EQ(stats.count, 2);
+  EXPECT_EQ(FileBytes()[1028], kStatsClockFlight);
+
+  struct Case {
+    const char* what;
+    bool replayFile;            // the replay's file, else one kept on the tick count
+    std::uint64_t ticksAtLeast; // the running tick count at the start
+    std::int64_t lastBefore;    // the tick file's last record: ms before the start (ahead: < 0)
+    bool withoutMark;           // the tick file as stored before the clock was marked
+    bool timedOn;
+  } cases[] = {
+      {"a replay's file", true, 0, 0, false, false},
+      {"a replay's file, ticks past its times", true, 90000000, 0, false, false},
+      {"the tick count's", false, 0, 1000000, false, true},
+      {"the tick count's, stored before the mark", false, 0, 1000000, true, true},
+      {"the tick count's, ahead of the running one", false, 0, -1000000, false, false},
+  };
+  const std::vector<std::uint8_t> replayFile = FileBytes();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (GetTickCount() < c.ticksAtLeast) AdvanceClock(c.ticksAtLeast - GetTickCount());
+    AdvanceClock(2000000);
+    std::vector<std::uint8_t> bytes = replayFile;
+    if (!c.replayFile) {
+      StatsBlock ticks;
+      InitStatsTable(ticks);
+      std::uint8_t b[kStatsFileSize];
+      StatsFromFileBytes(ticks, replayFile.data(), replayFile.size());
+      ticks.records[1].time = static_cast<std::uint32_t>(GetTickCount() - c.lastBefore);
+      ticks.records[0].time = ticks.records[1].time - 600000;
+      StatsToFileBytes(ticks, kStatsClockTicks, b);
+      bytes.assign(b, b + (c.withoutMark ? kStatsRecordsSize : kStatsFileSize));
+    }
+    std::ofstream(device_folder() / "root" / "KV_Stats.bin", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    fixTime = 0;  // a normal start: the tick count
+    StatsBlock started;
+    InitStatsTable(started);
+    LoadStatsFile(started);
+    ASSERT_EQ(started.count, 2);
+    EXPECT_EQ(started.otherClock, c.timedOn ? 0 : 1);
+    AdvanceClock(900000);  // 15 min on, half way to waypoint 3
+    char leg[32] = "x";
+    char task[32] = "x";
+    double speed = 0.0;
+    std::uint32_t distance = 0;
+    FormatCurrentLegSpeed(started, halfWay, leg);
+    const bool taskShown = TaskSpeedNow(started, halfWay, nullptr, &task);
+    if (c.timedOn) {
+      // The leg runs on from the record's time on the same clock.
+      ASSERT_TRUE(LegSpeedNow(started, halfWay, speed, distance));
+      EXPECT_NEAR(distance / speed, (c.lastBefore + 900000) / 1000.0, 0.01);
+      EXPECT_TRUE(taskShown);
+      continue;
+    }
+    // The recorded figures only: no current leg, the task speed of the legs recorded.
+    EXPECT_FALSE(LegSpeedNow(started, halfWay, speed, distance));
+    EXPECT_STREQ(leg, "");
+    EXPECT_TRUE(taskShown);
+    EXPECT_STREQ(task, "60.0");
+    // The next point begins a leg on the running clock; the one after it is timed on it.
+    RecordTaskPoint(started, Waypoint(3));
+    ASSERT_EQ(started.count, 3);
+    EXPECT_EQ(started.records[2].legTime, 0);
+    EXPECT_EQ(started.records[2].legDistance, 0);
+    EXPECT_EQ(started.otherClock, 0);
+    EXPECT_EQ(readBack(), 3);
+    AdvanceClock(300000);
+    FormatCurrentLegSpeed(started, halfWay, leg);
+    EXPECT_STREQ(leg, "60.0");  // 5 km in 300 s
+    AdvanceClock(300000);
+    RecordTaskPoint(started, Waypoint(4));
+    EXPECT_EQ(started.records[3].legTime, 600000);
+    EXPECT_FLOAT_EQ(started.records[3].legSpeed, 60.0f);
+    EXPECT_EQ(readBack(), 4);
+  }
 }
 
 TEST_F(FlightStats, DamagedFilesReadSafely) {
@@ -258,7 +366,7 @@ TEST_F(FlightStats, AStoredLegThatCannotHaveBeenFlownRefusesTheFile) {
   At(1300);
   RecordTaskPoint(stats, Waypoint(3));
   std::uint8_t good[kStatsFileSize];
-  StatsToFileBytes(stats, good);
+  StatsToFileBytes(stats, kStatsClockSeconds, good);
   // Offsets in the second record (a leg): leg distance, leg time, leg speed.
   constexpr std::size_t kLeg = 4 + 2 * kStatsRecordSize;
   struct Case {
@@ -340,79 +448,52 @@ TEST_F(FlightStats, TickClockTimesClimbsWithoutReplay) {
   EXPECT_EQ(stats.lastClimb, 100);
 }
 
-// The replay's clock: the fix times, counted on past midnight, while it runs (the replay seconds
-// where the fix times are not the clock); a leg and a climb that were running when it started or
-// stopped keep the time they had run on the other clock.
-// The fix clock after a sequence of fix times (time of day, s), started at the first: its readings.
-TEST_F(FlightStats, TheFixClockCountsADayOnlyWhereTheFlightCrossedMidnight) {
+// The flight's clock while the replay runs: the reading the replay gave the fix whose time of day
+// the GPS status holds (the replay hands each fix out before it is stored, and the status can lag
+// by several fixes); the clock's start while the status still holds the fix from before the
+// replay; never going back. A leg and a climb that were running when it started or stopped keep
+// the time they had run on the other clock.
+TEST_F(FlightStats, TheFlightsClockReadsTheReplaysReadingOfTheCurrentFix) {
   static std::uint32_t fixTime = 0;
   StatsHooks& hooks = StatsHooksInstalled();
   hooks.replayFixTimes = [] { return true; };
   hooks.fixTimeOfDay = [] { return fixTime; };
   constexpr std::uint32_t kDay = 86400;
-  constexpr std::uint32_t h = 3600;
-  struct Case {
-    const char* what;
-    std::vector<std::uint32_t> times;
-    std::vector<std::uint32_t> readings;
-  } cases[] = {
-      {"midnight crossed", {23 * h + 59 * 60 + 56, 0, 4}, {23 * h + 59 * 60 + 56, kDay, kDay + 4}},
-      {"a replay skipping hours across midnight", {21 * h, 2 * h}, {21 * h, kDay + 2 * h}},
-      {"a damaged time back at midday", {12 * h + 600, 5, 12 * h + 604}, {12 * h + 600, 12 * h + 600, 12 * h + 604}},
-      {"a damaged time forward at midday", {12 * h + 600, 23 * h + 59 * 60, 12 * h + 604, 12 * h + 608},
-       {12 * h + 600, 23 * h + 59 * 60, 12 * h + 604, 12 * h + 608}},
-      {"a damaged time just past midnight in the late evening", {23 * h + 600, 5, 23 * h + 604, 23 * h + 608},
-       {23 * h + 600, kDay + 5, 23 * h + 604, 23 * h + 608}},
-      {"a damaged late-evening time after midnight was crossed", {23 * h + 59 * 60, 60, 23 * h, 64},
-       {23 * h + 59 * 60, kDay + 60, kDay + 60, kDay + 64}},
-      {"a fix time that goes back a little, then on", {12 * h, 12 * h - 30, 12 * h + 4}, {12 * h, 12 * h, 12 * h + 4}},
+  auto now = [&](std::uint32_t status) {
+    fixTime = status;
+    return StatsNow(stats) / 1000;
   };
-  for (const Case& c : cases) {
-    fixTime = c.times[0];
-    InitStatsTable(stats);
-    StartReplayClock(stats, c.times[0]);
-    std::vector<std::uint32_t> readings;
-    for (std::uint32_t t : c.times) {
-      fixTime = t;
-      readings.push_back(StatsNow(stats) / 1000);
-    }
-    EXPECT_EQ(readings, c.readings) << c.what;
-  }
-}
+  fixTime = 7 * 3600;  // the simulator's fix, from the device's clock
+  StartReplayClock(stats, 23 * 3600 + 59 * 60 + 52);
+  EXPECT_EQ(CurrentStatsClock(stats), kStatsClockFlight);
+  EXPECT_EQ(now(7 * 3600), 23u * 3600 + 59 * 60 + 52);
+  FixClockTake(stats, 23 * 3600 + 59 * 60 + 52, 23 * 3600 + 59 * 60 + 52);
+  FixClockTake(stats, 23 * 3600 + 59 * 60 + 56, 23 * 3600 + 59 * 60 + 56);
+  EXPECT_EQ(now(7 * 3600), 23u * 3600 + 59 * 60 + 52);  // not stored yet
+  EXPECT_EQ(now(23 * 3600 + 59 * 60 + 52), 23u * 3600 + 59 * 60 + 52);
+  EXPECT_EQ(now(23 * 3600 + 59 * 60 + 56), 23u * 3600 + 59 * 60 + 56);
+  FixClockTake(stats, 0, kDay);
+  FixClockTake(stats, 4, kDay + 4);
+  EXPECT_EQ(now(4), kDay + 4);
+  EXPECT_EQ(now(0), kDay + 4);  // a reading is never taken back
+  // Past the fixes kept, a fix's time of day on the day nearest the newest reading.
+  for (std::uint32_t i = 2; i < 2 + 3 * kFixClockEntries; ++i) FixClockTake(stats, i * 4, kDay + i * 4);
+  const std::uint32_t newest = kDay + (1 + 3 * kFixClockEntries) * 4;
+  EXPECT_EQ(now(newest - kDay), newest);
+  EXPECT_EQ(now(8), newest);  // handed out long ago, and never back
+  EXPECT_EQ(now(newest - kDay + 40), newest + 40);  // not handed out: the nearest day
 
-// A task flown at 100 km/h over fixes every 4 s from 12:00; the second time with one fix's time
-// damaged in the middle of the second leg. The task speed and the legs are those of the flight.
-TEST_F(FlightStats, ADamagedFixTimeLeavesTheTaskSpeedAlone) {
-  static std::uint32_t fixTime = 0;
-  StatsHooks& hooks = StatsHooksInstalled();
-  hooks.replayFixTimes = [] { return true; };
-  hooks.fixTimeOfDay = [] { return fixTime; };
-  const GeoPoint wp1 = UserWaypoints().records[1].position;
-  constexpr std::uint32_t kStart = 12 * 3600;
-  constexpr std::uint32_t kLegSeconds = 360;  // 10 km at 100 km/h
-  auto fly = [&](std::uint32_t damagedAt, std::uint32_t damagedTime) {
-    InitStatsTable(stats);
-    fixTime = kStart;
-    StartReplayClock(stats, kStart);
-    double speed = 0.0;
-    for (std::uint32_t t = kStart; t <= kStart + 2 * kLegSeconds + 180; t += 4) {
-      fixTime = t == damagedAt ? damagedTime : t;
-      const std::uint32_t flown = t - kStart;
-      g_ownPosition = GeoPoint{wp1.lon, wp1.lat + static_cast<std::int32_t>(flown * kTenKm / kLegSeconds)};
-      if (flown == 0) RecordTaskPoint(stats, Waypoint(1));
-      if (flown == kLegSeconds) RecordTaskPoint(stats, Waypoint(2));
-      if (flown == 2 * kLegSeconds) RecordTaskPoint(stats, Waypoint(3));
-      TaskSpeedNow(stats, g_ownPosition, &speed, nullptr);
-    }
-    EXPECT_EQ(stats.count, 3);
-    return speed * 3.6;
+  struct Reading {
+    std::uint32_t near, timeOfDay, reading;
+  } readings[] = {
+      {12 * 3600, 12 * 3600 + 4, 12 * 3600 + 4},
+      {kDay - 10, 5, kDay + 5},
+      {kDay + 5, kDay - 10, kDay - 10},
+      {3 * kDay + 100, 200, 3 * kDay + 200},
+      {100, kDay - 100, 0},  // before the clock's first day: never below 0
   };
-  const double undamaged = fly(0, 0);
-  EXPECT_NEAR(undamaged, 100.0, 1.0);
-  for (std::uint32_t damaged : {5u, 23 * 3600u + 59 * 60, 11 * 3600u}) {
-    EXPECT_NEAR(fly(kStart + kLegSeconds + 100, damaged), undamaged, 0.01 * undamaged) << damaged;
-    EXPECT_EQ(stats.records[2].legTime, static_cast<std::int32_t>(kLegSeconds * 1000)) << damaged;
-  }
+  for (const Reading& r : readings)
+    EXPECT_EQ(FixClockReading(r.near, r.timeOfDay), r.reading) << r.near << " " << r.timeOfDay;
 }
 
 TEST_F(FlightStats, TheReplayClockTakesTheFixTimesAndKeepsWhatRanAcrossItsSwitches) {
@@ -440,6 +521,7 @@ TEST_F(FlightStats, TheReplayClockTakesTheFixTimesAndKeepsWhatRanAcrossItsSwitch
   EXPECT_EQ(legSeconds(), 300);
   AdvanceClock(3600000);  // the tick count no longer counts
   fixTime = 30;           // 90 s on, past midnight
+  FixClockTake(stats, fixTime, 86400 + 30);
   EXPECT_EQ(legSeconds(), 390);
   std::int32_t rate = 0;
   ASSERT_EQ(CurrentClimbRate(stats, 1180, rate), S_OK);
@@ -451,6 +533,7 @@ TEST_F(FlightStats, TheReplayClockTakesTheFixTimesAndKeepsWhatRanAcrossItsSwitch
   // A new flight: its first fix at 10:00:00; the running leg and climb go on from where they were.
   StartReplayClock(stats, 10 * 3600);  // the newest fix is still the old flight's
   fixTime = 10 * 3600 + 30;
+  FixClockTake(stats, fixTime, fixTime);
   ASSERT_EQ(CurrentClimbRate(stats, 1240, rate), S_OK);
   EXPECT_EQ(rate, 200);  // 240 m in 120 s
 
