@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <limits>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -16,6 +17,8 @@
 #include "cumulor/nav/gps/gps_input.h"
 #include "cumulor/nav/gps/gps_mode_loop.h"
 #include "cumulor/nav/replay/igc_fix_reader.h"
+#include "cumulor/nav/replay/replay.h"
+#include "cumulor/nav/stats/flight_stats.h"
 #include "cumulor/nav/replay/replay_ui.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/waitable.h"
@@ -228,6 +231,33 @@ TEST_F(ModeLoop, SpeedsStopManualStepsAndHold) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   EXPECT_EQ(GetFixBuffer(app_->gps, nullptr, 0), 6);
+}
+
+// A time zone beyond the settings' -11..+11 hours (a hand-edited settings file) is taken at the end
+// of that range by the replay's local times: the fixes' clock and the flight's time of day.
+TEST_F(ModeLoop, AZoneBeyondTheSettingsRangeIsTakenAtItsEnd) {
+  StatsHooks& hooks = StatsHooksInstalled();
+  hooks.replayFixTimes = [] { return true; };
+  hooks.fixTimeOfDay = [] { return 0u; };  // no replayed fix stored yet
+  struct Case {
+    std::int32_t zone;
+    int hour;
+  } cases[] = {{std::numeric_limits<std::int32_t>::max(), 23}, {std::numeric_limits<std::int32_t>::min(), 1}, {-3, 9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zone);
+    app_->timeZone = c.zone;
+    LoadFlight(25);
+    EXPECT_EQ(app_->loadedFlight.fixes[3].localHour, c.hour);
+    ReplayStart(*app_);
+    SYSTEMTIME local{};
+    FlightLocalTime(*app_, local);
+    EXPECT_EQ(local.wHour, c.hour);
+    EXPECT_EQ(local.wMinute, 0);
+    EXPECT_EQ(local.wDay, 1);  // HFDTE010626
+    EXPECT_EQ(local.wMonth, 6);
+    ReplayClockStop(*app_);
+  }
+  hooks = StatsHooks{};
 }
 
 // Every fix of a real flight, stored in turn: its valid B records.
