@@ -11,6 +11,10 @@
 #define CNT_PERIOD 3u
 #define CNT_CLASSICTIME 4u
 
+// The events a CNT_EVENT trigger waits for; only the change of the device's time is served.
+#define NOTIFICATION_EVENT_NONE 0u
+#define NOTIFICATION_EVENT_TIME_CHANGE 1u
+
 struct CE_NOTIFICATION_TRIGGER {
   DWORD dwSize;  // the device's 52, or sizeof(CE_NOTIFICATION_TRIGGER)
   DWORD dwType;
@@ -44,7 +48,11 @@ using PCE_NOTIFICATION_INFO_HEADER = CE_NOTIFICATION_INFO_HEADER*;
 
 // Arms a notification (`notification` null), or replaces an armed one. Answers its handle, or
 // null with the last error: ERROR_INVALID_PARAMETER (bad size, no program, a start time that is
-// not a date), ERROR_NOT_SUPPORTED (a trigger type other than CNT_TIME), ERROR_INVALID_HANDLE.
+// not a date), ERROR_NOT_SUPPORTED (a trigger type other than CNT_TIME or CNT_EVENT, an event
+// other than NOTIFICATION_EVENT_TIME_CHANGE), ERROR_INVALID_HANDLE.
+// A CNT_TIME notification starts its program once, at its start time, and goes. A CNT_EVENT
+// notification (its times are not used) starts its program with its arguments every time the
+// event happens, and stays until it is cleared.
 HANDLE CeSetUserNotificationEx(HANDLE notification, CE_NOTIFICATION_TRIGGER* trigger,
                                CE_USER_NOTIFICATION* user_notification);
 // The handles of every armed notification of the device, in the order they were armed.

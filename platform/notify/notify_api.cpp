@@ -39,17 +39,22 @@ HANDLE CeSetUserNotificationEx(HANDLE notification, CE_NOTIFICATION_TRIGGER* tri
   if (!trigger || (trigger->dwSize != kDeviceTriggerSize && trigger->dwSize != sizeof(CE_NOTIFICATION_TRIGGER)) ||
       !trigger->lpszApplication || !trigger->lpszApplication[0])
     return Fail<HANDLE>(ERROR_INVALID_PARAMETER, nullptr);
-  if (trigger->dwType != CNT_TIME) return Fail<HANDLE>(ERROR_NOT_SUPPORTED, nullptr);
+  const bool timed = trigger->dwType == CNT_TIME;
+  if (!timed && (trigger->dwType != CNT_EVENT || trigger->dwEvent != NOTIFICATION_EVENT_TIME_CHANGE))
+    return Fail<HANDLE>(ERROR_NOT_SUPPORTED, nullptr);
   StoredNotification n;
   n.type = trigger->dwType;
-  n.event = trigger->dwEvent;
+  n.event = timed ? 0 : trigger->dwEvent;
   n.application = std::u16string(ce::text::WideView(trigger->lpszApplication));
   n.arguments = std::u16string(ce::text::WideView(trigger->lpszArguments));
-  if (n.application.size() >= MAX_PATH || !ToTime(trigger->stStartTime, &n.start))
-    return Fail<HANDLE>(ERROR_INVALID_PARAMETER, nullptr);
-  const SYSTEMTIME& end = trigger->stEndTime;
-  if (end.wYear || end.wMonth || end.wDay) {
-    if (!ToTime(end, &n.end)) return Fail<HANDLE>(ERROR_INVALID_PARAMETER, nullptr);
+  if (n.application.size() >= MAX_PATH) return Fail<HANDLE>(ERROR_INVALID_PARAMETER, nullptr);
+  // An event's notification has no times: the event starts it, whenever it comes.
+  if (timed) {
+    if (!ToTime(trigger->stStartTime, &n.start)) return Fail<HANDLE>(ERROR_INVALID_PARAMETER, nullptr);
+    const SYSTEMTIME& end = trigger->stEndTime;
+    if (end.wYear || end.wMonth || end.wDay) {
+      if (!ToTime(end, &n.end)) return Fail<HANDLE>(ERROR_INVALID_PARAMETER, nullptr);
+    }
   }
   DWORD error;
   if (notification) {
@@ -103,7 +108,7 @@ BOOL CeGetUserNotification(HANDLE notification, UINT buffer_size, LPDWORD needed
   t->dwEvent = n->event;
   t->lpszApplication = app;
   t->lpszArguments = args;
-  t->stStartTime = LocalTimeOf(n->start);
+  if (n->type == CNT_TIME) t->stStartTime = LocalTimeOf(n->start);
   if (n->end) t->stEndTime = LocalTimeOf(n->end);
   return TRUE;
 }

@@ -16,6 +16,7 @@
 #include "platform/kernel/last_error.h"
 #include "platform/kernel/process_identity.h"
 #include "platform/kernel/sync.h"
+#include "platform/notify/notify.h"
 #include "platform/notify/notify_store.h"
 #include "platform/shell/launch.h"
 #include "platform/time/time.h"
@@ -25,8 +26,9 @@ namespace ce::notify {
 namespace {
 
 Notification ToNotification(const StoredNotification& s) {
+  const bool timed = s.type == CNT_TIME;
   return Notification{reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(s.id)), s.application, s.arguments,
-                      LocalTimeOf(s.start)};
+                      timed ? LocalTimeOf(s.start) : SYSTEMTIME{}, timed ? 0 : s.event};
 }
 
 std::int64_t LocalNow() {
@@ -102,7 +104,8 @@ std::vector<Notification> ListNotifications(DWORD* error) {
   DWORD ignored = ERROR_SUCCESS;
   if (!error) error = &ignored;
   std::vector<Notification> out;
-  for (auto& s : StoreList(true, error)) out.push_back(ToNotification(s));
+  for (auto& s : StoreList(true, error))
+    if (s.type == CNT_TIME) out.push_back(ToNotification(s));
   return out;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/base/sqlite_full.h"
 #include "platform/kernel/device_folder.h"
 #include "platform/kernel/process_identity.h"
+#include "platform/notify/notify.h"
 #include "platform/text/utf.h"
 #include "platform/time/time.h"
 
@@ -223,8 +224,9 @@ std::optional<StoredNotification> StoreClaimDue(std::int64_t now, const kernel::
   }
   std::optional<StoredNotification> found;
   {
-    Query q(db, (std::string(kColumns) + " WHERE start<=? AND owner_pid=0 ORDER BY start, id LIMIT 1").c_str());
-    q.Int(1, now);
+    // Only time notifications fall due; an event's notification waits for its event.
+    Query q(db, (std::string(kColumns) + " WHERE type=? AND start<=? AND owner_pid=0 ORDER BY start, id LIMIT 1").c_str());
+    q.Int(1, CNT_TIME).Int(2, now);
     rc = q.Step();
     if (rc == SQLITE_ROW) found = q.Row();
   }

@@ -38,6 +38,17 @@ int ListNotifications(std::string* error) {
                 t.wMinute, t.wSecond, Escaped(ce::text::ToUtf8(n.application)).c_str(),
                 Escaped(ce::text::ToUtf8(n.arguments)).c_str());
   }
+  // Those that wait for an event come after, with the event in place of a time.
+  const auto waiting = ce::notify::ListEventNotifications(&failure);
+  if (failure != 0) {
+    *error = Unreadable(failure);
+    return 1;
+  }
+  for (const ce::notify::Notification& n : waiting) {
+    std::printf("%lu on %s %s %s\n", static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(n.handle)),
+                n.event == NOTIFICATION_EVENT_TIME_CHANGE ? "time-change" : ("event-" + std::to_string(n.event)).c_str(),
+                Escaped(ce::text::ToUtf8(n.application)).c_str(), Escaped(ce::text::ToUtf8(n.arguments)).c_str());
+  }
   return 0;
 }
 

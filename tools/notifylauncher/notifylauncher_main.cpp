@@ -3,8 +3,12 @@
 //
 //   notifylauncher [--device <folder>] [--once | --list]
 //
-// Without an option it runs until stopped, looking once a second; one so started runs per device. --once fires what is due now and
-// ends; --list prints the pending notifications. Each start is reported on standard output as
+// Without an option it runs until stopped, looking once a second; one so started runs per device.
+// Running on, it is also the device's time-change event: when the device's time is changed (its
+// clock set or moved, by any process of the device, or its time zone changed) it starts the
+// notifications that wait for that event. --once fires what is due now and
+// ends; --list prints the pending notifications (those that wait for an event after the others, as
+// "on event <number>"). Each start is reported on standard output as
 // "started <program> <arguments>", or "failed <error> <program> <arguments>". A table that cannot
 // be read is reported on standard error, and --once and --list then exit 1.
 #include <cstdio>
@@ -16,6 +20,7 @@
 #include "platform/kernel/device_mutex.h"
 #include "platform/kernel/sync.h"
 #include "platform/kernel/threads.h"
+#include "platform/notify/notify.h"
 #include "platform/notify/notify_launch.h"
 #include "platform/text/utf.h"
 
@@ -76,6 +81,14 @@ int main(int argc, char** argv) {
       std::printf("%04u-%02u-%02u %02u:%02u:%02u %s %s\n", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond,
                   ce::text::ToUtf8(n.application).c_str(), ce::text::ToUtf8(n.arguments).c_str());
     }
+    for (const auto& n : ce::notify::ListEventNotifications(&error)) {
+      std::printf("on event %u %s %s\n", static_cast<unsigned>(n.event), ce::text::ToUtf8(n.application).c_str(),
+                  ce::text::ToUtf8(n.arguments).c_str());
+    }
+    if (error != 0) {
+      ReportUnreadable(error);
+      return 1;
+    }
     return 0;
   }
   if (once) return FireDue() ? 0 : 1;
@@ -87,9 +100,15 @@ int main(int argc, char** argv) {
     return 0;
   }
   // A table unreadable for a while (a copy being put in place) is reported and tried again at the
-  // next turn.
+  // next turn. A change of the time is told after what it made due has been fired.
+  ce::notify::TimeChangeWatch time;
   for (;;) {
     FireDue();
+    if (time.Changed()) {
+      DWORD error = 0;
+      ce::notify::FireEventNotifications(NOTIFICATION_EVENT_TIME_CHANGE, ReportStart, &error);
+      if (error != 0) ReportUnreadable(error);
+    }
     Sleep(1000);
   }
 }

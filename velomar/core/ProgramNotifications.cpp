@@ -37,7 +37,8 @@ HANDLE ArmProgramNotificationAt(const WCHAR* arguments, const SYSTEMTIME& start)
   return CeSetUserNotificationEx(nullptr, &trigger, nullptr);
 }
 
-void ForEachProgramNotification(const std::function<void(HANDLE, const std::u16string&)>& visit) {
+void ForEachProgramNotification(const std::function<void(HANDLE, const std::u16string&)>& visit,
+                                bool timed_only) {
   const std::u16string application = ExecutablePath();
   std::vector<HANDLE> handles(500);
   DWORD count = 0;
@@ -52,6 +53,7 @@ void ForEachProgramNotification(const std::function<void(HANDLE, const std::u16s
     const auto* header = reinterpret_cast<const CE_NOTIFICATION_INFO_HEADER*>(buffer);
     const CE_NOTIFICATION_TRIGGER* trigger = header->pcent;
     if (trigger == nullptr || trigger->lpszApplication == nullptr) continue;
+    if (timed_only && trigger->dwType != CNT_TIME) continue;
     if (application != std::u16string(trigger->lpszApplication)) continue;
     visit(handles[i], trigger->lpszArguments ? std::u16string(trigger->lpszArguments) : std::u16string());
   }

@@ -20,6 +20,8 @@ HANDLE ArmProgramNotificationAt(const WCHAR* arguments, const SYSTEMTIME& start)
 
 // Calls `visit(handle, arguments)` for each of up to 500 pending notifications whose program is
 // exactly this executable's path (case-sensitive); a notification that cannot be read is skipped.
-void ForEachProgramNotification(const std::function<void(HANDLE, const std::u16string&)>& visit);
+// With `timed_only`, only the time notifications (those that wait for an event are left out).
+void ForEachProgramNotification(const std::function<void(HANDLE, const std::u16string&)>& visit,
+                                bool timed_only = false);
 
 }  // namespace velomar

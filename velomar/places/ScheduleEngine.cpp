@@ -64,6 +64,9 @@ std::atomic<CScheduleEngine*> g_instance{nullptr};
 
 constexpr ULONGLONG kDay = 864000000000ull;  // in 100-ns units
 constexpr DWORD kCueMs = 3000;
+// How often, and at most how long, the text messages of a run wait for a radio change under way.
+constexpr DWORD kRadioPollMs = 50;
+constexpr DWORD kRadioSettleMs = 120000;
 constexpr int kDelayedMs = 10000;
 // The event of a queued period boundary (no manager fires it).
 constexpr int kEventBoundary = 1007;
@@ -132,6 +135,17 @@ CScheduleEngine::CScheduleEngine() : WorkerThread(1) {
   velomar::ForEachProgramNotification([&](HANDLE handle, const std::u16string& arguments) {
     if (arguments.starts_with(boundary)) CeClearUserNotification(handle);
   });
+  // The device starts the program with the third kind whenever its time is changed; the running
+  // instance is handed that as it is handed a boundary.
+  const std::u16string application = velomar::ExecutablePath();
+  std::u16string arguments = BoundaryArguments(kBoundaryClockChanged);
+  CE_NOTIFICATION_TRIGGER trigger{};
+  trigger.dwSize = 52;
+  trigger.dwType = CNT_EVENT;
+  trigger.dwEvent = NOTIFICATION_EVENT_TIME_CHANGE;
+  trigger.lpszApplication = const_cast<LPWSTR>(application.c_str());
+  trigger.lpszArguments = arguments.data();
+  m_timeChange = CeSetUserNotificationEx(nullptr, &trigger, nullptr);
   if (CMgr* ril = CMgr::GetMgr(MGR_RIL)) ril->AddStatusListener(this);
   if (CMgr* phone = CMgr::GetMgr(MGR_PHONE)) phone->AddStatusListener(this);
   Start();
@@ -142,6 +156,7 @@ CScheduleEngine::~CScheduleEngine() {
   if (CMgr* ril = CMgr::GetMgr(MGR_RIL)) ril->RemoveStatusListener(this);
   if (CMgr* phone = CMgr::GetMgr(MGR_PHONE)) phone->RemoveStatusListener(this);
   Stop();
+  if (m_timeChange) CeClearUserNotification(m_timeChange);
   for (ULONG_PTR parameter : m_parameters) delete reinterpret_cast<CStatusChange*>(parameter);
 }
 
@@ -192,6 +207,7 @@ void CScheduleEngine::HandleCommand(int command_id, ULONG_PTR parameter) {
   switch (command_id) {
     case 0: StartPeriod(0, parameter); break;
     case 1: StartPeriod(1, parameter); break;
+    case 3: ClockChanged(); break;
     case 2:
       if (!change) throw CBaseException(u"Se envio un comando status_changed sin parametro");
       StatusChangedAsync(change->m_status, change->m_mgrId, change->m_event);
@@ -205,15 +221,22 @@ void CScheduleEngine::OnTimerNotification(int id, int n) {
   if (id != kPeriodNotificationId && id != kLockNotificationId) return;
   if (CConfig::GetInstance()->GetDWORD(u"profile_change_mode") != 0) return;
   if (id == kPeriodNotificationId) {
-    if (n == 0) {
+    if (n == kBoundaryClockChanged) {
+      // Looked at on the command thread, with the clock as it is then; one look waiting is enough.
+      PostUniqueCommand(3, INFINITE, 0);
+      return;
+    }
+    if (n == kBoundaryEnd) {
       // An end ends the period it was armed for. One armed for an earlier period comes late, after
       // a move replaced it: that move queued the period's end itself, and the period in force now
       // (whose own end is armed) is not this notification's to end or to start again.
       ULONG_PTR ended = 0;
-      if (!DueEnd(ended)) {
+      if (!TakeDueEnd(ended)) {
         RearmBoundary();
         return;
       }
+      // Out of force from here on: a look at the clock queued before the end runs ends it no more.
+      EndTransition(ended);
       PostCommand(1, INFINITE, ended);
     }
     // Whether the phone is off is asked when the boundary's turn comes on the command thread: a
@@ -254,25 +277,18 @@ void CScheduleEngine::LockPlace(const CStrPlace& place) {
   if (TransitionKey(current) >= 0) PostCommand(1, INFINITE, current);
   SYSTEMTIME now{};
   GetLocalTime(&now);
-  const int key = FindPeriodAt(now.wHour, now.wMinute, place.GetIdPlace(), true);
   CStrPeriod period;
-  bool found = false;
-  if (key != -1) {
-    DatabaseLock db;
-    period.SetKey(key);
-    found = db && db->GetPeriodsTable()->FindAndFill(period);
-  }
-  if (found) {
+  if (FindFrameAt(period, place.GetIdPlace(), now)) {
     unsigned entry = 0;
     {
       std::lock_guard<std::mutex> lock(m_stateLock);
       m_currentPeriod = period;
       entry = ++m_currentEntry;
     }
-    SetPeriodNotification(0, period.GetEnd().wHour, period.GetEnd().wMinute);
+    ArmBoundaryAfter(kBoundaryEnd, period.GetEnd().wHour, period.GetEnd().wMinute, now);
     PostCommand(0, INFINITE, PackTransition(period.GetKey(), entry));
-  } else if (GetNextPeriod(period, place.GetIdPlace())) {
-    SetPeriodNotification(1, period.GetBegin().wHour, period.GetBegin().wMinute);
+  } else if (GetNextPeriod(period, place.GetIdPlace(), now)) {
+    ArmBoundaryAfter(kBoundaryStart, period.GetBegin().wHour, period.GetBegin().wMinute, now);
   }
 }
 
@@ -301,13 +317,59 @@ void CScheduleEngine::EndTransition(ULONG_PTR transition) {
   if (PackTransition(m_currentPeriod.GetKey(), m_currentEntry) == transition) m_currentPeriod.SetKey(-1);
 }
 
-bool CScheduleEngine::DueEnd(ULONG_PTR& transition) {
+bool CScheduleEngine::TakeDueEnd(ULONG_PTR& transition) {
   SYSTEMTIME now{};
   GetLocalTime(&now);
   std::lock_guard<std::mutex> lock(m_armLock);
-  if (m_armedKind != 0 || FileTimeOf(m_armedAt) > FileTimeOf(now)) return false;
+  if (m_armedKind != kBoundaryEnd || FileTimeOf(m_armedAt) > FileTimeOf(now)) return false;
   transition = m_armedFor;
+  m_armedKind = -1;
   return true;
+}
+
+void CScheduleEngine::ClockChanged() {
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  // An end the new clock has passed (moved forward past it) ends its period, as its notification
+  // would; whichever of the two comes first takes it.
+  ULONG_PTR ended = 0;
+  if (TakeDueEnd(ended)) {
+    EndTransition(ended);
+    PostCommand(1, INFINITE, ended);
+    PostStatusChange(0, MGR_RIL, kEventBoundary);
+    return;
+  }
+  const ULONG_PTR current = CurrentTransition();
+  if (TransitionKey(current) != -1) {
+    const CStrPeriod period = GetCurrentPeriod();
+    if (CTimeFrame(period).ContainsTime(CHourMinute(now), true)) {
+      // Still in force on the new clock: its end is the first one after now (set back a day, the
+      // end armed for tomorrow comes today).
+      std::lock_guard<std::mutex> lock(m_armLock);
+      if (m_armedKind == kBoundaryEnd && m_armedFor == current) {
+        SYSTEMTIME end = now;
+        end.wHour = period.GetEnd().wHour;
+        end.wMinute = period.GetEnd().wMinute;
+        end.wSecond = 0;
+        end.wMilliseconds = 0;
+        if (FileTimeOf(end) <= FileTimeOf(now)) {
+          SYSTEMTIME day = end;
+          DT_AddDiff(&end, kDay, 1, &day);
+        }
+        m_armedAt = end;
+        CMgr::ArmMapNotificationAt(kPeriodNotificationId, BoundaryArguments(kBoundaryEnd), end, BoundaryArguments(-1));
+      }
+      return;
+    }
+    // Its frame no longer holds the time (set back before its start, or past its end): it ends,
+    // and its end armed for the old clock with it.
+    EndTransition(current);
+    ClearPeriodNotification();
+    PostCommand(1, INFINITE, current);
+  }
+  // The place is looked at again as at a boundary: the period that holds now starts, or the next
+  // start is armed for the new clock.
+  PostStatusChange(0, MGR_RIL, kEventBoundary);
 }
 
 void CScheduleEngine::RearmBoundary() {
@@ -352,8 +414,12 @@ int CScheduleEngine::FindPeriodAt(int hour, int minute, int place_key, bool incl
 bool CScheduleEngine::FindFrameNow(CStrPeriod& period, int place_key) {
   SYSTEMTIME now{};
   GetLocalTime(&now);
+  return FindFrameAt(period, place_key, now);
+}
+
+bool CScheduleEngine::FindFrameAt(CStrPeriod& period, int place_key, const SYSTEMTIME& at) {
   DatabaseLock db;
-  const int key = FindPeriodAt(now.wHour, now.wMinute, place_key, true);
+  const int key = FindPeriodAt(at.wHour, at.wMinute, place_key, true);
   if (key == -1 || !db) return false;
   CStrPeriod found;
   found.SetKey(key);
@@ -362,7 +428,7 @@ bool CScheduleEngine::FindFrameNow(CStrPeriod& period, int place_key) {
   return true;
 }
 
-bool CScheduleEngine::GetNextPeriod(CStrPeriod& period, int place_key) {
+bool CScheduleEngine::GetNextPeriod(CStrPeriod& period, int place_key, const SYSTEMTIME& at) {
   std::vector<CStrPeriod> periods;
   {
     DatabaseLock db;
@@ -375,9 +441,7 @@ bool CScheduleEngine::GetNextPeriod(CStrPeriod& period, int place_key) {
     return true;
   }
   std::stable_sort(periods.begin(), periods.end());
-  SYSTEMTIME now{};
-  GetLocalTime(&now);
-  const CHourMinute time(now);
+  const CHourMinute time(at);
   for (const CStrPeriod& candidate : periods) {
     if (CHourMinute(candidate.GetBegin()) > time) {
       period = candidate;
@@ -388,10 +452,13 @@ bool CScheduleEngine::GetNextPeriod(CStrPeriod& period, int place_key) {
   return true;
 }
 
-bool CScheduleEngine::FindNowOrArmNext(CStrPeriod& period, int place_key) {
-  if (FindFrameNow(period, place_key)) return true;
+bool CScheduleEngine::FindNowOrArmNext(CStrPeriod& period, int place_key, SYSTEMTIME& at) {
+  // One look at the clock for both: the period that holds it, else the next one to start after it.
+  GetLocalTime(&at);
+  if (FindFrameAt(period, place_key, at)) return true;
   CStrPeriod next;
-  if (GetNextPeriod(next, place_key)) SetPeriodNotification(1, next.GetBegin().wHour, next.GetBegin().wMinute);
+  if (GetNextPeriod(next, place_key, at))
+    ArmBoundaryAfter(kBoundaryStart, next.GetBegin().wHour, next.GetBegin().wMinute, at);
   return false;
 }
 
@@ -461,14 +528,17 @@ std::u16string CScheduleEngine::PlaceNameNow() {
 
 // ---- The command thread ----------------------------------------------------------------------------
 
-void CScheduleEngine::NewCurrentPeriod(const CStrPeriod& period) {
+void CScheduleEngine::NewCurrentPeriod(const CStrPeriod& period, const SYSTEMTIME& since) {
   unsigned entry = 0;
   {
     std::lock_guard<std::mutex> lock(m_stateLock);
     m_currentPeriod = period;
     entry = ++m_currentEntry;
   }
-  SetPeriodNotification(0, period.GetEnd().wHour, period.GetEnd().wMinute);
+  // Its end is the first one after the moment it was found in force: never one already past then
+  // (a whole-day period found within its boundary minute would end at once, and start again, over
+  // and over), while an end that has passed since (the arming came a moment late) fires at once.
+  ArmBoundaryAfter(kBoundaryEnd, period.GetEnd().wHour, period.GetEnd().wMinute, since);
   WakeUp();
   PostCommand(0, INFINITE, PackTransition(period.GetKey(), entry));
 }
@@ -495,10 +565,12 @@ void CScheduleEngine::StatusChangedAsync(int status, int mgr_id, int event) {
     const int place_key =
         value < 1 ? static_cast<int>(config->GetDWORD(u"last_place")) : PlaceOfLocation(value, 0);
     CStrPeriod period;
-    if (!FindFrameNow(period, place_key)) {
+    SYSTEMTIME at{};
+    GetLocalTime(&at);
+    if (!FindFrameAt(period, place_key, at)) {
       TextBox(nullptr, u"%s", CTranslator::GetInstance()->GetFormatted(u"NO FRAME WITH PHONE OFF", place_key).c_str());
     } else if (period.GetKey() != CurrentPeriodKey()) {
-      NewCurrentPeriod(period);
+      NewCurrentPeriod(period, at);
     }
     return;
   }
@@ -507,7 +579,8 @@ void CScheduleEngine::StatusChangedAsync(int status, int mgr_id, int event) {
     const int place_key =
         value < 1 ? static_cast<int>(config->GetDWORD(u"last_place")) : PlaceOfLocation(value, 0);
     CStrPeriod period;
-    if (FindNowOrArmNext(period, place_key)) NewCurrentPeriod(period);
+    SYSTEMTIME at{};
+    if (FindNowOrArmNext(period, place_key, at)) NewCurrentPeriod(period, at);
     return;
   }
   if (!location_event) return;
@@ -517,7 +590,8 @@ void CScheduleEngine::StatusChangedAsync(int status, int mgr_id, int event) {
     const int last_place = static_cast<int>(config->GetDWORD(u"last_place"));
     if (m_location.load() == -1 && last_place != 0) {
       CStrPeriod period;
-      if (FindNowOrArmNext(period, last_place) && period.GetKey() != CurrentPeriodKey()) NewCurrentPeriod(period);
+      SYSTEMTIME at{};
+      if (FindNowOrArmNext(period, last_place, at) && period.GetKey() != CurrentPeriodKey()) NewCurrentPeriod(period, at);
     }
     return;
   }
@@ -585,8 +659,9 @@ void CScheduleEngine::StatusChangedAsync(int status, int mgr_id, int event) {
   }
   config->SetDWORD(u"last_place", static_cast<DWORD>(place_key));
   CStrPeriod period;
-  if (FindNowOrArmNext(period, place_key) && (period.GetKey() != CurrentPeriodKey() || old_value == 0))
-    NewCurrentPeriod(period);
+  SYSTEMTIME at{};
+  if (FindNowOrArmNext(period, place_key, at) && (period.GetKey() != CurrentPeriodKey() || old_value == 0))
+    NewCurrentPeriod(period, at);
 }
 
 void CScheduleEngine::StartPeriod(int trigger, ULONG_PTR transition) {
@@ -671,6 +746,7 @@ void CScheduleEngine::RunActions(int trigger, const std::vector<CStrAction>& act
   CMgr* forward = nullptr;
   int phone_status = 0, power_status = 0, forward_status = 0;
   std::u16string number;
+  std::vector<CStrAction> messages;  // the text messages, sent once the radio allows
   for (const CStrAction& action : actions) {
     if (action.GetTrigger() != trigger) continue;
     const int kind = action.GetKind();
@@ -692,10 +768,7 @@ void CScheduleEngine::RunActions(int trigger, const std::vector<CStrAction>& act
           messages->SendMail(action.GetSzOp1(), action.GetSzOp2(), action.GetSzOp3(),
                              static_cast<int>(CConfig::GetInstance()->GetDWORD(u"mail_provider")));
         break;
-      case ACTION_SMS:
-        if (auto* messages = dynamic_cast<CMessageMgr*>(CMgr::GetMgr(MGR_MESSAGES)))
-          messages->SendSMS(action.GetSzOp1(), action.GetSzOp3());
-        break;
+      case ACTION_SMS: messages.push_back(action); break;
       case MGR_PHONE:
         phone = mgr;
         phone_status = action.GetIntOp1();
@@ -720,6 +793,13 @@ void CScheduleEngine::RunActions(int trigger, const std::vector<CStrAction>& act
   auto set_number = [&] {
     if (auto* forwarding = dynamic_cast<CCallForwardMgr*>(forward)) forwarding->SetNumber(number);
   };
+  // The messages go before a phone switch that takes the radio off (once a band change of the run
+  // has brought it back), else once the phone's own switch has ended; in any case before a change
+  // of the power state.
+  if (phone && phone_status != 0) {
+    SendMessages(messages);
+    messages.clear();
+  }
   if (forward && !phone) {
     set_number();
     forward->SetStatus(forward_status, 0, 0, 0);
@@ -736,6 +816,7 @@ void CScheduleEngine::RunActions(int trigger, const std::vector<CStrAction>& act
       phone->SetStatus(phone_status, 0, kDelayedMs, 0);
     }
   }
+  SendMessages(messages);
   if (power) {
     power->SetStatus(power_status, 0, 0,
                      static_cast<DWORD>(power_status) == POWER_STATE_RESET ? kDelayedMs : 0);
@@ -756,6 +837,23 @@ void CScheduleEngine::SetPeriodNotification(int kind, int hour, int minute) {
     SYSTEMTIME today = start;
     DT_AddDiff(&start, kDay, 1, &today);
   }
+  ArmBoundary(kind, start);
+}
+
+void CScheduleEngine::ArmBoundaryAfter(int kind, int hour, int minute, const SYSTEMTIME& after) {
+  SYSTEMTIME start = after;
+  start.wHour = static_cast<WORD>(hour);
+  start.wMinute = static_cast<WORD>(minute);
+  start.wSecond = 0;
+  start.wMilliseconds = 0;
+  if (FileTimeOf(start) <= FileTimeOf(after)) {
+    SYSTEMTIME day = start;
+    DT_AddDiff(&start, kDay, 1, &day);
+  }
+  ArmBoundary(kind, start);
+}
+
+void CScheduleEngine::ArmBoundary(int kind, const SYSTEMTIME& start) {
   std::lock_guard<std::mutex> lock(m_armLock);
   // What a late end notification is measured against: an end is armed for the period in force.
   m_armedKind = kind;
@@ -770,6 +868,27 @@ void CScheduleEngine::ClearPeriodNotification() {
   std::lock_guard<std::mutex> lock(m_armLock);
   m_armedKind = -1;
   CMgr::ClearMapNotification(kPeriodNotificationId);
+}
+
+void CScheduleEngine::SendMessages(const std::vector<CStrAction>& messages) {
+  if (messages.empty()) return;
+  auto* sender = dynamic_cast<CMessageMgr*>(CMgr::GetMgr(MGR_MESSAGES));
+  if (sender == nullptr) return;
+  // A band change takes the radio off and on and registers it again, and so does a phone switch:
+  // a message sent meanwhile finds the phone "not registered". The changes queued before (by this
+  // run or another) are waited for; a change is under way from its queueing (the manager's worker
+  // is busy) until its radio steps have answered. The wait is bounded far above the device's steps.
+  auto* band = dynamic_cast<CBandMgr*>(CMgr::GetMgr(MGR_BAND));
+  auto* phone = dynamic_cast<CMobilePhoneMgr*>(CMgr::GetMgr(MGR_PHONE));
+  const auto radio_changing = [&] {
+    // The worker first: once it has run the change, a radio reset it started is already marked.
+    if (band && (band->IsBusy() || band->IsResetRunning())) return true;
+    return phone && (phone->IsBusy() || phone->IsOperationRunning() != 0);
+  };
+  for (DWORD waited = 0; radio_changing() && waited < kRadioSettleMs; waited += kRadioPollMs) {
+    if (!PauseUnlessStopping(kRadioPollMs)) return;  // the program is closing
+  }
+  for (const CStrAction& message : messages) sender->SendSMS(message.GetSzOp1(), message.GetSzOp3());
 }
 
 void CScheduleEngine::WakeUp() {

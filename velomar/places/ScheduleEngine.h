@@ -10,8 +10,20 @@
 // comes before the time of the boundary armed last (it was armed for an earlier period, and the
 // move that replaced it queued that period's end itself) ends and restarts nothing; it only arms
 // the boundary armed last again, in case it was the one and this process saw the device's clock
-// late (the clock just set by another process).
-// A new engine first clears the boundary notifications an earlier instance left armed.
+// late (the clock just set by another process). An end is never armed at or before the moment its
+// period came into force: a whole-day period (its start is its end) that comes into force at its
+// boundary ends at the next day's boundary, so it ends and starts once a day.
+// A new engine first clears the boundary notifications an earlier instance left armed, then asks
+// the device to start the program when its time is changed ("timer_notification_07_02"). On a
+// change of the clock (set back or forward, by the user or the network) the boundaries follow the
+// clock the phone shows: a period whose end has come on the new clock, or whose frame no longer
+// holds the time, ends, and the place is looked at again as at a boundary; a period that still
+// holds has its end armed again for the new clock.
+//
+// A period's text messages go out whatever its band, phone or power changes do: they are sent once
+// the band changes and phone switches under way have ended (the radio registered again), and
+// before a phone switch that takes the radio off or a power change of the same run. One that still
+// cannot go is logged by the message manager.
 //
 // It listens to the radio interface manager (manager 6: only event 1, a new position, and event 10
 // count) and to the phone manager, is the target of timer notifications 7 (0: the current period
@@ -41,6 +53,11 @@ class CDB;
 
 // Timer notification ids of the engine ("timer_notification_07_<kind>", "timer_notification_08_999").
 constexpr int kPeriodNotificationId = 7;
+// The kinds of notification 7: the end of the current period, the start of the next one, and the
+// device's time changed (an event notification, not a time).
+constexpr int kBoundaryEnd = 0;
+constexpr int kBoundaryStart = 1;
+constexpr int kBoundaryClockChanged = 2;
 constexpr int kLockNotificationId = 8;
 // The engine's id in the event log.
 constexpr int kEventLogScheduleId = 301;
@@ -79,7 +96,7 @@ class CScheduleEngine : public IStatusListener, public ITimerNotificationListene
   // A location change, on the command thread.
   virtual void StatusChangedAsync(int status, int mgr_id, int event);
 
-  // Notifications 7 and 8 (the UI thread's fan-out).
+  // Notifications 7 (its three kinds) and 8 (the UI thread's fan-out).
   void OnTimerNotification(int id, int n) override;
   void HandleCommand(int command_id, ULONG_PTR parameter) override;
 
@@ -120,8 +137,9 @@ class CScheduleEngine : public IStatusListener, public ITimerNotificationListene
   void RunActions(int trigger, const std::vector<CStrAction>& actions);
   // Queues command 2 with the change.
   void PostStatusChange(int status, int mgr_id, int event);
-  // P becomes current: its end is armed, the device woken, its start actions queued.
-  void NewCurrentPeriod(const CStrPeriod& period);
+  // P, found in force at `since`, becomes current: its end is armed (the first after `since`), the
+  // device woken, its start actions queued.
+  void NewCurrentPeriod(const CStrPeriod& period, const SYSTEMTIME& since);
   int CurrentPeriodKey();
   void SetCurrentPeriodKey(int key);
   // A queued start or end names the period and which of its entries into force it belongs to: the
@@ -130,18 +148,30 @@ class CScheduleEngine : public IStatusListener, public ITimerNotificationListene
   ULONG_PTR CurrentTransition();
   // No period is in force any more, when `transition` is still the one in force.
   void EndTransition(ULONG_PTR transition);
-  // The period whose end an end notification handled now stands for: the one the boundary armed
-  // last was for, when that boundary is an end whose time has come. False when it is a start, or
-  // an end still ahead (the notification was armed for an earlier period), or none is armed.
-  bool DueEnd(ULONG_PTR& transition);
+  // The period whose end has come: the one the boundary armed last was for, when that boundary is
+  // an end whose time has come. It is taken (whoever takes it ends that period; the boundary counts
+  // as no longer armed). False when it is a start, or an end still ahead (a notification armed for
+  // an earlier period), or none is armed.
+  bool TakeDueEnd(ULONG_PTR& transition);
+  // The device's time was changed (command thread).
+  void ClockChanged();
+  // Arms boundary `kind` at local time `at`.
+  void ArmBoundary(int kind, const SYSTEMTIME& at);
+  // Arms boundary `kind` at the first hour:minute:00 strictly after `after`.
+  void ArmBoundaryAfter(int kind, int hour, int minute, const SYSTEMTIME& after);
+  // Sends the text messages of a run once the radio changes under way have ended.
+  void SendMessages(const std::vector<CStrAction>& messages);
   // Arms the boundary armed last once more, at the same time.
   void RearmBoundary();
   // The key of the first period of the place whose frame holds hour:minute, or -1.
   int FindPeriodAt(int hour, int minute, int place_key, bool inclusive_start);
-  // The next period of a place to start (today or, failing that, tomorrow's first).
-  bool GetNextPeriod(CStrPeriod& period, int place_key);
-  // FindFrameNow, or else arms the start of the next period; true when one holds now.
-  bool FindNowOrArmNext(CStrPeriod& period, int place_key);
+  // The period of `place_key` that holds the local time `at`.
+  bool FindFrameAt(CStrPeriod& period, int place_key, const SYSTEMTIME& at);
+  // The next period of a place to start after `at` (that day or, failing that, the next day's first).
+  bool GetNextPeriod(CStrPeriod& period, int place_key, const SYSTEMTIME& at);
+  // The period that holds now, or else arms the start of the next period; true when one holds.
+  // `at` gets the time looked at.
+  bool FindNowOrArmNext(CStrPeriod& period, int place_key, SYSTEMTIME& at);
   // The place key of a location value (`fallback` when it is not in the location table).
   int PlaceOfLocation(int value, int fallback);
   bool LocationKnown(int value);
@@ -174,6 +204,8 @@ class CScheduleEngine : public IStatusListener, public ITimerNotificationListene
   // local time.
   std::mutex m_armLock;
   int m_armedKind = -1;
+  // The event notification that tells the program of a change of the device's time.
+  HANDLE m_timeChange = nullptr;
   ULONG_PTR m_armedFor = 0;
   SYSTEMTIME m_armedAt{};
   CStrPlace m_lockedPlace;

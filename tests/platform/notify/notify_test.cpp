@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/kernel/clock.h"
 #include "platform/kernel/last_error.h"
 #include "platform/notify/notify_launch.h"
 #include "platform/registry/registry.h"
@@ -21,6 +22,7 @@
 #include "platform/testing/device_process.h"
 #include "platform/testing/device_test.h"
 #include "platform/text/utf.h"
+#include "platform/time/time.h"
 
 namespace {
 
@@ -134,6 +136,84 @@ TEST_F(NotifyTest, BadTriggersAreRefused) {
   DWORD count = 7;
   EXPECT_TRUE(CeGetUserNotificationHandles(nullptr, 0, &count));
   EXPECT_EQ(0u, count);
+}
+
+// A notification that waits for the change of the device's time: listed apart from the timed ones,
+// never due, started at every change of the time, and there until cleared.
+TEST_F(NotifyTest, ATimeChangeNotificationStartsItsProgramAtEachChangeAndStays) {
+  SetSystemTimeUtc(SYSTEMTIME{2026, 6, 1, 1, 9, 0, 0, 0});
+  CE_NOTIFICATION_TRIGGER t{};
+  t.dwSize = 52;
+  t.dwType = CNT_EVENT;
+  t.dwEvent = NOTIFICATION_EVENT_TIME_CHANGE;
+  t.lpszApplication = const_cast<LPWSTR>(kVelomar);
+  t.lpszArguments = const_cast<LPWSTR>(u"timer_notification_07_02");
+  HANDLE event = CeSetUserNotificationEx(nullptr, &t, nullptr);
+  ASSERT_NE(nullptr, event);
+  t.dwEvent = NOTIFICATION_EVENT_TIME_CHANGE + 1;  // no other event is served
+  EXPECT_EQ(nullptr, CeSetUserNotificationEx(nullptr, &t, nullptr));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_NOT_SUPPORTED), GetLastError());
+  HANDLE timed = Arm(u"timer_notification_07_00", 10, 0);
+  ASSERT_NE(nullptr, timed);
+
+  // The programs see both, with their triggers; the lists keep them apart.
+  HANDLE handles[8];
+  DWORD count = 0;
+  ASSERT_TRUE(CeGetUserNotificationHandles(handles, 8, &count));
+  EXPECT_EQ(2u, count);
+  alignas(CE_NOTIFICATION_INFO_HEADER) BYTE buffer[1024];
+  DWORD needed = 0;
+  ASSERT_TRUE(CeGetUserNotification(event, sizeof buffer, &needed, buffer));
+  const CE_NOTIFICATION_TRIGGER* read = reinterpret_cast<CE_NOTIFICATION_INFO_HEADER*>(buffer)->pcent;
+  EXPECT_EQ(static_cast<DWORD>(CNT_EVENT), read->dwType);
+  EXPECT_EQ(static_cast<DWORD>(NOTIFICATION_EVENT_TIME_CHANGE), read->dwEvent);
+  EXPECT_EQ(std::u16string(u"timer_notification_07_02"), read->lpszArguments);
+  const auto listed = ce::notify::ListNotifications();
+  ASSERT_EQ(1u, listed.size());
+  EXPECT_EQ(timed, listed[0].handle);
+  const auto waiting = ce::notify::ListEventNotifications();
+  ASSERT_EQ(1u, waiting.size());
+  EXPECT_EQ(event, waiting[0].handle);
+  EXPECT_EQ(static_cast<DWORD>(NOTIFICATION_EVENT_TIME_CHANGE), waiting[0].event);
+
+  // Never due: only the timed one fires when its time comes.
+  AdvanceClock(2 * 60 * 60 * 1000);
+  const auto due = ce::notify::FireDueNotifications();
+  ASSERT_EQ(1u, due.size());
+  EXPECT_EQ(timed, due[0].notification.handle);
+  ce::shell::ClearRecordedLaunches();
+
+  // Each change of the time starts it; it stays.
+  for (int change = 1; change <= 2; ++change) {
+    const auto fired = ce::notify::FireEventNotifications(NOTIFICATION_EVENT_TIME_CHANGE);
+    ASSERT_EQ(1u, fired.size());
+    EXPECT_EQ(0u, fired[0].error);
+    const auto launches = ce::shell::RecordedLaunches();
+    ASSERT_EQ(static_cast<std::size_t>(change), launches.size());
+    EXPECT_EQ(std::u16string(kVelomar), launches.back().program);
+    EXPECT_EQ(std::u16string(u"timer_notification_07_02"), launches.back().command_line);
+  }
+  EXPECT_TRUE(ce::notify::FireEventNotifications(NOTIFICATION_EVENT_NONE).empty());
+  ASSERT_TRUE(CeClearUserNotification(event));
+  EXPECT_TRUE(ce::notify::ListEventNotifications().empty());
+  EXPECT_TRUE(ce::notify::FireEventNotifications(NOTIFICATION_EVENT_TIME_CHANGE).empty());
+}
+
+// The watch tells a change of the device clock (as the control tool sets it, in the device folder)
+// and of the time zone, once each, and nothing when neither changed.
+TEST_F(NotifyTest, TheTimeChangeWatchTellsEachChangeOfTheClockOrTheZoneOnce) {
+  ce::notify::TimeChangeWatch watch;
+  EXPECT_FALSE(watch.Changed());
+  ASSERT_EQ(0u, ce::kernel::SetDeviceClockOffsetMs(-86'400'000));
+  EXPECT_TRUE(watch.Changed());
+  EXPECT_FALSE(watch.Changed());
+  ASSERT_EQ(0u, ce::kernel::MoveDeviceClockOffsetMs(1));
+  EXPECT_TRUE(watch.Changed());
+  TIME_ZONE_INFORMATION zone{};
+  zone.Bias = -60;
+  ASSERT_TRUE(SetTimeZoneInformation(&zone));
+  EXPECT_TRUE(watch.Changed());
+  EXPECT_FALSE(watch.Changed());
 }
 
 TEST_F(NotifyTest, AnUnreadableTableIsAnErrorNotAnEmptyList) {
@@ -342,6 +422,39 @@ TEST_F(NotifyTest, LauncherProcessStartsWhatIsDueOnTheDeviceClock) {
   ASSERT_EQ(1u, left.size());
   EXPECT_EQ(later, left[0].handle);
   EXPECT_EQ("", RunLauncher(device_folder(), "--once"));
+}
+
+// The running launcher is the device's time-change event: each setting of the device clock from
+// another process (as the control tool sets it) starts the programs that wait for it, once.
+TEST_F(NotifyTest, TheRunningLauncherStartsTheTimeChangeNotificationsAtEachSettingOfTheClock) {
+  ASSERT_EQ(S_OK, RegistrySetString(HKEY_LOCAL_MACHINE, u"\\Host\\Programs", kVelomar,
+                                    ce::text::FromUtf8(NOTIFY_TARGET_PATH).c_str()));
+  CE_NOTIFICATION_TRIGGER t{};
+  t.dwSize = 52;
+  t.dwType = CNT_EVENT;
+  t.dwEvent = NOTIFICATION_EVENT_TIME_CHANGE;
+  t.lpszApplication = const_cast<LPWSTR>(kVelomar);
+  t.lpszArguments = const_cast<LPWSTR>(u"changed");
+  ASSERT_NE(nullptr, CeSetUserNotificationEx(nullptr, &t, nullptr));
+  ArmDue("due", 1);  // started in the launcher's first turn, once it watches the clock
+  auto launcher = ce::testing::StartDeviceToolWithOutput(NOTIFY_LAUNCHER_PATH, device_folder(), {});
+  ASSERT_TRUE(launcher->started());
+  for (int change = 1; change <= 3; ++change) {
+    SCOPED_TRACE(change);
+    // Once the launcher has reported its last start (it has looked at the clock as it was), the
+    // clock is set back a day more.
+    const auto reported = launcher->ReadLine(60000);
+    ASSERT_TRUE(reported.has_value());
+    ASSERT_EQ(0u, ce::kernel::SetDeviceClockOffsetMs(-86'400'000LL * change));
+    const auto starts = AwaitStarts(device_folder(), static_cast<std::size_t>(change) + 1);
+    EXPECT_EQ(1, starts.count("due0") ? starts.at("due0") : 0);
+    EXPECT_EQ(change, starts.count("changed") ? starts.at("changed") : 0);
+  }
+  const auto last = launcher->ReadLine(60000);
+  ASSERT_TRUE(last.has_value());
+  EXPECT_EQ("started \\Program Files\\Velomar\\Velomar.exe changed", *last);
+  launcher->Kill();
+  launcher->Wait();
 }
 
 }  // namespace

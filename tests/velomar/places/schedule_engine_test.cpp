@@ -177,12 +177,17 @@ TEST_F(ScheduleTest, AnEndedPeriodIsNoLongerInForceAndASecondEndIsOnlyLogged) {
   ASSERT_EQ(Await(1).size(), 1u);
   SetNow(1, 18, 0);
   {
-    // The boundary comes twice before the engine runs either (held at the database).
+    // The boundary comes twice before the engine runs either (held at the database): the first
+    // takes the end, the second finds it taken.
     std::lock_guard<std::recursive_mutex> hold(m_db->GetLock());
     m_engine->OnTimerNotification(kPeriodNotificationId, 0);
     m_engine->OnTimerNotification(kPeriodNotificationId, 0);
   }
   EXPECT_EQ(Await(1), Entries{Entry(MGR_WIFI, 0, 0, 0, 0)});
+  EXPECT_EQ(EngineEvents(), (Entries{"Home: Day starts", "Home: Day ends"}));
+  // An end run of the period a second time is only logged.
+  m_engine->PostCommand(1, INFINITE, static_cast<ULONG_PTR>(period));
+  EXPECT_EQ(Await(1), Entries{});
   DriveClockUntil([&] { return EngineEvents().size() >= 3; });
   EXPECT_EQ(EngineEvents(), (Entries{"Home: Day starts", "Home: Day ends", "The actions of this period already ran"}));
   // Once ended, the period is no longer in force: leaving the place ends nothing a third time.

@@ -112,7 +112,7 @@ class RecordingConnections : public CConnectionsMgr {
   Journal& m_journal;
 };
 
-// A pending notification of this executable: its arguments and its start (local time).
+// A pending time notification of this executable: its arguments and its start (local time).
 struct Pending {
   std::string arguments;
   SYSTEMTIME start;
@@ -244,7 +244,7 @@ class ScheduleTest : public velomar_test::ManagerTest {
       DWORD needed = 0;
       if (!CeGetUserNotification(handles[i], sizeof buffer, &needed, buffer)) continue;
       const auto* trigger = reinterpret_cast<const CE_NOTIFICATION_INFO_HEADER*>(buffer)->pcent;
-      if (trigger == nullptr) continue;
+      if (trigger == nullptr || trigger->dwType != CNT_TIME) continue;  // the time-change event's stays
       out.push_back({trigger->lpszArguments ? ce::text::ToUtf8(trigger->lpszArguments) : std::string(),
                      trigger->stStartTime});
     }

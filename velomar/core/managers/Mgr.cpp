@@ -337,11 +337,14 @@ HANDLE CMgr::ArmMapNotificationAt(int key, const std::u16string& arguments, cons
   slot = velomar::ArmProgramNotificationAt(arguments.c_str(), start);
   HANDLE armed = slot;
   if (armed != nullptr && !sole_prefix.empty()) {
-    // Any other of its kind is a leftover this process does not hold (an earlier instance's that
-    // the start-up clearing did not see): it would fire beside the one just armed.
-    velomar::ForEachProgramNotification([&](HANDLE handle, const std::u16string& other) {
-      if (handle != armed && other.starts_with(sole_prefix)) CeClearUserNotification(handle);
-    });
+    // Any other of its kind (a time notification) is a leftover this process does not hold (an
+    // earlier instance's that the start-up clearing did not see): it would fire beside the one
+    // just armed.
+    velomar::ForEachProgramNotification(
+        [&](HANDLE handle, const std::u16string& other) {
+          if (handle != armed && other.starts_with(sole_prefix)) CeClearUserNotification(handle);
+        },
+        true);
   }
   ReleaseMutex(s.mapMutex);
   return armed;

@@ -102,8 +102,9 @@ class CMgr : public ITimerNotificationListener, public WorkerThread {
   // The process-wide notification map, by key (a manager id, or another owner's own number such as
   // the schedule engine's 7): the pending notification under `key` is cleared and one that starts
   // this executable with `arguments` at local time `start` is armed and kept in its place, in one
-  // step. Answers the new handle (null when refused). With `sole_prefix`, every other notification
-  // of this executable whose arguments begin with it is cleared too: the new one stays the only one.
+  // step. Answers the new handle (null when refused). With `sole_prefix`, every other time
+  // notification of this executable whose arguments begin with it is cleared too: the new one
+  // stays the only one.
   static HANDLE ArmMapNotificationAt(int key, const std::u16string& arguments, const SYSTEMTIME& start,
                                      const std::u16string& sole_prefix = {});
   // Clears the notification kept under `key`, if any.
