@@ -100,7 +100,10 @@ TEST_F(AppObjectTest, TimeLimitNotificationsGoAtExitAndARestartRelaunchesTheProg
   GetLocalTime(&after);
   std::string listed = Devicectl({"notifications"});
   ASSERT_EQ(Count(listed, "timer_notification_02_03"), 1u) << listed;
-  EXPECT_EQ(Count(listed, "\\Program Files\\Velomar\\Velomar.exe"), 1u) << listed;
+  // Beside it, only the schedule engine's wait for a change of the device's time.
+  EXPECT_EQ(Count(listed, "\\Program Files\\Velomar\\Velomar.exe"), 2u) << listed;
+  EXPECT_EQ(Count(listed, " on time-change \\Program Files\\Velomar\\Velomar.exe timer_notification_07_02"), 1u)
+      << listed;
   // 15 minutes ahead of the moment the manager armed it, which lies between the two readings of
   // the clock the test drives.
   const auto fifteen_later = [](const SYSTEMTIME& from) {

@@ -152,7 +152,9 @@ TEST_P(ClockChangeTest, EachPeriodEndsAtItsEndOnTheNewClockAndNothingRunsTwice) 
   EXPECT_EQ(m_journal.Take(), Entries{Entry(MGR_BT, 1, 0, 0, 0)});
   EXPECT_EQ(Armed(), "07_00 on 3 17:00:00");
   SetSystemTimeUtc(SYSTEMTIME{2026, 6, 0, 4, 9, 30, 0, 0});
-  if (GetParam()) EXPECT_EQ(FireAndHandOver(), std::vector<int>{kBoundaryEnd});
+  if (GetParam()) {
+    EXPECT_EQ(FireAndHandOver(), std::vector<int>{kBoundaryEnd});
+  }
   m_engine->OnTimerNotification(kPeriodNotificationId, kBoundaryClockChanged);
   if (!GetParam()) FireAndHandOver();  // the end, unless the engine has armed the next one already
   AwaitIdle();
