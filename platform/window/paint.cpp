@@ -98,6 +98,37 @@ void RepaintTransparentChildren(Window& w, const cairo_region_t* update) {
   }
 }
 
+// A window's paint goes under the parts of its children that wait to be painted (VisibleRegion with
+// `under_pending_children`); what lies there of their own children that wait for nothing (a list's
+// column titles under the list's rows) is painted over too, and is painted again after it: each
+// such grandchild, and all below it, gets the part of `update` (the window's client coordinates)
+// that lies in its child's pending region. Window lock held.
+void RepaintUnderPendingChildren(Window& w, const cairo_region_t* update) {
+  for (HWND h : w.children) {
+    auto c = Find(h);
+    if (!c || !c->update || Transparent(*c) || !Visible(*c)) continue;
+    // What the window paints of the child: its pending region within the window's update.
+    cairo_region_t* under = cairo_region_copy(update);
+    cairo_region_translate(under, -c->rect.left, -c->rect.top);
+    cairo_region_intersect(under, c->update);
+    for (HWND gh : c->children) {
+      auto g = Find(gh);
+      if (!g || !Visible(*g)) continue;
+      cairo_region_t* part = cairo_region_copy(under);
+      cairo_rectangle_int_t gr = ToCairo(g->rect);
+      cairo_region_intersect_rectangle(part, &gr);
+      if (!cairo_region_is_empty(part)) {
+        cairo_rectangle_int_t e;
+        cairo_region_get_extents(part, &e);
+        RECT r{e.x - g->rect.left, e.y - g->rect.top, e.x + e.width - g->rect.left, e.y + e.height - g->rect.top};
+        InvalidateLocked(*g, &r, false, true);
+      }
+      cairo_region_destroy(part);
+    }
+    cairo_region_destroy(under);
+  }
+}
+
 // A DC on the window's client area (`whole`: on the whole window, caption included), limited to
 // what shows of it and, when given, to `limit_client` (client coordinates).
 HDC WindowDC(const Window& w, const cairo_region_t* limit_client, bool whole = false) {
@@ -327,6 +358,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     NotePaintNeeded(*w, false);
     dc = WindowDC(*w, update);
     RepaintTransparentChildren(*w, update);
+    RepaintUnderPendingChildren(*w, update);
   }
   cairo_rectangle_int_t e;
   cairo_region_get_extents(update, &e);

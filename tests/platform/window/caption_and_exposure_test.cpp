@@ -160,3 +160,50 @@ TEST_F(CaptionTest, UncoveredChildShowsItsParentNotTheClosedWindow) {
   DeleteObject(red);
   DeleteObject(blue);
 }
+
+// A parent painted while its child waits to paint paints under the child (the child then paints
+// over it); what lies there of the child's own children is painted again after it, whether or not
+// they were waiting themselves (a list's column titles under its rows, a tap that repaints both the
+// list and the page it sits on), in either order of the two invalidations.
+TEST_F(CaptionTest, GrandchildUnderAPendingChildIsPaintedAgain) {
+  const COLORREF kRed = RGB(0xFF, 0, 0), kBlue = RGB(0, 0, 0xFF);
+  HBRUSH green = CreateSolidBrush(kGreen), red = CreateSolidBrush(kRed), blue = CreateSolidBrush(kBlue);
+  HWND parent = Make(0, nullptr, {0, 0, 120, 120});
+  HWND child = Make(WS_CHILD | WS_VISIBLE, parent, {10, 10, 110, 110});
+  HWND grandchild = Make(WS_CHILD | WS_VISIBLE, child, {0, 0, 100, 20});  // the title band
+  handler() = [&](HWND hwnd, UINT msg, WPARAM, LPARAM, LRESULT&) {
+    if (msg != WM_PAINT) return false;
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    RECT r{0, 0, 1000, 1000};
+    FillRect(dc, &r, hwnd == grandchild ? red : hwnd == child ? blue : green);
+    EndPaint(hwnd, &ps);
+    return true;
+  };
+  ShowWindow(parent, SW_SHOW);
+  Pump();
+  ASSERT_EQ(ScreenPixel(50, 15), kRed);
+  ASSERT_EQ(ScreenPixel(50, 50), kBlue);
+  ASSERT_EQ(ScreenPixel(5, 5), kGreen);
+  for (bool childFirst : {true, false}) {
+    SCOPED_TRACE(childFirst ? "child invalidated first" : "parent invalidated first");
+    if (childFirst) InvalidateRect(child, nullptr, FALSE);
+    InvalidateRect(parent, nullptr, TRUE);
+    if (!childFirst) InvalidateRect(child, nullptr, FALSE);
+    Pump();
+    EXPECT_EQ(ScreenPixel(50, 15), kRed);
+    EXPECT_EQ(ScreenPixel(50, 50), kBlue);
+    EXPECT_EQ(ScreenPixel(5, 5), kGreen);
+  }
+  // The child waits for its lower half only: the band is not touched and needs no paint.
+  RECT lower{0, 50, 100, 100};
+  InvalidateRect(child, &lower, FALSE);
+  InvalidateRect(parent, nullptr, TRUE);
+  Pump();
+  EXPECT_EQ(ScreenPixel(50, 15), kRed);
+  EXPECT_EQ(ScreenPixel(50, 80), kBlue);
+  handler() = nullptr;
+  DeleteObject(green);
+  DeleteObject(red);
+  DeleteObject(blue);
+}
