@@ -122,8 +122,10 @@ void Refill(HWND page) {
   if (g_legs.Size() != task.Size()) g_legs.SetSize(0);
   if (g_row >= task.Size()) g_row = -1;
   SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
+  // The arrivals are told on the clock the navigation boxes tell theirs on: in a replay, the
+  // flight's time of day, not the device's.
   SYSTEMTIME now{};
-  GetLocalTime(&now);
+  TaskLocalTime(now);
   const std::uint32_t total = TotalDistance();
   for (std::int32_t row = 0; row < g_legs.Size(); ++row) {
     const std::u16string first = CellText(LegColumnContent(0), row, now, total);
