@@ -720,9 +720,9 @@ void BM_FixToScreen(benchmark::State& state) {
     }
     return true;
   };
-  // The notify thread resets the fix event after the handling returns: a fix whose event is set
-  // before that reset is never handled. Waits (at most 5 s) until the event is down and no
-  // handling has begun for `quiet`, so that the next epoch written starts one handling of its own.
+  // The notify thread resets the fix event once it has handled every fix handed on. Waits (at
+  // most 5 s) until the event is down and no handling has begun for `quiet`, so that the next
+  // epoch written starts one handling of its own.
   auto settle = [&](std::chrono::milliseconds quiet) {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     std::uint64_t seen = handled.load();

@@ -88,8 +88,7 @@ void DecodePosition(GpsPort& gps, const std::uint8_t* p) {
   }
   const GpsFix stored = fix;
   StoreFix(gps, stored);
-  PublishStatus(gps);
-  SetEvent(gps.fixEvent);
+  HandOnStatus(gps);
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ void StoreFix(GpsPort& gps, const GpsFix& fix) {
     gps.history[gps.historyHead] = fix;
     if (gps.historyCount < gps.historyCapacity) ++gps.historyCount;
     if (gps.historyRun < gps.historyCapacity) ++gps.historyRun;
+    ++gps.storedCount;
   }
   EngineContext* app = gps.app;
   if (gps.mode == 0 && app && app->igcFile != INVALID_HANDLE_VALUE) IgcWriteB(gps, fix);

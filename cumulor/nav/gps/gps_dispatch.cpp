@@ -28,20 +28,22 @@ void RmcRule(GpsPort& gps, HRESULT parsed) {
   } else if (gps.status.positionValid && gps.newSecond) {
     StoreCurrentFix(gps);
   }
-  PublishStatus(gps);
+  bool wake = parsed == S_OK;
   if (!gps.nonFirstPort) {
-    if (gps.firstRmcDone) SetEvent(gps.fixEvent);
+    wake = gps.firstRmcDone != 0;
     gps.firstRmcDone = 1;
-  } else if (parsed == S_OK) {
-    SetEvent(gps.fixEvent);
+  }
+  if (wake) {
+    HandOnStatus(gps);
+  } else {
+    PublishStatus(gps);
   }
   gps.rmcSeen = 1;
 }
 
 void VtgRule(GpsPort& gps) {
   if (!(!gps.pgcsSeen && gps.rmcSeen) && gps.status.positionValid && gps.newSecond) StoreCurrentFix(gps);
-  PublishStatus(gps);
-  SetEvent(gps.fixEvent);
+  HandOnStatus(gps);
 }
 
 }  // namespace

@@ -22,6 +22,9 @@ bool GpsStopping(GpsPort& gps);
 // Waits up to `ms` for the stop (GpsStop's event or the program's abort event); true while the
 // input goes on.
 bool GpsPause(GpsPort& gps, DWORD ms);
+// Waits until no hand-off waits for the notify thread or is being handled, or the input stops;
+// false on the stop.
+bool AwaitHandedOn(GpsPort& gps);
 
 // Sizes the fix history to max(entries, 180) unless it already holds that many. 0 or
 // E_OUTOFMEMORY ("Out of Program Memory" shown).

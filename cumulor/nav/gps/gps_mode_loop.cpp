@@ -167,8 +167,9 @@ void GpsModeThread(GpsPort& gps) {
     if (const std::int32_t command = gps.deviceCommand.exchange(0)) {
       if (Hooks().deviceCommand) Hooks().deviceCommand(gps, command, gps.commandWindow);
     }
-    // An exchange the stop cut short makes no fix after it.
-    if (GpsStopping(gps)) break;
+    // An exchange the stop cut short makes no fix after it. Nor is one made before the fix before
+    // it has been handled: each is handed on, and the replay goes at the pace of the handling.
+    if (GpsStopping(gps) || !AwaitHandedOn(gps)) break;
     TakeSimulatorInput(gps);
     bool setEvent = true;
     if (app && app->replay.hold) {
@@ -189,10 +190,7 @@ void GpsModeThread(GpsPort& gps) {
       replayedLast = false;
       StoreSimulatedFix(gps, simulatedCount);
     }
-    if (setEvent) {
-      PublishStatus(gps);
-      SetEvent(gps.fixEvent);
-    }
+    if (setEvent) HandOnStatus(gps);
     if (!GpsPause(gps, static_cast<DWORD>(gps.stepTime.load()))) break;
   }
 }

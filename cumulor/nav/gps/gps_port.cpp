@@ -5,6 +5,43 @@
 #include "platform/kernel/kernel.h"
 
 namespace cumulor {
+namespace {
+
+// The hand-off the notify thread is handling, as its handling sees the GPS data.
+struct ThreadView {
+  const GpsPort* gps = nullptr;
+  const GpsHandOff* handOff = nullptr;
+};
+thread_local ThreadView t_view;
+
+const GpsHandOff* ViewOf(const GpsPort& gps) { return t_view.gps == &gps ? t_view.handOff : nullptr; }
+
+// The history as `view` saw it (all of it without one): how many of the newest entries were stored
+// after it, and how many of the rest are to be seen (at most `max`), copied into `out`, newest
+// first. The newest fix of the hand-off is kept with it, so that its handling sees that fix even
+// when the history has since let it go. Under dataLock.
+std::int32_t CopyHistory(const GpsPort& gps, const GpsHandOff* view, bool runOnly, GpsFix* out, std::int32_t max) {
+  std::int32_t skip = 0;
+  std::int32_t run = gps.historyRun;
+  if (view != nullptr) {
+    const std::uint64_t later = gps.storedCount - view->stored;
+    skip = later > static_cast<std::uint64_t>(gps.historyCount) ? gps.historyCount : static_cast<std::int32_t>(later);
+    run = view->run;
+  }
+  std::int32_t count = gps.historyCount - skip;
+  if (view != nullptr && count == 0 && view->stored > 0) {
+    // Its fix has left the history: that fix alone.
+    if (out != nullptr && max >= 1) out[0] = view->newest;
+    return out == nullptr ? 1 : (max >= 1 ? 1 : 0);
+  }
+  if (runOnly && run < count) count = run;
+  if (out == nullptr) return count < 0 ? 0 : count;
+  const std::int32_t n = count < max ? count : max;
+  for (std::int32_t i = 0; i < n; ++i) out[i] = gps.history[(gps.historyHead + skip + i) % gps.historyCapacity];
+  return n < 0 ? 0 : n;
+}
+
+}  // namespace
 
 void GpsPortInit(GpsPort& gps, EngineContext* app) {
   CommPortInit(gps.port);
@@ -36,6 +73,10 @@ void GpsPortInit(GpsPort& gps, EngineContext* app) {
   gps.commandWindow = nullptr;
   gps.fixEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   gps.stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  gps.handedEvent = CreateEventW(nullptr, TRUE, TRUE, nullptr);
+  std::lock_guard<std::mutex> lock(gps.dataLock);
+  gps.storedCount = 0;
+  gps.pending.clear();
 }
 
 void GpsPortTerm(GpsPort& gps) {
@@ -46,11 +87,13 @@ void GpsPortTerm(GpsPort& gps) {
     gps.historyHead = 0;
     gps.historyCount = 0;
     gps.historyRun = 0;
+    gps.pending.clear();
   }
   SerialClose(gps.port);
   if (gps.fixEvent) CloseHandle(gps.fixEvent);
   if (gps.stopEvent) CloseHandle(gps.stopEvent);
-  gps.fixEvent = gps.stopEvent = nullptr;
+  if (gps.handedEvent) CloseHandle(gps.handedEvent);
+  gps.fixEvent = gps.stopEvent = gps.handedEvent = nullptr;
 }
 
 HRESULT GpsPortOpen(GpsPort& gps, const WCHAR* name, std::uint32_t baud) {
@@ -82,19 +125,12 @@ HRESULT GpsPortClose(GpsPort& gps) { return SerialClose(gps.port); }
 
 std::int32_t GetFixBuffer(GpsPort& gps, GpsFix* out, std::int32_t max) {
   std::lock_guard<std::mutex> lock(gps.dataLock);
-  const std::int32_t count = gps.historyCount;
-  if (out == nullptr) return count;
-  const std::int32_t n = count < max ? count : max;
-  for (std::int32_t i = 0; i < n; ++i) out[i] = gps.history[(gps.historyHead + i) % gps.historyCapacity];
-  return n < 0 ? 0 : n;
+  return CopyHistory(gps, ViewOf(gps), false, out, max);
 }
 
 std::int32_t GetFixRun(GpsPort& gps, GpsFix* out, std::int32_t max) {
   std::lock_guard<std::mutex> lock(gps.dataLock);
-  std::int32_t n = gps.historyRun < gps.historyCount ? gps.historyRun : gps.historyCount;
-  if (n > max) n = max;
-  for (std::int32_t i = 0; i < n; ++i) out[i] = gps.history[(gps.historyHead + i) % gps.historyCapacity];
-  return n < 0 ? 0 : n;
+  return CopyHistory(gps, ViewOf(gps), true, out, max);
 }
 
 void StartFixRun(GpsPort& gps) {
@@ -103,6 +139,7 @@ void StartFixRun(GpsPort& gps) {
 }
 
 GpsStatus GetGpsStatus(GpsPort& gps) {
+  if (const GpsHandOff* view = ViewOf(gps)) return view->status;
   std::lock_guard<std::mutex> lock(gps.dataLock);
   return gps.publishedStatus;
 }
@@ -111,6 +148,42 @@ void PublishStatus(GpsPort& gps) {
   std::lock_guard<std::mutex> lock(gps.dataLock);
   gps.publishedStatus = gps.status;
 }
+
+void HandOnStatus(GpsPort& gps) {
+  std::lock_guard<std::mutex> lock(gps.dataLock);
+  gps.publishedStatus = gps.status;
+  if (!gps.pending.empty() && gps.pending.back().stored == gps.storedCount) {
+    gps.pending.back().status = gps.status;  // no fix since: the newer status of the same fix
+  } else {
+    GpsHandOff next;
+    next.status = gps.status;
+    next.stored = gps.storedCount;
+    if (gps.historyCount > 0) next.newest = gps.history[gps.historyHead];
+    next.run = gps.historyRun;
+    gps.pending.push_back(next);
+    while (gps.pending.size() > kMaxPendingHandOffs) gps.pending.pop_front();
+  }
+  // Both under the lock: the notify thread resets the fix event under it only when it finds none
+  // waiting, so that no hand-off is left without its wake.
+  ResetEvent(gps.handedEvent);
+  SetEvent(gps.fixEvent);
+}
+
+bool TakeHandOff(GpsPort& gps, GpsHandOff& out) {
+  std::lock_guard<std::mutex> lock(gps.dataLock);
+  if (gps.pending.empty()) {
+    ResetEvent(gps.fixEvent);
+    SetEvent(gps.handedEvent);
+    return false;
+  }
+  out = gps.pending.front();
+  gps.pending.pop_front();
+  return true;
+}
+
+HandOffView::HandOffView(const GpsPort& gps, const GpsHandOff& handOff) { t_view = ThreadView{&gps, &handOff}; }
+
+HandOffView::~HandOffView() { t_view = ThreadView{}; }
 
 void SetGpsPosition(GpsPort& gps, const GeoPoint& position) {
   std::lock_guard<std::mutex> lock(gps.dataLock);

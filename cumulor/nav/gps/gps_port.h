@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 
 #include "cumulor/app/base/dyn_array.h"
@@ -39,8 +40,22 @@ struct GpsStatus {
   std::int32_t pressureAltitude = 0;
 };
 
-// Called on the notify thread with result 0 and the current status; returns 1.
+// Called on the notify thread with result 0 and the status of one hand-off, each in the order
+// they were made; returns 1. While it runs, the GPS data read on that thread (GetGpsStatus,
+// GetFixBuffer, GetFixRun) is as it stood at that hand-off, whatever was stored since.
 using GpsCallback = int (*)(HRESULT result, const GpsStatus* status);
+
+// One wake of the notify thread: the status published with it, and the fix history as it stood
+// (how many fixes had been stored by then, the newest of them and the current source's run).
+struct GpsHandOff {
+  GpsStatus status;
+  std::uint64_t stored = 0;
+  GpsFix newest;
+  std::int32_t run = 0;
+};
+// Hand-offs waiting beyond this many (an hour of fixes a second, a handling stopped that long)
+// lose their oldest.
+inline constexpr std::size_t kMaxPendingHandOffs = 3600;
 
 inline constexpr std::int32_t kLineBufferSize = 3520;
 inline constexpr std::int32_t kSentenceMax = 120;
@@ -73,8 +88,13 @@ struct GpsPort {
   char dateText[7] = {};
   HANDLE readerThread = nullptr;
   HANDLE notifyThread = nullptr;
+  // Set while a hand-off waits for the notify thread or is being handled (reset, under dataLock,
+  // once the last one has been handled and none waits).
   HANDLE fixEvent = nullptr;
   HANDLE stopEvent = nullptr;             // set by GpsStop: ends the notify thread's wait
+  // Set while no hand-off waits or is being handled: the simulator and the replay make their next
+  // fix only then.
+  HANDLE handedEvent = nullptr;
   GpsStatus status;
   GpsFix fix;
   // Set from the UI (and waypoint options) while the reader parses: atomic.
@@ -129,6 +149,10 @@ struct GpsPort {
   // How many of the newest fixes come from the source that stores them now: the fixes of a replay
   // and those stored before or after it are never taken together.
   std::int32_t historyRun = 0;
+  // Fixes stored since the record was built, and the hand-offs the notify thread has yet to make,
+  // oldest first.
+  std::uint64_t storedCount = 0;
+  std::deque<GpsHandOff> pending;
 };
 
 // Builds the record (track 45, new-second flag 1, binary allowed, step time 500 ms) and its fix
@@ -152,6 +176,22 @@ void StartFixRun(GpsPort& gps);
 GpsStatus GetGpsStatus(GpsPort& gps);
 // Copies the reader's status into the published one.
 void PublishStatus(GpsPort& gps);
+// Publishes the status and hands it on to the notify thread with the fix history as it now
+// stands: every hand-off that follows a stored fix is handled, in order, however long the handling
+// of the one before took. One that follows no new fix takes the place of the one before it while
+// that still waits (the newer status of the same fix).
+void HandOnStatus(GpsPort& gps);
+// The notify thread's next hand-off, oldest first; false (and the fix event reset) when none waits.
+bool TakeHandOff(GpsPort& gps, GpsHandOff& out);
+// While it lives, GetGpsStatus, GetFixBuffer and GetFixRun on this thread see `handOff`'s status
+// and the history as it stood then.
+class HandOffView {
+ public:
+  HandOffView(const GpsPort& gps, const GpsHandOff& handOff);
+  ~HandOffView();
+  HandOffView(const HandOffView&) = delete;
+  HandOffView& operator=(const HandOffView&) = delete;
+};
 // Puts the own position where the UI chose it (a default place, the simulated glider's start): the
 // published status at once, and the reader's own status while no reader thread runs (else the mode
 // loop takes it at its next pass).

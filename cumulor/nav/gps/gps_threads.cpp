@@ -15,8 +15,9 @@ namespace {
 constexpr DWORD kStopWaitMs = 5000;
 constexpr DWORD kRetryPauseMs = 100;
 
-// The notify thread: on the fix event, hands a copy of the status to the callback, then resets
-// the event; ends on the abort event or at stop, also when a fix is waiting beside them.
+// The notify thread: on the fix event, hands each waiting hand-off to the callback in turn, the
+// GPS data its handling reads as it stood then; the event is reset once none is left. Ends on the
+// abort event or at stop, also when a hand-off is waiting beside them.
 DWORD GpsNotifyThread(LPVOID parameter) {
   GpsPort& gps = *static_cast<GpsPort*>(parameter);
   HANDLE waits[3];
@@ -27,9 +28,10 @@ DWORD GpsNotifyThread(LPVOID parameter) {
   while (!GpsStopping(gps)) {
     const DWORD r = WaitForMultipleObjects(count, waits, FALSE, INFINITE);
     if (r != WAIT_OBJECT_0 || GpsStopping(gps)) break;
-    const GpsStatus status = GetGpsStatus(gps);
-    if (gps.callback) gps.callback(S_OK, &status);
-    ResetEvent(gps.fixEvent);
+    GpsHandOff next;
+    if (!TakeHandOff(gps, next)) continue;
+    const HandOffView view(gps, next);
+    if (gps.callback) gps.callback(S_OK, &next.status);
   }
   return 0;
 }
@@ -86,6 +88,17 @@ bool GpsPause(GpsPort& gps, DWORD ms) {
   waits[count++] = gps.stopEvent;
   if (gps.app && gps.app->abortEvent) waits[count++] = gps.app->abortEvent;
   if (!GpsStopping(gps)) WaitForMultipleObjects(count, waits, FALSE, ms);
+  return !GpsStopping(gps);
+}
+
+bool AwaitHandedOn(GpsPort& gps) {
+  HANDLE waits[3];
+  DWORD count = 0;
+  waits[count++] = gps.handedEvent;
+  waits[count++] = gps.stopEvent;
+  if (gps.app && gps.app->abortEvent) waits[count++] = gps.app->abortEvent;
+  while (!GpsStopping(gps))
+    if (WaitForMultipleObjects(count, waits, FALSE, INFINITE) == WAIT_OBJECT_0) break;
   return !GpsStopping(gps);
 }
 
