@@ -41,8 +41,9 @@ class PtyFarEnd {
       if (n > 0) off += n;
     }
   }
-  // Whatever arrives within `ms` after the first byte (or nothing).
-  std::string Receive(size_t want, int ms = 2000) {
+  // The `want` bytes that arrive, or fewer when no more come within `ms` of the last (or of the
+  // call): the limit tells bytes that never come, longer than a busy machine takes to pass them.
+  std::string Receive(size_t want, int ms = 60000) {
     std::string got;
     char buf[512];
     while (got.size() < want) {

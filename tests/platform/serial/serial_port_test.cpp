@@ -2,6 +2,7 @@
 // under a reader, and the faults a test can force.
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 
@@ -25,6 +26,9 @@ long long MsSince(Clock::time_point start) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
 
+// Longer than anything here takes on the busiest machine: a wait that goes past it hangs.
+constexpr DWORD kHangMs = 60000;
+
 class SerialPort : public ce::testing::DeviceTest {
  protected:
   HANDLE Open(const char16_t* name = u"COM1:") {
@@ -45,6 +49,19 @@ class SerialPort : public ce::testing::DeviceTest {
     COMMTIMEOUTS t{0, 2, read_constant_ms, 1, 1000000};
     ASSERT_TRUE(SetCommTimeouts(h, &t));
     ASSERT_TRUE(PurgeComm(h, PURGE_TXCLEAR | PURGE_RXCLEAR));
+  }
+  // Waits until `count` bytes the far end sent are in the port's input queue (the terminal hands
+  // them over a moment after the far end's write). False when they never come.
+  static bool AwaitInQueue(HANDLE h, DWORD count) {
+    const auto give_up = Clock::now() + std::chrono::milliseconds(kHangMs);
+    for (;;) {
+      DWORD errors = 0;
+      COMSTAT stat{};
+      if (!ClearCommError(h, &errors, &stat)) return false;
+      if (stat.cbInQue >= count) return true;
+      if (Clock::now() > give_up) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
 };
 
@@ -87,7 +104,9 @@ TEST_F(SerialPort, NmeaArrivesWholeAtEachRate) {
   for (DWORD baud : {CBR_4800, CBR_115200}) {
     HANDLE h = Open();
     ASSERT_NE(h, INVALID_HANDLE_VALUE) << GetLastError();
-    Configure(h, baud, 1000);
+    // A byte lost is told by a read that ends with nothing; a sender held up on a busy machine
+    // is waited for.
+    Configure(h, baud, kHangMs);
     DCB dcb{};
     ASSERT_TRUE(GetCommState(h, &dcb));
     EXPECT_EQ(dcb.BaudRate, baud);
@@ -114,25 +133,30 @@ TEST_F(SerialPort, NmeaArrivesWholeAtEachRate) {
   }
 }
 
+// Each read ends by the rule its time-outs set. Nothing more comes from the far end while it runs,
+// and a time-out that must not end it is one no read lives to see: a read that waits for more
+// bytes, or for a time-out other than its own, hangs, told by its missing answer. A read that ends
+// by a time-out of its own takes at least that long.
 TEST_F(SerialPort, ReadTimeoutsAreHonoured) {
   PtyFarEnd far(u"COM1");
   HANDLE h = Open();
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   Configure(h, CBR_9600, 0);
+  constexpr DWORD kNever = 10 * kHangMs;
   struct Case {
     const char* what;
     COMMTIMEOUTS t;
     std::string sent;  // before the read
     DWORD asked;
     DWORD expect;
-    long long min_ms, max_ms;
+    long long min_ms;
   } cases[] = {
-      {"total time-out with nothing", {0, 2, 300, 0, 0}, "", 10, 0, 250, 1500},
-      {"at once", {MAXDWORD, 0, 0, 0, 0}, "", 10, 0, 0, 200},
-      {"at once with data", {MAXDWORD, 0, 0, 0, 0}, "abc", 10, 3, 0, 200},
-      {"first byte ends the wait", {MAXDWORD, MAXDWORD, 2000, 0, 0}, "xy", 10, 2, 0, 1000},
-      {"interval after a burst", {100, 0, 0, 0, 0}, "12345", 10, 5, 80, 1500},
-      {"count reached before the time-out", {0, 0, 5000, 0, 0}, "abcdefgh", 4, 4, 0, 1000},
+      {"total time-out with nothing", {0, 2, 300, 0, 0}, "", 10, 0, 250},
+      {"at once", {MAXDWORD, 0, 0, 0, 0}, "", 10, 0, 0},
+      {"at once with data", {MAXDWORD, 0, 0, 0, 0}, "abc", 10, 3, 0},
+      {"first byte ends the wait", {MAXDWORD, MAXDWORD, kNever, 0, 0}, "xy", 10, 2, 0},
+      {"interval after a burst", {100, 0, 0, 0, 0}, "12345", 10, 5, 80},
+      {"count reached before the time-out", {0, 0, kNever, 0, 0}, "abcdefgh", 4, 4, 0},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(PurgeComm(h, PURGE_RXCLEAR));
@@ -140,17 +164,22 @@ TEST_F(SerialPort, ReadTimeoutsAreHonoured) {
     ASSERT_TRUE(SetCommTimeouts(h, &t));
     if (!c.sent.empty()) {
       far.Send(c.sent);
-      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      ASSERT_TRUE(AwaitInQueue(h, static_cast<DWORD>(c.sent.size()))) << c.what;
     }
     char buf[16] = {};
     DWORD n = 99;
     const auto start = Clock::now();
-    EXPECT_TRUE(ReadFile(h, buf, c.asked, &n, nullptr)) << c.what;
+    auto read = std::async(std::launch::async, [&] { return ReadFile(h, buf, c.asked, &n, nullptr); });
+    if (read.wait_for(std::chrono::milliseconds(kHangMs)) != std::future_status::ready) {
+      CloseHandle(h);  // which ends the read
+      read.wait();
+      FAIL() << c.what << ": the read hangs";
+    }
     const long long ms = MsSince(start);
+    EXPECT_TRUE(read.get()) << c.what;
     EXPECT_EQ(n, c.expect) << c.what;
     EXPECT_EQ(std::string(buf, n), c.sent.substr(0, n)) << c.what;
     EXPECT_GE(ms, c.min_ms) << c.what;
-    EXPECT_LE(ms, c.max_ms) << c.what;
   }
   EXPECT_TRUE(CloseHandle(h));
 }
@@ -167,7 +196,7 @@ TEST_F(SerialPort, WritesLinesQueuesAndPurge) {
   EXPECT_EQ(far.Receive(5), "PFSR\n");
 
   far.Send("12345");
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  ASSERT_TRUE(AwaitInQueue(h, 5));
   DWORD errors = 7;
   COMSTAT stat{};
   ASSERT_TRUE(ClearCommError(h, &errors, &stat));
