@@ -25,6 +25,7 @@
 #include "cumulor/data/airspace/airspace_switchoff.h"
 #include "platform/time/time.h"
 #include "tests/cumulor/app_core/app_fixture.h"
+#include "tests/eventually.h"
 
 using namespace cumulor;
 using namespace ce::scripted::steps;
@@ -475,13 +476,13 @@ TEST_F(WindowTest, ApplicationButtonsFromInputRunTheMenuStrip) {
     ce::display::InjectInput({ce::display::InputEvent::kKeyUp, 0, 0, key});
   }
   MSG msg;
-  for (int i = 0; i < 50 && g_menuCommands.size() < 3; ++i) {
+  test_wait::Eventually([&] {
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+    return g_menuCommands.size() >= 3;
+  });
   EXPECT_EQ(g_menuCommands, (std::vector<std::uint32_t>{kCmdTerrain, 40147, kCmdThermals}));
   SetMenuLink({});
   DestroyWindow(window);

@@ -11,6 +11,7 @@
 #include "platform/registry/registry.h"
 #include "platform/testing/device_test.h"
 #include "platform/window/window.h"
+#include "tests/eventually.h"
 #include "tests/platform/device/idle_readers.h"
 #include "tests/platform/device/run_tool.h"
 
@@ -71,10 +72,10 @@ TEST_F(ConnectionsTest, ConnectByDestinationNetworkThenTrafficAndHangUp) {
   EXPECT_EQ(status.rasconnstate, RASCS_OpenPort);
   ASSERT_TRUE(AwaitThreadsInWait(1));
   AdvanceClock(2000);
-  for (int i = 0; i < 500 && status.rasconnstate != RASCS_Connected; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  test_wait::Eventually([&] {
     RasGetConnectStatus(h, &status);
-  }
+    return status.rasconnstate == RASCS_Connected;
+  });
   EXPECT_EQ(status.rasconnstate, RASCS_Connected);
 
   ASSERT_EQ(ce::testing::RunDevicectl(device_folder(), {"connection", "Internet", "connected", "1000", "2500"}).exit_code,
@@ -120,12 +121,11 @@ TEST_F(ConnectionsTest, StatusMessageReachesSubscribedWindowsOnChangesByTheTool)
 
   ASSERT_EQ(ce::testing::RunDevicectl(device_folder(), {"connection", "Internet", "connected"}).exit_code, 0);
   bool got = false;
-  for (int i = 0; i < 500 && !got; ++i) {
+  EXPECT_TRUE(test_wait::Eventually([&] {
     MSG m;
     while (PeekMessageW(&m, hwnd, 0, 0, PM_REMOVE)) got = got || m.message == status_message;
-    if (!got) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  EXPECT_TRUE(got);
+    return got;
+  }));
 
   // Traffic alone is no change of state.
   ASSERT_EQ(ce::testing::RunDevicectl(device_folder(), {"connection", "Internet", "connected", "5", "5"}).exit_code, 0);

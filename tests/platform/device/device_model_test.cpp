@@ -11,9 +11,10 @@
 #include "platform/device/device_names.h"
 #include "platform/device/device_watch.h"
 #include "platform/kernel/device_folder.h"
-#include "platform/registry/registry_watch.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/registry_watch.h"
 #include "platform/testing/device_test.h"
+#include "tests/eventually.h"
 #include "tests/platform/device/run_tool.h"
 
 namespace {
@@ -82,8 +83,7 @@ TEST_F(DeviceModelTest, WatchersHearChangesFromAnotherProcessAndStopWhenUnsubscr
   std::atomic<int> calls{0};
   ce::device::WatchId id = ce::device::Subscribe([&] { ++calls; });
   ASSERT_EQ(ce::testing::RunDevicectl(device_folder(), {"battery", "15"}).exit_code, 0);
-  for (int i = 0; i < 500 && calls == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_GT(calls.load(), 0);
+  EXPECT_TRUE(test_wait::Eventually([&] { return calls > 0; }));
   EXPECT_EQ(ce::device::GetInt("battery.percent"), 15);
   ce::device::Unsubscribe(id);
   int after = calls;
@@ -114,8 +114,7 @@ TEST_F(DeviceModelTest, WatchersOfADeepFolderHearChangesThroughEveryPathToIt) {
   ce::device::WatchId id = ce::device::Subscribe([&] { ++calls; });
   EXPECT_TRUE(marked());
   ASSERT_EQ(ce::testing::RunDevicectl(link, {"battery", "15"}).exit_code, 0);
-  for (int i = 0; i < 500 && calls == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_GT(calls.load(), 0);
+  EXPECT_TRUE(test_wait::Eventually([&] { return calls > 0; }));
   EXPECT_TRUE(marked());
   EXPECT_EQ(ce::device::GetInt("battery.percent"), 15);
   ce::device::Unsubscribe(id);

@@ -12,6 +12,7 @@
 
 #include "platform/device/device_watch.h"
 #include "platform/kernel/device_folder.h"
+#include "tests/eventually.h"
 
 namespace ce::testing {
 
@@ -28,7 +29,7 @@ inline bool WatchOpensAFreshModel(const std::filesystem::path& device) {
   std::atomic<bool> called{false};
   const ce::device::WatchId probe = ce::device::Subscribe([&] { called = true; });
   // The watch calls its subscribers at least once a second.
-  for (int i = 0; i < 1000 && !called; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  test_wait::Eventually([&] { return called.load(); });
   ce::device::Unsubscribe(probe);
   const bool opened = std::filesystem::exists(fresh / "hardware.db");
   ce::SetDeviceFolder(device);

@@ -23,6 +23,7 @@
 #include "platform/testing/device_test.h"
 #include "platform/text/utf.h"
 #include "platform/time/time.h"
+#include "tests/eventually.h"
 
 namespace {
 
@@ -416,8 +417,7 @@ TEST_F(NotifyTest, LauncherProcessStartsWhatIsDueOnTheDeviceClock) {
 
   std::string out = RunLauncher(device_folder(), "--once");
   EXPECT_EQ("started \\Program Files\\Velomar\\Velomar.exe " + marker.string() + "\n", out);
-  for (int i = 0; i < 100 && !std::filesystem::exists(marker); ++i) usleep(20000);
-  EXPECT_TRUE(std::filesystem::exists(marker));
+  EXPECT_TRUE(test_wait::Eventually([&] { return std::filesystem::exists(marker); }));
   auto left = ce::notify::ListNotifications();
   ASSERT_EQ(1u, left.size());
   EXPECT_EQ(later, left[0].handle);

@@ -15,6 +15,7 @@
 #include "platform/registry/registry_notify.h"
 #include "platform/testing/device_test.h"
 #include "platform/window/window.h"
+#include "tests/eventually.h"
 #include "tests/platform/device/run_tool.h"
 
 namespace {
@@ -199,12 +200,7 @@ TEST_F(LineTest, ToolSwitchingTheRadioRaisesTheStateNotificationHere) {
             S_OK);
   ASSERT_EQ(ce::testing::RunDevicectl(device_folder(), {"radio", "off"}).exit_code, 0);
   // Timed waits follow the test's manual clock, so poll in real time.
-  bool fired = false;
-  for (int i = 0; i < 1000 && !fired; ++i) {
-    fired = WaitForSingleObject(changed, 0) == WAIT_OBJECT_0;
-    if (!fired) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  EXPECT_TRUE(fired);
+  EXPECT_TRUE(test_wait::Eventually([&] { return WaitForSingleObject(changed, 0) == WAIT_OBJECT_0; }));
   RegistryCloseNotification(notify);
   CloseHandle(changed);
 }

@@ -23,6 +23,7 @@
 #include "platform/registry/registry_watch.h"
 #include "platform/testing/child_process.h"
 #include "platform/testing/device_test.h"
+#include "tests/eventually.h"
 #include "tests/platform/peer/peer_process.h"
 #include "tests/platform/testing/other_account.h"
 
@@ -111,12 +112,7 @@ TEST_F(RegistryNotifyTest, QueueRegistrationWritesTheHandleFirst) {
   SetDword(u"System\\State\\Hardware", u"Wifi", 3);
   BYTE buf[1000];
   DWORD got = 0, flags = 0;
-  bool read = false;
-  for (int i = 0; i < 50 && !read; ++i) {
-    read = ReadMsgQueue(queue, buf, sizeof buf, &got, 0, &flags);
-    if (!read) std::this_thread::sleep_for(100ms);
-  }
-  ASSERT_TRUE(read);
+  ASSERT_TRUE(test_wait::Eventually([&] { return ReadMsgQueue(queue, buf, sizeof buf, &got, 0, &flags) != FALSE; }));
   ASSERT_EQ(16u, got);
   DWORD first = buf[0] | (buf[1] << 8) | (buf[2] << 16) | (static_cast<DWORD>(buf[3]) << 24);
   EXPECT_EQ(reinterpret_cast<ULONG_PTR>(h), first);

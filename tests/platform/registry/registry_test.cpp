@@ -15,6 +15,7 @@
 #include "platform/kernel/threads.h"
 #include "platform/testing/device_test.h"
 #include "platform/text/utf.h"
+#include "tests/eventually.h"
 #include "tests/platform/peer/peer_process.h"
 #include "tests/platform/sqlite_lock_probe.h"
 
@@ -275,8 +276,7 @@ TEST_F(RegistryTest, AWriteWaitingForALockEndsWhenItsThreadIsTerminated) {
   std::this_thread::sleep_for(std::chrono::milliseconds(100));  // into the lock wait
   ASSERT_TRUE(TerminateThread(t, 0));
   EXPECT_EQ(WAIT_OBJECT_0, ce::kernel::WaitForThreadHalt(t, INFINITE));
-  for (int i = 0; i < 2000 && !w.unwound; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  EXPECT_TRUE(w.unwound);
+  EXPECT_TRUE(test_wait::Eventually([&] { return w.unwound.load(); }));
   EXPECT_FALSE(w.returned);
 
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);

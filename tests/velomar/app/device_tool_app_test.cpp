@@ -12,6 +12,7 @@
 #include "platform/device/device_names.h"
 #include "platform/msgqueue/msgqueue.h"
 #include "platform/registry/registry.h"
+#include "tests/eventually.h"
 #include "tests/velomar/app/process_fixture.h"
 #include "velomar/core/EventLog.h"
 #include "velomar/core/app/AppConnMgr.h"
@@ -100,12 +101,8 @@ TEST_F(DeviceToolAppTest, WifiAndBluetoothChangesOfTheToolReachTheirManagers) {
   BYTE record[1000];
   DWORD read = 0;
   DWORD flags = 0;
-  bool arrived = false;
-  for (int i = 0; i < 500 && !arrived; ++i) {
-    arrived = ReadMsgQueue(bt.GetQueue(), record, sizeof record, &read, 0, &flags) != FALSE;
-    if (!arrived) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ASSERT_TRUE(arrived);
+  ASSERT_TRUE(
+      test_wait::Eventually([&] { return ReadMsgQueue(bt.GetQueue(), record, sizeof record, &read, 0, &flags) != FALSE; }));
   bt.OnBluetoothEvent();
   EXPECT_EQ(bt.GetStatus(), 2);
 

@@ -17,6 +17,7 @@
 #include "platform/registry/registry.h"
 #include "platform/testing/settled_clock.h"
 #include "platform/time/time.h"
+#include "tests/eventually.h"
 #include "tests/velomar/managers/manager_fixture.h"
 #include "velomar/core/managers/BTMgr.h"
 #include "velomar/core/managers/Broker.h"
@@ -56,12 +57,8 @@ TEST_F(BTMgrTest, AModeChangeArrivesInTheQueueAndTheEventRefreshes) {
   DWORD flags = 0;
   // The record is written from the device's change watch: wait for it in real time (the reader
   // thread sleeps on the manual clock meanwhile).
-  bool arrived = false;
-  for (int i = 0; i < 300 && !arrived; ++i) {
-    arrived = ReadMsgQueue(bt.GetQueue(), record, sizeof record, &read, 0, &flags) != FALSE;
-    if (!arrived) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ASSERT_TRUE(arrived);
+  ASSERT_TRUE(
+      test_wait::Eventually([&] { return ReadMsgQueue(bt.GetQueue(), record, sizeof record, &read, 0, &flags) != FALSE; }));
   EXPECT_GT(read, 0u);
   const int events = bt.GetEventCount();
   bt.OnBluetoothEvent();

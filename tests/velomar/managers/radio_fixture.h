@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/testing/settled_clock.h"
+#include "tests/eventually.h"
 #include "tests/velomar/managers/manager_fixture.h"
 #include "tests/velomar/managers/status_recorder.h"
 #include "velomar/core/managers/Broker.h"
@@ -62,13 +63,9 @@ class RadioTest : public ManagerTest {
     return found;
   }
 
-  // Waits in real time (at most 10 s) for `done`, moving the manual clock a little each round.
+  // Waits in real time for `done` (the clock stands), as long as only a hang takes.
   static bool WaitFor(const std::function<bool()>& done) {
-    for (int i = 0; i < 2000; ++i) {
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return done();
+    return test_wait::Eventually(done, std::chrono::milliseconds(5));
   }
   // Moves the manual clock 50 ms every 5 ms of real time (at most `rounds` times) until `done`
   // holds. Each move lets the threads it woke run before the next, so that what they record
