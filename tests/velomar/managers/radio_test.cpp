@@ -8,9 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/device/callback_thread.h"
 #include "platform/device/device.h"
 #include "platform/files/ce_path.h"
+#include "platform/kernel/threads.h"
+#include "platform/kernel/wait_deadlines.h"
 #include "platform/notify/notify.h"
+#include "platform/testing/settled_clock.h"
+#include "tests/eventually.h"
 #include "tests/velomar/managers/radio_fixture.h"
 #include "velomar/core/ProgramNotifications.h"
 #include "velomar/core/managers/RilMgr.h"
@@ -187,14 +192,15 @@ TEST_F(RilMgrTest, PollModeQueriesAtStartAndEveryInterval) {
   // The start-up refresh and the poll thread's first pass query at once; when the second query
   // goes out before the first answer is in, that answer is no longer the one awaited.
   ASSERT_TRUE(WaitFor([&] { return ril.GetCellAnswerCount() >= 1 && ril.GetResultCount() >= 3; }));
+  const DWORD poll = GetThreadId(ril.GetPollThread());
   DWORD expected = 0;
   for (int pass = 0; pass < 2; ++pass) {
-    // Real time for the poll thread to reach its wait (the machine may be busy) and for a late
-    // answer to the start-up queries to come in, then the clock to just before the next pass.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // The poll thread waits out its interval, and every answer to the queries made so far is in;
+    // then the clock moves to just before the next pass, and what the move woke has run.
+    ASSERT_TRUE(WaitFor([&] { return ce::kernel::InTimedWait(poll) && ce::device::AwaitCallbacksDone(std::chrono::milliseconds(0)); }));
     expected = (pass == 0 ? ril.GetCellAnswerCount() : expected) + 1;
-    AdvanceClock(5 * 60000 - 1000);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(ce::testing::AdvanceClockSettled(5 * 60000 - 1000));
+    ASSERT_TRUE(ce::device::AwaitCallbacksDone(test_wait::kHang));
     EXPECT_EQ(ril.GetCellAnswerCount(), expected - 1);
     AdvanceClock(2000);
     EXPECT_TRUE(WaitFor([&] { return ril.GetCellAnswerCount() == expected; }));

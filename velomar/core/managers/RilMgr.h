@@ -112,6 +112,9 @@ class CRilMgr : public CMgr, public IBrokerListener, public IStatusListener {
 
   DWORD GetResultCount() const { return m_resultCount.load(); }
   DWORD GetCellAnswerCount() const { return m_cellAnswers.load(); }
+  // The thread that queries the cell every interval in poll mode (a test moves the clock for its
+  // interval only while it waits).
+  HANDLE GetPollThread() const { return m_pollThread; }
 
  private:
   static void ResultCallback(DWORD code, HRESULT command_id, const void* data, DWORD size, DWORD param);
