@@ -14,14 +14,17 @@
 #include "platform/applets/backlight_applet.h"
 #include "platform/device/device.h"
 #include "platform/kernel/device_folder.h"
+#include "platform/kernel/wait_deadlines.h"
 #include "platform/power/power.h"
 #include "platform/registry/registry.h"
 #include "platform/shell/launch_seam.h"
 #include "platform/sound/sound.h"
 #include "platform/sound/sound_profile.h"
+#include "platform/testing/settled_clock.h"
 #include "platform/text/utf.h"
 #include "platform/window/window.h"
 #include "teskautils/teskautils_seam.h"
+#include "tests/eventually.h"
 #include "tests/velomar/managers/manager_fixture.h"
 #include "tests/velomar/managers/status_recorder.h"
 #include "velomar/core/managers/BacklightMgr.h"
@@ -107,11 +110,18 @@ TEST_F(DeviceManagersTest, SpeakerOnSetsThePendingVolume) {
     DWORD volume = 0;
     ASSERT_TRUE(ChangeAndWait([&] { speaker.SetStatus(2, 0, 0, 0); },
                               [&] { return speaker.GetExecutedCount() > before; }));
-    // The command runs on its own thread: give it real time, then read the volume.
-    for (int i = 0; i < 50; ++i) {
-      waveOutGetVolume(nullptr, &volume);
-      if ((volume & 0xFFFF) == expected && c.volume) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The command runs on its own thread: a volume it sets is awaited; one it leaves is read
+    // after the command had a while to change it.
+    if (c.volume) {
+      test_wait::Eventually([&] {
+        waveOutGetVolume(nullptr, &volume);
+        return (volume & 0xFFFF) == expected;
+      });
+    } else {
+      for (int i = 0; i < 50; ++i) {
+        waveOutGetVolume(nullptr, &volume);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
     }
     EXPECT_EQ(volume & 0xFFFF, expected);
   }
@@ -155,34 +165,47 @@ TEST_F(DeviceManagersTest, PowerBeamAndForwardingReachTheDevice) {
 }
 
 // The program's close does not wait out a forwarding request's 10 s for the line's answer, nor a
-// forwarding change held 10 s behind the phone's (which the close then drops): each manager's Stop
-// returns long before the device clock has moved 10 s (the worker's own 100 ms pause after a
-// command still passes).
+// forwarding change held 10 s behind the phone's (which the close then drops): once Stop is asked,
+// the command ends with the device clock standing (the worker, which waits for its command without
+// a deadline, reaches its own 100 ms pause after the command; a command that waited out its 10 s
+// would never end, told by the missing pause), and Stop returns once that pause has passed.
 TEST_F(DeviceManagersTest, StopCutsForwardingWaitsShort) {
   const auto forwards = [] { return ce::device::Effects("forward").size(); };
-  // The device clock that passed, in 50 ms steps, until Stop returned.
-  const auto clock_to_stop = [](WorkerThread& worker) {
+  // The device clock that passed until Stop returned: moved in 50 ms steps only while the worker
+  // waits for a deadline of its own, each step's woken thread run before the next, so that a
+  // worker a busy machine holds up never sees the clock run on without it.
+  const auto clock_to_stop = [](WorkerThread& worker) -> std::uint64_t {
+    const DWORD id = worker.GetWorkerThreadId();
     auto stopped = std::async(std::launch::async, [&] { worker.Stop(); });
+    EXPECT_TRUE(test_wait::Eventually([&] { return ce::kernel::InTimedWait(id); }))
+        << "the command did not end while the clock stood";
     std::uint64_t moved = 0;
-    while (stopped.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready) {
-      AdvanceClock(50);
+    const auto give_up = std::chrono::steady_clock::now() + test_wait::kHang;
+    while (stopped.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) {
+      if (std::chrono::steady_clock::now() > give_up) {
+        ADD_FAILURE() << "Stop did not return";
+        break;
+      }
+      if (!ce::kernel::InTimedWait(id)) continue;
+      EXPECT_TRUE(ce::testing::AdvanceClockSettled(50)) << "a woken worker did not run";
       moved += 50;
     }
+    // (after a failure the clock runs on until Stop returns, so that the manager can go)
+    while (stopped.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) AdvanceClock(1000);
     return moved;
   };
   {
     CCallForwardMgr forward;
     forward.SetNumber(u"+34600111222");
     forward.SetStatus(1, 0, 0, 0);
-    while (forwards() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_LT(clock_to_stop(forward), 5000u);  // the request made, its answer awaited
+    ASSERT_TRUE(test_wait::Eventually([&] { return forwards() > 0; }));  // the request made, its answer awaited
+    EXPECT_LT(clock_to_stop(forward), 5000u);
   }
   {
     CCallForwardMgr forward;
     forward.SetNumber(u"+34600111222");
     forward.SetStatus(0, 0, 0, 10000);
-    while (forward.GetExecutedCount() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // into its delay
+    ASSERT_TRUE(test_wait::Eventually([&] { return forward.GetExecutedCount() > 0; }));  // taken: its delay runs
     EXPECT_LT(clock_to_stop(forward), 5000u);
     EXPECT_EQ(forwards(), 1u);  // the delayed change was dropped
   }
@@ -213,8 +236,7 @@ TEST_F(DeviceManagersTest, BacklightThroughTheAppletTapsBothSliders) {
     HWND applet = FindWindowW(ce::applets::kBacklightAppletClass, nullptr);
     return applet != nullptr && GetForegroundWindow() == applet;
   };
-  for (int i = 0; i < 500 && !applet_in_front(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_TRUE(applet_in_front());
+  ASSERT_TRUE(test_wait::Eventually(applet_in_front));
   ASSERT_TRUE(DriveClockUntil([&] { return ce::device::Effects("backlight-applet").size() == 1; }, 60'000, 50));
   const auto applet = ce::device::Effects("backlight-applet")[0];
   EXPECT_EQ(applet.target, "cplmain.cpl,6");
