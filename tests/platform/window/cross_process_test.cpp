@@ -1,6 +1,9 @@
 // Windows across processes: a real second process finds, posts to and answers this one.
+#include <linux/sockios.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -34,6 +37,7 @@
 #include "platform/testing/folder_states.h"
 #include "platform/text/utf.h"
 #include "platform/window/records.h"
+#include "tests/eventually.h"
 #include "tests/platform/testing/other_account.h"
 #include "tests/platform/window/window_fixture.h"
 
@@ -260,12 +264,7 @@ TEST_F(CrossProcessTest, AnotherProcessIsFoundPostedToAndAnswersSends) {
   // A posted message with its two integers; the peer answers by posting back to our window.
   ASSERT_TRUE(PostMessageW(theirs, WM_USER + 5, 1234, -5678));
   MSG m{};
-  bool got = false;
-  for (int i = 0; i < 500 && !got; ++i) {
-    got = PeekMessageW(&m, mine, WM_USER + 6, WM_USER + 6, PM_REMOVE);
-    if (!got) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ASSERT_TRUE(got);
+  ASSERT_TRUE(test_wait::Eventually([&] { return PeekMessageW(&m, mine, WM_USER + 6, WM_USER + 6, PM_REMOVE) != FALSE; }));
   EXPECT_EQ(m.wParam, 1234u);
   EXPECT_EQ(m.lParam, -5678);
 
@@ -603,14 +602,25 @@ TEST_F(CrossProcessTest, BeyondTheHeldConnectionsTheSilentOnesGoFirst) {
   const timeval patience{10, 0};  // a reply that never comes fails the test instead of hanging it
   setsockopt(talking, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
   ASSERT_EQ(write(talking, request.data(), 10), 10);
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // its first bytes are read
+  // Its first bytes are read: none is left in the connection.
+  ASSERT_TRUE(test_wait::Eventually([&] {
+    int unread = -1;
+    return ioctl(talking, SIOCOUTQ, &unread) == 0 && unread == 0;
+  }));
   std::vector<int> silent;
   for (int i = 0; i < 400; ++i) {
     const int fd = ConnectToListener();
     ASSERT_GE(fd, 0);
     silent.push_back(fd);
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // The listener has gone past what it keeps: silent connections were closed.
+  ASSERT_TRUE(test_wait::Eventually([&] {
+    for (const int fd : silent) {
+      pollfd p{fd, POLLIN, 0};
+      if (poll(&p, 1, 0) == 1) return true;
+    }
+    return false;
+  }));
   // Dropped, the connection would refuse the rest (no signal: the test fails, it does not end).
   ASSERT_EQ(send(talking, request.data() + 10, request.size() - 10, MSG_NOSIGNAL),
             static_cast<ssize_t>(request.size() - 10));
