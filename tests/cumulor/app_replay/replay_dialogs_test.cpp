@@ -33,6 +33,7 @@
 #include "platform/window/window.h"
 #include "tests/cumulor/app_core/app_fixture.h"
 #include "tests/cumulor/nav_replay/igc_test_util.h"
+#include "tests/eventually.h"
 #include "tests/testdata.h"
 
 using namespace cumulor;
@@ -118,7 +119,7 @@ class ReplayDialogs : public cumulor_test::AppTest {
   }
   // Until `stored` fixes are kept and the GPS threads wait again, the window messages answered.
   void Settle(std::int32_t stored) {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto giveUp = std::chrono::steady_clock::now() + test_wait::kHang;
     while (Stored() < stored || ce::kernel::ThreadsInWait() < waiting_ + 2) {
       ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "stored " << Stored();
       Pump();  // the GPS input sets window titles: the UI thread answers
@@ -199,7 +200,7 @@ TEST_F(ReplayDialogs, PlaybackReplaysEachRealFlightAndEndRestoresTheWindow) {
     AdvanceClock(1000);
     ASSERT_TRUE(ce::scripted::User::Get().WaitShown(ce::scripted::Kind::kBox, static_cast<std::size_t>(++boxes)));
     Settle(stored);
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto giveUp = std::chrono::steady_clock::now() + test_wait::kHang;
     while (app->replayWindow != nullptr && std::chrono::steady_clock::now() < giveUp) Pump();
     EXPECT_EQ(app->replayWindow, nullptr);
     EXPECT_FALSE(IsWindow(window));
@@ -241,7 +242,7 @@ TEST_F(ReplayDialogs, AShortFlightRunsToItsEndAndAManualReplayStepsOnGo) {
   AdvanceClock(1000);
   ASSERT_TRUE(ce::scripted::User::Get().WaitShown(ce::scripted::Kind::kBox, 1));
   Settle(stored);
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto giveUp = std::chrono::steady_clock::now() + test_wait::kHang;
   while (app->replayWindow != nullptr && std::chrono::steady_clock::now() < giveUp) Pump();
   EXPECT_EQ(app->replayWindow, nullptr);
   // A cancelled chooser loads nothing.
@@ -362,7 +363,7 @@ TEST_F(ReplayDialogs, TheStatisticsTakeTheFixTimesOnlyWhileAReplayRuns) {
         return;
     }
     Settle(Stored());
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto giveUp = std::chrono::steady_clock::now() + test_wait::kHang;
     while (app->replayWindow != nullptr && std::chrono::steady_clock::now() < giveUp) Pump();
   }
 }

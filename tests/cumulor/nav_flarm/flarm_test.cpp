@@ -21,6 +21,7 @@
 #include "platform/time/time.h"
 #include "tests/cumulor/map/map_test_canvas.h"
 #include "tests/cumulor/nav_gps/nmea_test_util.h"
+#include "tests/eventually.h"
 #include "tests/platform/serial/pty_far_end.h"
 
 namespace cumulor {
@@ -303,7 +304,7 @@ TEST_F(FlarmTest, SentencesFromTheSerialPortReachTheTableAndTheFrame) {
   // 47 16.000 N 011 40.000 E: the canvas centre.
   far.Send(gps_test::WithChecksum("$GPRMC,120000,A,4716.000,N,01140.000,E,000.0,000.0,010626,,") +
            "$PFLAU,3,1,2,1,2,-10,2,-50,500*00\r\n$PFLAA,2,1500,0,100,2,AB12CD,90,0,20,0,1\r\n");
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto giveUp = std::chrono::steady_clock::now() + test_wait::kHang;
   while (Slot("AB12CD").lastSeen == 0 && std::chrono::steady_clock::now() < giveUp) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     AdvanceClock(20);

@@ -24,7 +24,9 @@
 #include "platform/kernel/waitable.h"
 #include "platform/scripted/scripted_user.h"
 #include "platform/testing/device_test.h"
+#include "platform/testing/settled_clock.h"
 #include "tests/cumulor/nav_replay/igc_test_util.h"
+#include "tests/eventually.h"
 #include "tests/testdata.h"
 
 using namespace cumulor;
@@ -84,7 +86,7 @@ class ModeLoop : public ce::testing::DeviceTest {
   // them (it clears the fix event after the callback) and both threads wait again. A thread whose
   // event is already set still counts as waiting until it is scheduled.
   void Settle(int stored) {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto giveUp = std::chrono::steady_clock::now() + test_wait::kHang;
     while (GetFixBuffer(app_->gps, nullptr, 0) < stored || ce::kernel::ThreadsInWait() < 2 ||
            WaitForSingleObject(app_->gps.fixEvent, 0) == WAIT_OBJECT_0) {
       ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "stored " << GetFixBuffer(app_->gps, nullptr, 0);
@@ -108,9 +110,9 @@ class ModeLoop : public ce::testing::DeviceTest {
     ASSERT_EQ(LoadIgcFixes(*app_), S_OK);
     ASSERT_EQ(app_->loadedFlight.FixCount(), count);
   }
-  // Waits (real time, at most 10 s) until the end of a replay was shown `times` times.
+  // Waits (real time, as long as only a hang takes) until the end of a replay was shown `times` times.
   static bool AwaitPlaybackFinished(int times) {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto giveUp = std::chrono::steady_clock::now() + test_wait::kHang;
     while (g_finishedShown < times && std::chrono::steady_clock::now() < giveUp)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return g_finishedShown >= times;
@@ -196,8 +198,7 @@ TEST_F(ModeLoop, SpeedsStopManualStepsAndHold) {
   app_->replay.speed = 4;
   ReplayStart(*app_);
   auto noFix = [&](int stored) {
-    AdvanceClock(1000);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(ce::testing::AdvanceClockSettled(1000));  // what the move woke has run
     Settle(stored);
     EXPECT_EQ(GetFixBuffer(app_->gps, nullptr, 0), stored);
   };
@@ -225,7 +226,7 @@ TEST_F(ModeLoop, SpeedsStopManualStepsAndHold) {
   app_->replay.hold = 1;
   const int before = g_callbacks;
   AdvanceClock(1000);
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto giveUp = std::chrono::steady_clock::now() + test_wait::kHang;
   while (g_callbacks == before) {
     ASSERT_LT(std::chrono::steady_clock::now(), giveUp);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -277,7 +278,7 @@ TEST_F(ModeLoop, AReplayOfARealFlightStoresEachValidRecordInTurn) {
   int stored = 1;
   for (const auto& b : valid) {
     AdvanceClock(1000);
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto giveUp = std::chrono::steady_clock::now() + test_wait::kHang;
     while (GetFixBuffer(app_->gps, nullptr, 0) < stored + 1 || ce::kernel::ThreadsInWait() < 2) {
       ASSERT_LT(std::chrono::steady_clock::now(), giveUp);
       std::this_thread::yield();
@@ -312,7 +313,7 @@ TEST_F(ModeLoop, TheProgramsAbortEndsAReplayWithoutAnotherFix) {
   const int callbacks = g_callbacks;
   SetEvent(app_->abortEvent);
   for (HANDLE thread : {app_->gps.readerThread, app_->gps.notifyThread}) {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto giveUp = std::chrono::steady_clock::now() + test_wait::kHang;
     while (WaitForSingleObject(thread, 0) != WAIT_OBJECT_0) {
       ASSERT_LT(std::chrono::steady_clock::now(), giveUp)
           << "a GPS thread runs on after the abort; stored " << GetFixBuffer(app_->gps, nullptr, 0);
