@@ -177,18 +177,20 @@ TEST_F(DeviceManagersTest, StopCutsForwardingWaitsShort) {
   const auto clock_to_stop = [](WorkerThread& worker) -> std::uint64_t {
     const DWORD id = worker.GetWorkerThreadId();
     auto stopped = std::async(std::launch::async, [&] { worker.Stop(); });
-    EXPECT_TRUE(test_wait::Eventually([&] { return ce::kernel::InTimedWait(id); }))
-        << "the command did not end while the clock stood";
     std::uint64_t moved = 0;
-    const auto give_up = std::chrono::steady_clock::now() + test_wait::kHang;
-    while (stopped.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) {
-      if (std::chrono::steady_clock::now() > give_up) {
-        ADD_FAILURE() << "Stop did not return";
-        break;
+    if (!test_wait::Eventually([&] { return ce::kernel::InTimedWait(id); })) {
+      ADD_FAILURE() << "the command did not end while the clock stood";
+    } else {
+      const auto give_up = std::chrono::steady_clock::now() + test_wait::kHang;
+      while (stopped.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) {
+        if (std::chrono::steady_clock::now() > give_up) {
+          ADD_FAILURE() << "Stop did not return";
+          break;
+        }
+        if (!ce::kernel::InTimedWait(id)) continue;
+        EXPECT_TRUE(ce::testing::AdvanceClockSettled(50)) << "a woken worker did not run";
+        moved += 50;
       }
-      if (!ce::kernel::InTimedWait(id)) continue;
-      EXPECT_TRUE(ce::testing::AdvanceClockSettled(50)) << "a woken worker did not run";
-      moved += 50;
     }
     // (after a failure the clock runs on until Stop returns, so that the manager can go)
     while (stopped.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) AdvanceClock(1000);
