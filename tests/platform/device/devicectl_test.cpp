@@ -459,8 +459,8 @@ TEST_F(DevicectlTest, AnotherAccountIsToldTheDeviceIsNotItsOwn) {
   if (const std::string why = ce::testing::WhyNotAsOtherAccount({DEVICECTL_PATH}); !why.empty()) GTEST_SKIP() << why;
   ce::testing::ChildProcess other(OTHER_USER_PROGRAM, {OTHER_USER_PROGRAM, "exec", DEVICECTL_PATH, "--device",
                                                        device_folder().string(), "battery", "17"});
-  ASSERT_EQ(other.ReadLine(), "user 65534");
-  const std::optional<std::string> said = other.ReadLine();
+  ASSERT_EQ(other.ReadLine(ce::testing::kOtherAccountLineMs), "user 65534");
+  const std::optional<std::string> said = other.ReadLine(ce::testing::kOtherAccountLineMs);
   ASSERT_TRUE(said.has_value());
   EXPECT_EQ(*said, "devicectl: the device " + device_folder().string() +
                        " belongs to another user (uid 0): only its own user may use a device");

@@ -297,9 +297,9 @@ TEST_F(RegistryNotifyTest, OnlyThisUsersWakesReachAWatcher) {
   ce::testing::ChildProcess squatter(OTHER_USER_PROGRAM,
                                      {OTHER_USER_PROGRAM, "hold-dgram", ce::DeviceLocalName("regwatch", getpid()), "pause"},
                                      ce::testing::ChildProcess::AtEnd::kTerminate);
-  ASSERT_EQ(squatter.ReadLine(), "user 65534");
-  ASSERT_EQ(squatter.ReadLine(), "held");
-  ASSERT_EQ(squatter.ReadLine(), "holding");
+  ASSERT_EQ(squatter.ReadLine(ce::testing::kOtherAccountLineMs), "user 65534");
+  ASSERT_EQ(squatter.ReadLine(ce::testing::kOtherAccountLineMs), "held");
+  ASSERT_EQ(squatter.ReadLine(ce::testing::kOtherAccountLineMs), "holding");
   ce::registry::WatchSocket watcher("regwatch");
   ASSERT_TRUE(watcher.Ensure());
   const std::filesystem::path folder = ce::registry::WatchFolder("regwatch");
@@ -310,8 +310,8 @@ TEST_F(RegistryNotifyTest, OnlyThisUsersWakesReachAWatcher) {
 
   ce::testing::ChildProcess other(
       OTHER_USER_PROGRAM, {OTHER_USER_PROGRAM, "wake", ce::DeviceLocalName("regwatch", getpid(), watcher.part())});
-  ASSERT_EQ(other.ReadLine(), "user 65534");
-  ASSERT_EQ(other.ReadLine(), "sent");
+  ASSERT_EQ(other.ReadLine(ce::testing::kOtherAccountLineMs), "user 65534");
+  ASSERT_EQ(other.ReadLine(ce::testing::kOtherAccountLineMs), "sent");
   EXPECT_EQ(other.Wait(), 0);
   pollfd p{watcher.fd(), POLLIN, 0};
   ASSERT_EQ(poll(&p, 1, 10000), 1);  // its byte is there

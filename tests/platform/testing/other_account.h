@@ -12,6 +12,10 @@
 
 namespace ce::testing {
 
+// How long a test awaits a line of the other account's process: what a hang only goes past (its
+// programs start under the sanitizers on a loaded machine in tens of seconds).
+constexpr int kOtherAccountLineMs = 60000;
+
 // Why this run cannot act as the other account, running `programs` as it: empty when it can.
 // Only root can become another account. A program that account runs must be within its reach, the
 // file and every library the loader maps for it: a build under a folder only its owner may enter
@@ -28,8 +32,7 @@ inline std::string WhyNotAsOtherAccount(const std::vector<std::string>& programs
     if (!probe.started()) return std::string("cannot start ") + OTHER_USER_PROGRAM;
     std::string said;
     bool unreached = false;
-    // A loader that lists a few libraries ends at once; only a hang goes past this.
-    while (const std::optional<std::string> line = probe.ReadLine(120000)) {
+    while (const std::optional<std::string> line = probe.ReadLine(kOtherAccountLineMs)) {
       said += "\n  " + *line;
       if (line->find("not found") != std::string::npos) unreached = true;
     }

@@ -1177,9 +1177,9 @@ TEST_F(CrossProcessTest, AnotherAccountNeitherDrivesAProgramNorKeepsItFromStarti
   }
   hold.push_back("pause");
   ce::testing::ChildProcess squatter(OTHER_USER_PROGRAM, hold, ce::testing::ChildProcess::AtEnd::kTerminate);
-  ASSERT_EQ(squatter.ReadLine(), "user 65534");
-  for (long i = 0; i < 3 * kPids; ++i) ASSERT_EQ(squatter.ReadLine(), "held") << "name " << i;
-  ASSERT_EQ(squatter.ReadLine(), "holding");
+  ASSERT_EQ(squatter.ReadLine(ce::testing::kOtherAccountLineMs), "user 65534");
+  for (long i = 0; i < 3 * kPids; ++i) ASSERT_EQ(squatter.ReadLine(ce::testing::kOtherAccountLineMs), "held") << "name " << i;
+  ASSERT_EQ(squatter.ReadLine(ce::testing::kOtherAccountLineMs), "holding");
 
   std::ofstream(device_folder() / "go") << "go\n";
   const std::string ready = program.Line();
@@ -1196,8 +1196,8 @@ TEST_F(CrossProcessTest, AnotherAccountNeitherDrivesAProgramNorKeepsItFromStarti
   std::vector<std::string> ask{OTHER_USER_PROGRAM};
   for (const auto& request : requests) ask.insert(ask.end(), {"request", listener, Hex(request)});
   ce::testing::ChildProcess other(OTHER_USER_PROGRAM, ask);
-  ASSERT_EQ(other.ReadLine(), "user 65534");
-  for (std::size_t i = 0; i < requests.size(); ++i) EXPECT_EQ(other.ReadLine(), "reply ") << "request " << i;
+  ASSERT_EQ(other.ReadLine(ce::testing::kOtherAccountLineMs), "user 65534");
+  for (std::size_t i = 0; i < requests.size(); ++i) EXPECT_EQ(other.ReadLine(ce::testing::kOtherAccountLineMs), "reply ") << "request " << i;
   EXPECT_EQ(other.Wait(), 0);
 
   // The same requests from this user are served. The post comes last: it ends the program, which
