@@ -19,6 +19,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/images.h"
 #include "platform/registry/registry.h"
+#include "tests/eventually.h"
 #include "tests/todayvelomar/today_fixture.h"
 #include "tests/velomar/app/process_fixture.h"
 #include "tools/todayhost/today_host.h"
@@ -64,7 +65,7 @@ class VelomarToday : public velomar_test::ProcessTest {
     ::unsetenv("CE_USER_SCRIPT");
     ::unsetenv("CE_USER_RECORD");
     ASSERT_NE(velomar_.hProcess, nullptr);
-    ASSERT_TRUE(WaitForMainWindow(true));
+    ASSERT_TRUE(WaitForMainWindow(true, static_cast<int>(test_wait::kHang.count() * 1000)));
   }
   void StopVelomar() {
     if (velomar_.hProcess == nullptr) return;
@@ -84,10 +85,12 @@ class VelomarToday : public velomar_test::ProcessTest {
     host_pid_ = static_cast<pid_t>(pi.dwProcessId);
   }
 
-  // Waits (real time, at most 30 s) until the host's latest screenshot passes `check`.
+  // Waits (real time, as long as only a hang takes) until the host's latest screenshot passes
+  // `check`.
   template <class Check>
   bool ShotShows(Check check) {
-    for (int i = 0; i < 600; ++i) {
+    for (const auto give_up = std::chrono::steady_clock::now() + test_wait::kHang;
+         std::chrono::steady_clock::now() < give_up;) {
       std::ifstream in(shot_, std::ios::binary);
       const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), {}};
       if (HBITMAP shot = bytes.empty() ? nullptr : ce::gdi::BitmapFromImageData(bytes.data(), bytes.size())) {
@@ -122,9 +125,7 @@ class VelomarToday : public velomar_test::ProcessTest {
     return std::string{std::istreambuf_iterator<char>(in), {}};
   }
   bool WaitRecord(const std::string& prefix, std::size_t count) {
-    for (int i = 0; i < 600 && Record(prefix).size() < count; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    return Record(prefix).size() >= count;
+    return test_wait::Eventually([&] { return Record(prefix).size() >= count; }, std::chrono::milliseconds(50));
   }
 
   std::filesystem::path shot_, record_;
