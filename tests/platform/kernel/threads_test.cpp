@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -64,22 +65,33 @@ TEST_F(ThreadsTest, ExitCodesAndIdentity) {
   CloseHandle(c);
 }
 
+// A sleep of an hour ends as soon as the manual clock passes it, not a moment before: it counts the
+// device's time, not the real one. One timed by the real clock would still be sleeping when the
+// test stops waiting for it, after a wait only a hang outlasts.
 TEST_F(ThreadsTest, SleepEndsWhenTheManualClockPassesIt) {
-  auto start = std::chrono::steady_clock::now();
-  DWORD ticks_before = GetTickCount(), ticks_after = 0;
+  constexpr DWORD kHour = 3600 * 1000;
+  const DWORD ticks_before = GetTickCount();
+  DWORD ticks_after = 0;
+  std::promise<void> woke;
+  std::future<void> woken = woke.get_future();
   auto sleeper = [&]() -> DWORD {
-    Sleep(5000);
+    Sleep(kHour);
     ticks_after = GetTickCount();
+    woke.set_value();
     return 0;
   };
   HANDLE t = Start(&sleeper);
   ASSERT_TRUE(AwaitThreadsInWait(1));
-  AdvanceClock(4999);
+  AdvanceClock(kHour - 1);
   EXPECT_EQ(WaitForSingleObject(t, 0), static_cast<DWORD>(WAIT_TIMEOUT));
   AdvanceClock(1);
+  const bool ended = woken.wait_for(std::chrono::seconds(120)) == std::future_status::ready;
+  EXPECT_TRUE(ended) << "the sleep went on after the clock passed it";
+  if (!ended) TerminateThread(t, 1);  // ends it at its wait, whatever clock that keeps
   ASSERT_EQ(WaitForSingleObject(t, INFINITE), WAIT_OBJECT_0);
-  EXPECT_EQ(ticks_after - ticks_before, 5000u);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  if (ended) {
+    EXPECT_EQ(ticks_after - ticks_before, kHour);
+  }
   CloseHandle(t);
 }
 
