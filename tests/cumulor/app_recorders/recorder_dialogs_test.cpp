@@ -303,16 +303,17 @@ TEST_F(RecorderDialogs, TheVolksloggerFlightListTitlesFollowTheScreen) {
   ce::display::SetScreenSize(ce::display::kPortrait);
 }
 
+// A recorder that never answers: the link's tries (each one's pauses counted by the port) come to
+// nothing, and the dialog closes by itself rather than waiting for the pilot's Exit.
 TEST_F(RecorderDialogs, WithoutAVolksloggerTheDownloadDialogCloses) {
   vl.faults.silent = true;
-  const auto started = std::chrono::steady_clock::now();
   WithDialog(kCmdVlDownload, u"VL IGC Log Transfer", [](HWND dialog) {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (IsWindow(dialog) && std::chrono::steady_clock::now() < giveUp)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(IsWindow(dialog));  // closed by itself, not by the Exit that follows
   });
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
+  EXPECT_GT(vlIo.waited, 0u) << "closed before the recorder was called";
   ExpectGpsInputBack();
 }
 
