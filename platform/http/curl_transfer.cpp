@@ -1,11 +1,13 @@
 #include "platform/http/curl_transfer.h"
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <mutex>
 
 #include <curl/curl.h>
 
+#include "platform/http/http_seam.h"
 #include "platform/http/wininet.h"
 #include "platform/kernel/termination_point.h"
 
@@ -13,6 +15,8 @@ namespace ce::http {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+std::atomic<std::uint64_t> connection_tries{0};
 
 struct Progress {
   TransferResult* result;
@@ -114,6 +118,7 @@ CURLcode Perform(CURL* curl, CURLM* multi) {
 }
 
 TransferResult Attempt(const TransferRequest& r, bool* connect_failed) {
+  connection_tries.fetch_add(1, std::memory_order_relaxed);
   TransferResult result;
   std::unique_ptr<CURL, EasyCleanup> easy(curl_easy_init());
   std::unique_ptr<CURLM, MultiCleanup> multi(curl_multi_init());
@@ -171,6 +176,8 @@ TransferResult Attempt(const TransferRequest& r, bool* connect_failed) {
 }
 
 }  // namespace
+
+std::uint64_t ConnectionTries() { return connection_tries.load(std::memory_order_relaxed); }
 
 TransferResult Transfer(const TransferRequest& request) {
   static std::once_flag init;

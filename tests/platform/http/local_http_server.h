@@ -3,6 +3,7 @@
 //   /ok       200 with a body of `body_size` bytes
 //   /secret   200 with Basic credentials `account`:`password`, else 401 with a Basic challenge
 //   /stall    accepts and answers nothing until the server stops
+//   /held     200 with the body "released" once Release() was called; nothing before
 //   other     404
 #pragma once
 
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -63,6 +65,17 @@ class LocalHttpServer {
   }
   unsigned short port() const { return port_; }
   int requests() const { return requests_; }
+  // Waits (real time) until `count` requests have come in; false when they did not within `limit`.
+  bool AwaitRequests(int count, std::chrono::milliseconds limit) const {
+    const auto give_up = std::chrono::steady_clock::now() + limit;
+    while (requests_ < count) {
+      if (std::chrono::steady_clock::now() > give_up) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
+  // The requests for /held are answered from now on.
+  void Release() { released_ = true; }
 
   // A port on which nothing listens.
   static unsigned short FreePort() {
@@ -116,6 +129,14 @@ class LocalHttpServer {
       while (!stop_) usleep(20000);
       close(c);
       return;
+    } else if (path == "/held") {
+      while (!released_ && !stop_) usleep(1000);
+      if (!released_) {
+        close(c);
+        return;
+      }
+      status = "200 OK";
+      body = "released";
     }
     const std::string response = "HTTP/1.1 " + status + "\r\n" + extra + "Content-Length: " +
                                  std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
@@ -132,6 +153,7 @@ class LocalHttpServer {
   int listener_ = -1;
   unsigned short port_ = 0;
   std::atomic<bool> stop_{false};
+  std::atomic<bool> released_{false};
   std::atomic<int> requests_{0};
   std::thread acceptor_;
   std::vector<std::thread> workers_;

@@ -1,12 +1,20 @@
 // The internet library against a local server: statuses, authentication, reading, time-outs.
+#include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "platform/base/errors.h"
+#include "platform/http/http_seam.h"
 #include "platform/http/wininet.h"
+#include "platform/kernel/kernel.h"
 #include "platform/kernel/last_error.h"
+#include "platform/kernel/termination_point.h"
 #include "tests/platform/http/local_http_server.h"
 
 namespace {
@@ -21,6 +29,31 @@ struct Outcome {
   DWORD bytes = 0;
   DWORD send_error = 0;
 };
+
+// `check` on a thread of its own, awaited as long as only a hang takes: its outcome, or nothing when
+// it did not come back (the thread is then terminated, which drops the transfer it waits in).
+std::optional<Outcome> CheckOnAThread(const std::function<Outcome()>& check) {
+  struct Run {
+    const std::function<Outcome()>* check;
+    Outcome outcome;
+  } run{&check, {}};
+  HANDLE thread = CreateThread(
+      nullptr, 0,
+      [](LPVOID p) -> DWORD {
+        auto* r = static_cast<Run*>(p);
+        r->outcome = (*r->check)();
+        return 0;
+      },
+      &run, 0, nullptr);
+  if (thread == nullptr) return std::nullopt;
+  const bool back = WaitForSingleObject(thread, 120000) == WAIT_OBJECT_0;
+  if (!back) {
+    TerminateThread(thread, 1);
+    ce::kernel::WaitForThreadEnd(thread, INFINITE);
+  }
+  CloseHandle(thread);
+  return back ? std::optional<Outcome>(run.outcome) : std::nullopt;
+}
 
 // One status check as the programs make it: root, connection with an account, GET, status as a
 // number, the body drained in 4096-byte reads, everything closed.
@@ -87,22 +120,44 @@ TEST(WinInet, StatusesFromALocalServer) {
   }
 }
 
+// A port nobody listens on: the send fails as "cannot connect" once each of the three tries set on
+// the root was refused, and comes back.
 TEST(WinInet, NoServerFailsCleanlyAfterItsRetries) {
   const unsigned short port = LocalHttpServer::FreePort();
-  const auto start = std::chrono::steady_clock::now();
-  const Outcome o = Check(port, u"/ok", u"dom\\alice", u"pw", true);
-  EXPECT_EQ(o.send_error, static_cast<DWORD>(ERROR_INTERNET_CANNOT_CONNECT));
-  EXPECT_EQ(o.status, -1);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  const std::uint64_t tries = ce::http::ConnectionTries();
+  const std::optional<Outcome> o = CheckOnAThread([&] { return Check(port, u"/ok", u"dom\\alice", u"pw", true); });
+  ASSERT_TRUE(o) << "the send never came back";
+  EXPECT_EQ(o->send_error, static_cast<DWORD>(ERROR_INTERNET_CANNOT_CONNECT));
+  EXPECT_EQ(o->status, -1);
+  EXPECT_EQ(ce::http::ConnectionTries() - tries, 3u);
 }
 
+// A stalled answer is ended by the receive time-out set on the root (300 ms), as a time-out: a
+// request sent before it with a patient time-out (ten minutes), whose answer the server holds too,
+// is still waiting then, and gets its answer once the server gives it.
 TEST(WinInet, ReceiveTimeoutEndsAStalledRequest) {
   LocalHttpServer server("a", "b", 0);
-  const auto start = std::chrono::steady_clock::now();
-  const Outcome o = Check(server.port(), u"/stall", nullptr, nullptr, false, 300);
-  EXPECT_EQ(o.send_error, static_cast<DWORD>(ERROR_INTERNET_TIMEOUT));
-  EXPECT_EQ(o.status, -1);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  Outcome patient;
+  std::atomic<bool> patient_back{false};
+  std::thread first([&] {
+    patient = Check(server.port(), u"/held", nullptr, nullptr, false, 600000);
+    patient_back = true;
+  });
+  const bool sent_first = server.AwaitRequests(1, std::chrono::seconds(120));
+  const std::optional<Outcome> o =
+      sent_first ? CheckOnAThread([&] { return Check(server.port(), u"/stall", nullptr, nullptr, false, 300); })
+                 : std::nullopt;
+  const bool patient_waited = !patient_back;
+  server.Release();
+  first.join();
+  ASSERT_TRUE(sent_first) << "the first request never reached the server";
+  ASSERT_TRUE(o) << "the stalled request never came back";
+  EXPECT_EQ(o->send_error, static_cast<DWORD>(ERROR_INTERNET_TIMEOUT));
+  EXPECT_EQ(o->status, -1);
+  EXPECT_TRUE(patient_waited) << "the patient request had ended first";
+  EXPECT_EQ(patient.send_error, 0u);
+  EXPECT_EQ(patient.status, 200);
+  EXPECT_EQ(patient.bytes, 8u);
 }
 
 TEST(WinInet, HandlesOptionsAndQueries) {
