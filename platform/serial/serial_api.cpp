@@ -119,6 +119,11 @@ LineState GetLineState(std::u16string_view port) {
   return p ? p->Lines() : LineState{};
 }
 
+std::size_t WaitingReads(std::u16string_view port) {
+  auto p = PortOf(port);
+  return p ? p->WaitingReads() : 0;
+}
+
 }  // namespace ce::serial
 
 using ce::serial::Answer;

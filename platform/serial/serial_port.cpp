@@ -186,6 +186,11 @@ DWORD SerialPort::Read(void* buffer, DWORD size, DWORD* done) {
   // A thread terminated while it waits here is woken, gives up and ends as the read returns.
   kernel::TerminationPoint point([this] { Wake(read_wake_[1]); });
   const unsigned generation = read_aborts_;
+  struct Waiting {
+    std::atomic<std::size_t>& count;
+    explicit Waiting(std::atomic<std::size_t>& c) : count(c) { ++count; }
+    ~Waiting() { --count; }
+  } waiting(waiting_reads_);
   COMMTIMEOUTS t;
   {
     std::lock_guard settings(settings_mutex_);

@@ -44,6 +44,7 @@ class SerialPort final : public ce::files::FileObject {
 
   void SetUnplugged(bool unplugged);
   LineState Lines();
+  std::size_t WaitingReads() const { return waiting_reads_; }
 
  private:
   SerialPort(std::u16string name, int fd);
@@ -70,6 +71,7 @@ class SerialPort final : public ce::files::FileObject {
   std::mutex read_mutex_;
   std::mutex write_mutex_;
   std::atomic<unsigned> read_aborts_{0};
+  std::atomic<std::size_t> waiting_reads_{0};  // reads past the point where a purge reaches them
   std::atomic<unsigned> write_aborts_{0};
   std::atomic<bool> closed_{false};
   std::atomic<bool> unplugged_{false};

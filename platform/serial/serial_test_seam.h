@@ -1,6 +1,7 @@
 // Test seam of the serial ports.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "platform/base/types.h"
@@ -20,5 +21,9 @@ struct LineState {
   bool brk = false;
 };
 LineState GetLineState(std::u16string_view port);
+
+// How many reads on the open port wait for their bytes now, each one far enough in that a purge
+// (PURGE_RXABORT) ends it; 0 when the port is not open.
+std::size_t WaitingReads(std::u16string_view port);
 
 }  // namespace ce::serial

@@ -61,6 +61,15 @@ class GpsPortIo : public ce::testing::DeviceTest {
     }
     return false;
   }
+  // Waits in real time (as long as only a hang takes) until a read waits on `port`.
+  static bool AwaitWaitingRead(std::u16string_view port) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (ce::serial::WaitingReads(port) == 0) {
+      if (std::chrono::steady_clock::now() > giveUp) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
   std::unique_ptr<AppContext> app;
 };
 
@@ -128,14 +137,31 @@ TEST_F(GpsPortIo, ThreadsStoreFixesAndCallBackAcrossReopens) {
     ASSERT_TRUE(AwaitFixes(3 + i)) << i;
     CloseHandle(other);
   }
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(GpsStop(app->gps), S_OK);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  // The reader's next reads may last an hour; it waits in one when the stop comes. The stop wakes
+  // it there: a reader left in its read would hold the stop for the hour, and the test tells that
+  // by the stop's missing return after a wait only a hang outlasts.
+  ASSERT_EQ(SerialSetReadTimeout(app->gps.port, 3600), S_OK);
+  far.Send(Rmc(7));
+  ASSERT_TRUE(AwaitFixes(8));
+  ASSERT_TRUE(AwaitWaitingRead(u"COM1:"));
+  std::atomic<bool> stopped{false};
+  HRESULT stop = E_FAIL;
+  std::thread stopper([&] {
+    stop = GpsStop(app->gps);
+    stopped = true;
+  });
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (!stopped && std::chrono::steady_clock::now() < giveUp) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const bool woken = stopped;
+  if (!woken) far.Send("\n");  // a byte ends the read, and the stop with it
+  stopper.join();
+  EXPECT_TRUE(woken) << "the stop left the reader in its read";
+  EXPECT_EQ(stop, S_OK);
   GpsFix fixes[10];
-  ASSERT_EQ(GetFixBuffer(app->gps, fixes, 10), 7);
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(fixes[i].timeOfDay, 12u * 3600 + 6 - i);
+  ASSERT_EQ(GetFixBuffer(app->gps, fixes, 10), 8);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(fixes[i].timeOfDay, 12u * 3600 + 7 - i);
   EXPECT_GE(g_calls.load(), 1);
-  EXPECT_EQ(FullTrail().size(), 7u);
+  EXPECT_EQ(FullTrail().size(), 8u);
 }
 
 TEST_F(GpsPortIo, UnpluggedPortPausesTheReaderUntilItReturns) {
