@@ -1,5 +1,5 @@
 // Test seams of the window system: a trace of the messages posted and delivered, window
-// screenshots, and the windows of the process.
+// screenshots, the windows of the process, and the listener's patience with a request.
 #pragma once
 
 #include <filesystem>
@@ -28,5 +28,9 @@ struct KeyEventRecord {
 };
 std::vector<KeyEventRecord> RecordedKeyEvents();
 void ClearRecordedKeyEvents();
+
+// How long this process's window listener gives a connection's request to come in before it
+// closes the connection (5000 ms; 0 sets that again).
+void SetRequestWait(int ms);
 
 }  // namespace ce::window

@@ -1,4 +1,5 @@
 // Windows across processes: a real second process finds, posts to and answers this one.
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <future>
 #include <iostream>
 #include <iterator>
 #include <map>
@@ -34,6 +36,7 @@
 #include "platform/testing/folder_states.h"
 #include "platform/text/utf.h"
 #include "platform/window/records.h"
+#include "platform/window/window_seams.h"
 #include "tests/eventually.h"
 #include "tests/platform/testing/other_account.h"
 #include "tests/platform/window/window_fixture.h"
@@ -342,11 +345,13 @@ int ConnectToListener(long pid = getpid()) {
 }
 
 // Writes raw bytes to this process's window listener as a peer would; the reply bytes, empty when
-// the listener closed without one.
-std::vector<std::uint8_t> RawRequest(const std::vector<std::uint8_t>& bytes, long pid = getpid()) {
+// the listener closed without one (or, with a `patience` in seconds, when none came in that time).
+std::vector<std::uint8_t> RawRequest(const std::vector<std::uint8_t>& bytes, long pid = getpid(), int patience = 0) {
   int fd = ConnectToListener(pid);
   std::vector<std::uint8_t> reply;
   if (fd >= 0) {
+    const timeval limit{patience, 0};
+    if (patience > 0) setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     if (!bytes.empty()) (void)!write(fd, bytes.data(), bytes.size());
     shutdown(fd, SHUT_WR);
     std::uint8_t buf[64];
@@ -488,10 +493,17 @@ TEST_F(CrossProcessTest, AControlsMessagesWithAddressesAreRefusedOnArrival) {
   }
 }
 
+// 64 local connections that never send a byte (and one that sends half a request) stall no
+// request: one that comes after them is served as it comes, while they are still held. They are
+// given an hour to send here, so a listener that waited on any of them first would not answer
+// before the requester gives up, after a wait only a hang outlasts.
 TEST_F(CrossProcessTest, IdleConnectionsStallNoRequest) {
   HWND mine = Make();
   ASSERT_NE(mine, nullptr);
-  // 64 local connections that never send a byte (and one that sends half a request).
+  struct HourToSend {
+    HourToSend() { ce::window::SetRequestWait(3600 * 1000); }
+    ~HourToSend() { ce::window::SetRequestWait(0); }
+  } patient_listener;
   std::vector<int> idle;
   for (int i = 0; i < 64; ++i) {
     const int fd = ConnectToListener();
@@ -500,13 +512,9 @@ TEST_F(CrossProcessTest, IdleConnectionsStallNoRequest) {
   }
   ASSERT_EQ(write(idle[0], "WMSG", 4), 4);
   constexpr std::uint32_t kMagic = 0x47534D57, kPost = 1;
-  const auto start = std::chrono::steady_clock::now();
-  std::vector<std::uint8_t> reply = RawRequest(Packet(kMagic, kPost, mine, WM_USER + 3, 1, 2));
-  const auto took = std::chrono::steady_clock::now() - start;
-  ASSERT_EQ(reply.size(), 12u);
+  std::vector<std::uint8_t> reply = RawRequest(Packet(kMagic, kPost, mine, WM_USER + 3, 1, 2), getpid(), 120);
+  ASSERT_EQ(reply.size(), 12u) << "no answer while the idle connections are held";
   EXPECT_EQ(reply[0], 0);
-  // Served as it came, not after the idle connections' time-outs (5 s each, 32 at a time).
-  EXPECT_LT(took, std::chrono::seconds(3));
   Pump();
   EXPECT_EQ(Got(WM_USER + 3).size(), 1u);
   for (int fd : idle) close(fd);
@@ -1061,10 +1069,13 @@ TEST_F(CrossProcessTest, ACopyOfARunningDeviceHoldsNoneOfItsWindows) {
   EXPECT_EQ(SendMessageW(theirs, WM_USER + 8, 4, 0), 41);
 }
 
-// Among the records, only small regular files are read: a pipe, a link to a device that never
-// ends, a directory, a link to a live record and a file of a megabyte name no window. Lookups pass
-// them at once (none waits on the pipe or reads the device), leave them where they are, and find
-// the live windows; a long title is cut in its record, which stays small and found.
+// Among the records, only small regular files are read: pipes, a link to a device that never ends,
+// a directory, links to a live record and to a pipe, and a file of a megabyte name no window.
+// Lookups pass them (none waits on a pipe or reads one or the device), leave them where they are,
+// and find the live windows; a long title is cut in its record, which stays small and found. A pipe
+// no one writes to holds whoever opens it waiting: the lookups run on a thread of their own, whose
+// end is awaited only as long as a lookup that hangs takes to be told from a slow one. The pipes
+// the test writes to hold a byte each, which any read through the records would take.
 TEST_F(CrossProcessTest, OnlySmallRegularFilesAreRecords) {
   const HostWindows host(HostProc);
   ASSERT_TRUE(host.made());
@@ -1073,7 +1084,9 @@ TEST_F(CrossProcessTest, OnlySmallRegularFilesAreRecords) {
   ASSERT_NE(theirs, nullptr);
   const auto handle = [](ULONG_PTR value) { return reinterpret_cast<HWND>(value); };
   const HWND pipe = handle(0x7F000000), zero = handle(0x7F000004), folder = handle(0x7F000008),
-             linked = handle(0x7F00000C), big = handle(0x7F000010);
+             linked = handle(0x7F00000C), big = handle(0x7F000010), written = handle(0x7F000014),
+             to_written = handle(0x7F000018);
+  const std::filesystem::path beyond = device_folder() / "written-pipe";
   ASSERT_EQ(mkfifo(RecordOf(pipe).c_str(), 0644), 0);
   std::filesystem::create_symlink("/dev/zero", RecordOf(zero));
   std::filesystem::create_directories(RecordOf(folder) / "inside");
@@ -1084,19 +1097,47 @@ TEST_F(CrossProcessTest, OnlySmallRegularFilesAreRecords) {
     record.rest = "PeerWindow\n" + std::string(1 << 20, 'x') + "\n";
     WriteRecordText(RecordOf(big), record);
   }
-  const auto started = std::chrono::steady_clock::now();
-  EXPECT_EQ(FindWindowW(u"PeerWindow", nullptr), theirs);
-  for (HWND odd : {pipe, zero, folder, linked, big}) {
-    SCOPED_TRACE(RecordOf(odd).filename().string());
-    EXPECT_FALSE(IsWindow(odd));
-    EXPECT_FALSE(PostMessageW(odd, WM_USER + 5, 1, 2));
-    EXPECT_EQ(SendMessageW(odd, WM_USER + 7, 21, 0), 0);
-    WCHAR cls[32] = {};
-    EXPECT_EQ(GetClassNameW(odd, cls, 32), 0);
-    std::error_code ec;
-    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(RecordOf(odd), ec)));
+  ASSERT_EQ(mkfifo(RecordOf(written).c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo(beyond.c_str(), 0644), 0);
+  std::filesystem::create_symlink(beyond, RecordOf(to_written));
+  // Held open for reading and writing, neither pipe blocks an opener; each holds the byte written.
+  std::vector<int> held;
+  for (const std::filesystem::path& p : {RecordOf(written), beyond}) {
+    const int fd = open(p.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << p;
+    held.push_back(fd);
+    ASSERT_EQ(write(fd, "x", 1), 1) << p;
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+  const std::vector<HWND> odd_ones{pipe, zero, folder, linked, big, written, to_written};
+  std::promise<void> looked;
+  std::future<void> looked_up = looked.get_future();
+  std::thread lookups([&] {
+    EXPECT_EQ(FindWindowW(u"PeerWindow", nullptr), theirs);
+    for (HWND odd : odd_ones) {
+      SCOPED_TRACE(RecordOf(odd).filename().string());
+      EXPECT_FALSE(IsWindow(odd));
+      EXPECT_FALSE(PostMessageW(odd, WM_USER + 5, 1, 2));
+      EXPECT_EQ(SendMessageW(odd, WM_USER + 7, 21, 0), 0);
+      WCHAR cls[32] = {};
+      EXPECT_EQ(GetClassNameW(odd, cls, 32), 0);
+    }
+    looked.set_value();
+  });
+  const bool back = looked_up.wait_for(std::chrono::seconds(120)) == std::future_status::ready;
+  EXPECT_TRUE(back) << "a lookup waits on an entry that is no record";
+  // Held open for writing, the empty pipe lets its openers go on: the lookups can end.
+  const int writer = back ? -1 : open(RecordOf(pipe).c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  lookups.join();
+  if (writer >= 0) close(writer);
+  for (HWND odd : odd_ones) {
+    std::error_code ec;
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(RecordOf(odd), ec))) << RecordOf(odd);
+  }
+  for (std::size_t i = 0; i < held.size(); ++i) {
+    char byte = 0;
+    EXPECT_EQ(read(held[i], &byte, 1), 1) << i << ": the pipe was read";
+    close(held[i]);
+  }
   // The other process looks past them too, to this one's window, whose title is now far longer
   // than a record holds.
   EXPECT_TRUE(SetWindowTextW(host.last(), std::u16string(6000, u'\u00e9').c_str()));
