@@ -1,9 +1,15 @@
 #include "platform/cedb/cedb_faults.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <filesystem>
 #include <map>
 #include <mutex>
+#include <string>
 
+#include "platform/kernel/device_folder.h"
 #include "platform/kernel/last_error.h"
 
 namespace ce::cedb {
@@ -27,10 +33,44 @@ Failures& TheFailures() {
 
 std::atomic<std::uint64_t> order_reads{0};
 
+// Where the count is kept for others to read: "<device>/run/cedb-order-reads/<pid>", when a test
+// made that folder before this process's first reading (else nowhere). Never destroyed, like the
+// lock: a reading may come while the process ends.
+struct CountFile {
+  std::mutex lock;
+  bool looked = false;
+  std::string path;  // empty: not asked for
+};
+CountFile& TheCountFile() {
+  static auto* f = new CountFile();
+  return *f;
+}
+
+void KeepCount() {
+  CountFile& f = TheCountFile();
+  std::lock_guard<std::mutex> guard(f.lock);
+  if (!f.looked) {
+    f.looked = true;
+    const std::filesystem::path folder = ce::DeviceRuntimeFolder() / "cedb-order-reads";
+    std::error_code ec;
+    if (std::filesystem::is_directory(folder, ec)) f.path = (folder / std::to_string(getpid())).string();
+  }
+  if (f.path.empty()) return;
+  // The count as it is now, under the lock: a later reading never leaves an earlier count behind.
+  const std::string text = std::to_string(order_reads.load(std::memory_order_relaxed)) + "\n";
+  const int fd = ::open(f.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  (void)!::write(fd, text.data(), text.size());
+  ::close(fd);
+}
+
 }  // namespace
 
 std::uint64_t OrderReads() { return order_reads.load(std::memory_order_relaxed); }
-void CountOrderRead() { order_reads.fetch_add(1, std::memory_order_relaxed); }
+void CountOrderRead() {
+  order_reads.fetch_add(1, std::memory_order_relaxed);
+  KeepCount();
+}
 
 void FailCalls(CedbCall call, DWORD error, unsigned times) {
   auto& f = TheFailures();

@@ -27,7 +27,9 @@ void FailCalls(CedbCall call, DWORD error, unsigned times = 1);
 void ClearFailures();
 
 // How many times, in this process, a database's records were read from the file to put them in
-// order (a kept order saves the reading until the file changes).
+// order (a kept order saves the reading until the file changes). A process that finds the folder
+// "cedb-order-reads" in the device's run folder at its first reading also keeps the count there, in
+// a file named by its pid, for a test to read while the program runs.
 std::uint64_t OrderReads();
 
 // Inside CEDB: true (with the last error set) when the call is to fail now.

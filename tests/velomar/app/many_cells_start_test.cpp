@@ -1,13 +1,18 @@
 // The installed Velomar started as a process over a database of 10,000 cells besides the few of
-// its places: the first cell change after the start is taken at once, not after the cells are
-// read again and again. The bound is generous (a reading that grows with the square of the cells
-// took over half a minute); the figure itself is the benchmark's. Closed in order afterwards, it
-// ends.
+// its places: the first cell change after the start is taken, the cells' order read from the file
+// once per change of it, not again at every seek (that reading grew with the square of the cells
+// and took over half a minute). The program's count of those readings shows it; the time it takes
+// is the benchmark's (bench/velomar/app). Closed in order afterwards, it ends.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 
+#include "platform/kernel/device_folder.h"
 #include "platform/window/window.h"
 #include "tests/velomar/app/process_fixture.h"
 #include "velomar/places/Records.h"
@@ -41,28 +46,38 @@ class ManyCellsStartTest : public velomar_test::ProcessTest {
 };
 
 TEST_F(ManyCellsStartTest, TheFirstCellChangeAfterTheStartIsTakenAtOnce) {
+  // The program keeps its count of order readings here (platform/cedb's seam).
+  const std::filesystem::path counts = ce::DeviceRuntimeFolder() / "cedb-order-reads";
+  std::filesystem::create_directories(counts);
   m_velomar = StartVelomar(u"");
   ASSERT_NE(m_velomar.hProcess, nullptr);
+  const std::filesystem::path count_file = counts / std::to_string(m_velomar.dwProcessId);
+  const auto reads = [&count_file] {
+    std::uint64_t n = 0;
+    std::ifstream(count_file) >> n;
+    return n;
+  };
+  // A few readings for each change of the file; one for each seek would be one for each cell.
+  constexpr std::uint64_t kFew = kStoredCells / 10;
   ASSERT_TRUE(WaitForMainWindow(true));
-  const auto changed = std::chrono::steady_clock::now();
   Tool({"cell", "2001", "10"});  // at work: the office's period starts
-  // Its start actions, the last of which follows seven others, each with its worker's pause.
-  const bool taken = WaitForEventLog("Power: changing to On state", std::chrono::seconds(90));
-  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - changed);
+  // Its start actions, the last of which follows seven others, each with its worker's pause. A
+  // reading at every seek fails the test as soon as it shows in the count.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  bool taken = false;
+  while (!(taken = EventLogText().find("Power: changing to On state") != std::string::npos) && reads() < kFew &&
+         std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const std::uint64_t read = reads();
+  RecordProperty("order_reads", static_cast<int>(read));
+  EXPECT_GT(read, 0u) << "no count kept";
+  EXPECT_LT(read, kFew);
   ASSERT_TRUE(taken) << EventLogText();
   EXPECT_NE(EventLogText().find("Work: Office starts"), std::string::npos);
-  RecordProperty("first_change_ms", static_cast<int>(waited.count()));
-  // Read order by order from a volume another process made, the cells took over 40 s to load on
-  // an idle machine; now well under a second there. The bound leaves room for a loaded one.
-  EXPECT_LT(waited.count(), 30000);
 
-  // Closed in order, it ends (the bound is again generous; the figure is the benchmark's).
-  const auto closing = std::chrono::steady_clock::now();
+  // Closed in order, it ends.
   PostMessageW(FindWindowW(u"MainWindow", nullptr), WM_CLOSE, 0, 0);
   EXPECT_EQ(WaitForExit(m_velomar, 120000), 0);
-  const auto closed =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - closing);
-  RecordProperty("close_ms", static_cast<int>(closed.count()));
 }
 
 }  // namespace
