@@ -179,6 +179,17 @@ class FlyIn : public cumulor_test::AppTest {
     return ce::kernel::InTimedWait(GetThreadId(app->gps.readerThread)) && ce::kernel::WaitsPastDeadline() == 0 &&
            WaitForSingleObject(app->gps.fixEvent, 0) != WAIT_OBJECT_0 && FirstFixHandled(*app);
   }
+  // Pumps this thread's messages until FixesHeld(). False when the replay ended first, or when
+  // nothing came to rest for a minute: a fix's handling takes far less, only a hang that long.
+  bool AwaitFixesHeld() {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+      Pump();
+      if (FixesHeld()) return true;
+      if (!app->gps.replayActive || std::chrono::steady_clock::now() > giveUp) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
   // The GPS threads started on the simulator's port and the flight `file` played in through the
   // logger dialog's "Playback", as the pilot starts it.
   void PlayIn(const char16_t* file) {
@@ -219,22 +230,17 @@ TEST_F(FlyIn, AFlightAtTenTimesItsSpeedWithThePenOnTheUiThread) {
   ASSERT_GE(fixes, kMinutes * 60 - 1);
 
   // The first fix ends the wait for a position; its handling ends with the map drawn on it.
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!FirstFixHandled(*app)) {
-    ASSERT_LT(std::chrono::steady_clock::now(), giveUp);
-    AdvanceClock(1000);
-    Pump();
-    std::this_thread::yield();
-  }
+  ASSERT_TRUE(AwaitFixesHeld()) << "stored " << Stored();
   // An arrow of 100 pixels from the glider: a fix every 100 ms, ten times the flight's pace.
   // The frame drew the glider there; the pen finds it where it was drawn.
   Arrow(kGlider, POINT{kGlider.x, kGlider.y - 100});
   EXPECT_EQ(app->gps.stepTime, 100);
 
+  // The clock moves on only once the fix stored last is handled; the pen then acts while the
+  // notify thread handles the one that move brings.
   const POINT free{60, 160};
   int step = 0;
-  while (app->gps.replayActive) {
-    ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "stored " << Stored();
+  while (AwaitFixesHeld()) {
     AdvanceClock(100);
     switch (step++ % 6) {
       case 0: Arrow(free, POINT{free.x + 80, free.y + 30}); break;  // pan
@@ -249,8 +255,8 @@ TEST_F(FlyIn, AFlightAtTenTimesItsSpeedWithThePenOnTheUiThread) {
       default: Tap(POINT{5, 5}); break;   // back to pan arrows
     }
     Pump();
-    std::this_thread::yield();
   }
+  ASSERT_FALSE(app->gps.replayActive) << "no fix handled for a minute; stored " << Stored();
   // The replay ran to its end ("Playback finished"), every fix handled; the pen left nothing held.
   EXPECT_TRUE(ce::scripted::User::Get().WaitShown(ce::scripted::Kind::kBox, 1));
   EXPECT_GE(Stored(), 300 < fixes ? 300 : fixes / 10);
@@ -469,20 +475,19 @@ TEST_F(FlyIn, AReplayedFlightOfAnotherRecorderShowsItsGroundSpeedAndFindsTheWind
 
   ASSERT_NO_FATAL_FAILURE(PlayIn(u"\\My Documents\\real.igc"));
 
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+  // The speed, the circling and the wind are found from each fix in turn: the clock moves on only
+  // once the fix stored last is handled.
   int fastest = 0;  // the highest speed the box showed
   bool circled = false;
   while (GetFlightParameter(app->flight, kParamWindSpeed) == 0) {
-    ASSERT_TRUE(app->gps.replayActive) << "the replay ended without a wind";
-    ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "stored " << Stored();
-    AdvanceClock(500);
-    Pump();
-    std::this_thread::yield();
+    ASSERT_TRUE(AwaitFixesHeld()) << (app->gps.replayActive ? "no fix handled for a minute" : "the replay ended without a wind")
+                                  << "; stored " << Stored();
     circled = circled || app->circling;
     EnterCriticalSection(&app->mainLock);
     const std::u16string box = app->navBoxes.box[11].value;
     LeaveCriticalSection(&app->mainLock);
     if (!box.empty() && box[0] >= u'0' && box[0] <= u'9') fastest = std::max(fastest, std::stoi(std::string(box.begin(), box.end())));
+    AdvanceClock(500);
   }
   EXPECT_TRUE(circled);
   EXPECT_GT(fastest, 30);  // a glider in flight, in the speed unit of the settings
