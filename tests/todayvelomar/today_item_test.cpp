@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -71,6 +72,14 @@ class TodayItem : public ce::testing::DeviceTest {
 };
 
 TEST_F(TodayItem, ShowsVelomarsStatusesFallsBackWhenItQuitsAndRegistersWithItsNextWindow) {
+  // The item keeps what it saw for the life of its process, as the Today screen loads it once, and
+  // a library stays in the process after its last unload: this test, which starts where the item
+  // never saw Velomar, loads a copy of its own, whatever ran in this process before it.
+  const std::filesystem::path own = device_folder() / "item-library";
+  std::filesystem::create_directories(own);
+  std::filesystem::copy_file(std::filesystem::path(TODAY_LIBRARY_DIR) / "libTodayVelomar.so",
+                             own / "libTodayVelomar.so");
+  ce::libraries::SetLibraryFolder(own);
   SetSetting(kTodaySettingPlace, u"Home");
   SetSetting(kTodaySettingFrame, u"Evening(18:00-22:00)");
   ASSERT_NE(StartHost(), nullptr);
