@@ -76,6 +76,8 @@ class LocalHttpServer {
   }
   // The requests for /held are answered from now on.
   void Release() { released_ = true; }
+  // No more answers: stalled and held requests end unanswered, new connections wait unaccepted.
+  void Stop() { stop_ = true; }
 
   // A port on which nothing listens.
   static unsigned short FreePort() {

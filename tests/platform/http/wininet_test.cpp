@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <optional>
 #include <string>
 #include <thread>
@@ -12,9 +13,7 @@
 #include "platform/base/errors.h"
 #include "platform/http/http_seam.h"
 #include "platform/http/wininet.h"
-#include "platform/kernel/kernel.h"
 #include "platform/kernel/last_error.h"
-#include "platform/kernel/termination_point.h"
 #include "tests/platform/http/local_http_server.h"
 
 namespace {
@@ -30,29 +29,20 @@ struct Outcome {
   DWORD send_error = 0;
 };
 
-// `check` on a thread of its own, awaited as long as only a hang takes: its outcome, or nothing when
-// it did not come back (the thread is then terminated, which drops the transfer it waits in).
-std::optional<Outcome> CheckOnAThread(const std::function<Outcome()>& check) {
-  struct Run {
-    const std::function<Outcome()>* check;
-    Outcome outcome;
-  } run{&check, {}};
-  HANDLE thread = CreateThread(
-      nullptr, 0,
-      [](LPVOID p) -> DWORD {
-        auto* r = static_cast<Run*>(p);
-        r->outcome = (*r->check)();
-        return 0;
-      },
-      &run, 0, nullptr);
-  if (thread == nullptr) return std::nullopt;
-  const bool back = WaitForSingleObject(thread, 120000) == WAIT_OBJECT_0;
+// `check` on a thread of its own, awaited as long as only a hang takes: its outcome, or nothing
+// when it did not come back (the failure is told then, and `release`, when given, lets the check
+// end). The thread is joined either way: what the libraries keep for it goes when it ends.
+std::optional<Outcome> CheckOnAThread(const std::function<Outcome()>& check, const std::function<void()>& release = {}) {
+  std::promise<Outcome> done;
+  std::future<Outcome> outcome = done.get_future();
+  std::thread thread([&] { done.set_value(check()); });
+  const bool back = outcome.wait_for(std::chrono::seconds(120)) == std::future_status::ready;
   if (!back) {
-    TerminateThread(thread, 1);
-    ce::kernel::WaitForThreadEnd(thread, INFINITE);
+    ADD_FAILURE() << "the send never came back";
+    if (release) release();
   }
-  CloseHandle(thread);
-  return back ? std::optional<Outcome>(run.outcome) : std::nullopt;
+  thread.join();
+  return back ? std::optional<Outcome>(outcome.get()) : std::nullopt;
 }
 
 // One status check as the programs make it: root, connection with an account, GET, status as a
@@ -126,7 +116,7 @@ TEST(WinInet, NoServerFailsCleanlyAfterItsRetries) {
   const unsigned short port = LocalHttpServer::FreePort();
   const std::uint64_t tries = ce::http::ConnectionTries();
   const std::optional<Outcome> o = CheckOnAThread([&] { return Check(port, u"/ok", u"dom\\alice", u"pw", true); });
-  ASSERT_TRUE(o) << "the send never came back";
+  ASSERT_TRUE(o);
   EXPECT_EQ(o->send_error, static_cast<DWORD>(ERROR_INTERNET_CANNOT_CONNECT));
   EXPECT_EQ(o->status, -1);
   EXPECT_EQ(ce::http::ConnectionTries() - tries, 3u);
@@ -145,13 +135,14 @@ TEST(WinInet, ReceiveTimeoutEndsAStalledRequest) {
   });
   const bool sent_first = server.AwaitRequests(1, std::chrono::seconds(120));
   const std::optional<Outcome> o =
-      sent_first ? CheckOnAThread([&] { return Check(server.port(), u"/stall", nullptr, nullptr, false, 300); })
+      sent_first ? CheckOnAThread([&] { return Check(server.port(), u"/stall", nullptr, nullptr, false, 300); },
+                                  [&] { server.Stop(); })
                  : std::nullopt;
   const bool patient_waited = !patient_back;
   server.Release();
   first.join();
   ASSERT_TRUE(sent_first) << "the first request never reached the server";
-  ASSERT_TRUE(o) << "the stalled request never came back";
+  ASSERT_TRUE(o);
   EXPECT_EQ(o->send_error, static_cast<DWORD>(ERROR_INTERNET_TIMEOUT));
   EXPECT_EQ(o->status, -1);
   EXPECT_TRUE(patient_waited) << "the patient request had ended first";
