@@ -59,7 +59,9 @@ TEST_F(ManyCellsStartTest, TheFirstCellChangeAfterTheStartIsTakenAtOnce) {
   };
   // A few readings for each change of the file; one for each seek would be one for each cell.
   constexpr std::uint64_t kFew = kStoredCells / 10;
-  ASSERT_TRUE(WaitForMainWindow(true));
+  // Its start is awaited as long as only a hang takes: under a load of several times the
+  // processors a sanitized start over these cells took longer than the fixture's 30 s.
+  ASSERT_TRUE(WaitForMainWindow(true, 120000));
   Tool({"cell", "2001", "10"});  // at work: the office's period starts
   // Its start actions, the last of which follows seven others, each with its worker's pause. A
   // reading at every seek fails the test as soon as it shows in the count.
