@@ -8,6 +8,7 @@
 #include "platform/text/format.h"
 #include "platform/window/window.h"
 #include "teskautils/TeskaUtils.h"
+#include "teskautils/TextFit.h"
 #include "todayvelomar/TodayItemState.h"
 #include "todayvelomar/TodayVelomar.h"
 
@@ -43,43 +44,22 @@ const WCHAR* IconFile(int slot, int status) {
 
 namespace {
 
-// "cell-LAC" whole in `room`: on one row in the item's font when it fits, else broken after the
-// dash onto two rows (a 28-bit cell id and a 16-bit LAC are too wide for one beside the icons),
-// the font made smaller a pixel at a time until the rows fit; left-aligned, centred vertically.
-void DrawCell(HDC hdc, LOGFONTW face, const RECT& room, int cell_id, int lac) {
-  WCHAR whole[32], first[24], second[16];
-  wsprintfW(whole, u"%d-%d", cell_id, lac);
-  wsprintfW(first, u"%d-", cell_id);
-  wsprintfW(second, u"%d", lac);
-  const int width = room.right - room.left, height = room.bottom - room.top;
-  const auto width_of = [hdc](const WCHAR* text) {
-    SIZE extent{};
-    GetTextExtentPoint32W(hdc, text, static_cast<int>(std::char_traits<WCHAR>::length(text)), &extent);
-    return static_cast<int>(extent.cx);
-  };
-  for (LONG size = face.lfHeight;; --size) {
-    face.lfHeight = size;
-    HFONT font = CreateFontIndirectW(&face);
-    HGDIOBJ old = SelectObject(hdc, font);
-    TEXTMETRICW tm{};
-    GetTextMetricsW(hdc, &tm);
-    const bool one_row = width_of(whole) <= width && tm.tmHeight <= height;
-    const bool two_rows = std::max(width_of(first), width_of(second)) <= width && 2 * tm.tmHeight <= height;
-    if (one_row || two_rows || size <= 1) {
-      RECT row = room;
-      if (one_row || !two_rows) {
-        DrawTextW(hdc, whole, -1, &row, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-      } else {
-        row.top += (height - 2 * tm.tmHeight) / 2;
-        DrawTextW(hdc, first, -1, &row, DT_LEFT | DT_TOP | DT_SINGLELINE);
-        row.top += tm.tmHeight;
-        DrawTextW(hdc, second, -1, &row, DT_LEFT | DT_TOP | DT_SINGLELINE);
-      }
-    }
-    SelectObject(hdc, old);
-    DeleteObject(font);
-    if (one_row || two_rows || size <= 1) return;
-  }
+// The smallest text height still read, in pixels at 96 dpi (twice it at 192 dpi): a line is made
+// no smaller than that, and past it its end is shortened with "...".
+constexpr int kLegibleHeight = 9;
+
+// `text` whole in `room` as TeskaUtils lays it out (FitTextInBox): on one row in the item's font
+// when it fits, else on two broken at a space or after a character of `breaks_after`, the font made
+// smaller a pixel at a time down to the legible size; only then shortened at its end.
+void DrawFitted(HDC hdc, const LOGFONTW& face, const RECT& room, const WCHAR* text, const WCHAR* breaks_after,
+                UINT format) {
+  TEXTFIT fit{};
+  HFONT font = FitTextInBox(hdc, &face, kLegibleHeight * State().scale, text, breaks_after, room.right - room.left,
+                            room.bottom - room.top, &fit);
+  HGDIOBJ old = SelectObject(hdc, font);
+  DrawFittedText(hdc, text, &fit, &room, format);
+  SelectObject(hdc, old);
+  DeleteObject(font);
 }
 
 }  // namespace
@@ -122,7 +102,11 @@ void PaintItem(HWND hwnd) {
     if (s.statuses[kPhoneSlot] == 0 && (s.cellId != 0 || s.lac != 0)) {
       // Right of the lock icon, beside the icons, a pixel clear of the item's edge.
       const RECT room{175 * s.scale, 0, client.right - s.scale, std::min<LONG>(client.bottom, 25 * s.scale)};
-      DrawCell(memory, face, room, s.cellId, s.lac);
+      // "cell-LAC" (a 28-bit cell id and a 16-bit LAC are too wide for one row beside the icons:
+      // broken after the dash), left-aligned, centred vertically.
+      WCHAR cell[32];
+      wsprintfW(cell, u"%d-%d", s.cellId, s.lac);
+      DrawFitted(memory, face, room, cell, u"-", DT_LEFT | DT_VCENTER);
     }
 
     if (s.printPlace) {
@@ -132,9 +116,9 @@ void PaintItem(HWND hwnd) {
         swprintf(line, u"%s - %s", s.currentPlace, s.currentFrame);
       else
         swprintf(line, u"%s", s.currentPlace);
-      RECT line_rect = client;
-      line_rect.top = client.bottom - 10 * s.scale;
-      DrawTextW(memory, line, -1, &line_rect, DT_CENTER | DT_BOTTOM | DT_SINGLELINE);
+      // Under the icons, in from the item's edges: read from the place's first letter.
+      const RECT line_rect{s.scale, client.bottom - 11 * s.scale, client.right - s.scale, client.bottom};
+      DrawFitted(memory, face, line_rect, line, nullptr, DT_CENTER | DT_BOTTOM);
     }
     SelectObject(memory, old_font);
     DeleteObject(font);

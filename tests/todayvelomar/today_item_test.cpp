@@ -408,13 +408,16 @@ TEST_F(TodayItem, AtTheHighDpiScreensTheItemIsDrawnAtTwiceTheSize) {
   EXPECT_GE(lineHeight[1], 2 * lineHeight[0] - 2) << lineHeight[0] << " " << lineHeight[1];
 }
 
+// Every screen the programs support: portrait, landscape and square, at 96 and at 192 dpi.
+const ce::display::ScreenSize kEveryScreen[] = {ce::display::kPortrait, ce::display::kLandscape,
+                                                ce::display::kSquare,   ce::display::kVga,
+                                                ce::display::kVgaLandscape, ce::display::kVgaSquare};
+
 // The cell id and LAC whole beside the icons on every screen, with the longest a cell has (a 28-bit
 // cell id, a 16-bit LAC; the LAC was cut off and the cell read "268435455-"): a change of the first
 // or the last digit of either number shows, and no ink reaches the item's right edge.
 TEST_F(TodayItem, TheLongestCellAndLacShowWholeOnEveryScreen) {
-  const ce::display::ScreenSize screens[] = {ce::display::kPortrait, ce::display::kLandscape, ce::display::kSquare,
-                                             ce::display::kVga,      ce::display::kVgaLandscape, ce::display::kVgaSquare};
-  for (const ce::display::ScreenSize& size : screens) {
+  for (const ce::display::ScreenSize& size : kEveryScreen) {
     const std::string name = std::to_string(size.width) + "x" + std::to_string(size.height);
     SCOPED_TRACE(name);
     const int s = std::min(size.width, size.height) >= 480 ? 2 : 1;
@@ -449,6 +452,95 @@ TEST_F(TodayItem, TheLongestCellAndLacShowWholeOnEveryScreen) {
       PostMessageW(item_, WM_TODAY_STATE, c.cell, static_cast<LPARAM>(c.lac));
       ASSERT_TRUE(Round());
       EXPECT_TRUE(pixels() != shown) << "the digit changed does not show";
+    }
+    host_.Close();
+    main_.reset();
+    Pump();
+  }
+}
+
+// The place line read from the place's first letter on every screen, for names of ordinary length
+// and the longest Velomar writes (a place of 258 characters, a period text of 49): it was centred on
+// one row and cut at both ends ("a de Barcelona - Jornada de mañana(09:00-1"). Measured against its
+// room under the icons: a change of the first letter shows, no ink reaches the item's left or right
+// edge, its letters are no smaller than the legible 9-pixel font (18 at 192 dpi); a short line shows its last letter,
+// the longest is shortened at its end (a change of its last letter does not show).
+TEST_F(TodayItem, PlaceLineReadFromTheFirstLetterOnEveryScreen) {
+  const auto longest = [](std::u16string words, std::size_t size) {
+    std::u16string text;
+    while (text.size() < size) text += words;
+    text.resize(size);
+    return text;
+  };
+  const struct {
+    const char* label;
+    std::u16string place, frame;
+    bool end_shown;  // the whole line fits on every screen
+  } lines[] = {
+      {"short", u"Casa", u"Tarde(18:00-22:00)", true},
+      {"ordinary", u"Oficina de Barcelona", u"Jornada de mañana(09:00-12:30)", false},
+      {"longest", longest(u"Oficina de Barcelona del distrito de Sant Martí, ", 258),
+       longest(u"Jornada de mañana con reunión del equipo, ", 49), false},
+  };
+  for (const ce::display::ScreenSize& size : kEveryScreen) {
+    const std::string name = std::to_string(size.width) + "x" + std::to_string(size.height);
+    SCOPED_TRACE(name);
+    const int s = std::min(size.width, size.height) >= 480 ? 2 : 1;
+    ASSERT_TRUE(ce::display::SetScreenSize(size));
+    SetSetting(kTodaySettingPlace, u"");
+    SetSetting(kTodaySettingFrame, u"");
+    ASSERT_NE(StartHost(), nullptr);
+    StartMain({{3, 1}}, 0, 0);
+    Round();
+    RECT item{};
+    GetWindowRect(item_, &item);
+    const RECT band{item.left, item.top + 25 * s, item.right, item.top + 35 * s};
+    const auto pixels = [&] {
+      std::vector<COLORREF> out;
+      HBITMAP screen = Screen();
+      for (int y = band.top; y < band.bottom; ++y)
+        for (int x = band.left; x < band.right; ++x) out.push_back(ce::gdi::BitmapPixel(screen, x, y));
+      return out;
+    };
+    const auto show = [&](const std::u16string& place, const std::u16string& frame) {
+      SetSetting(kTodaySettingPlace, place);
+      SetSetting(kTodaySettingFrame, frame);
+      PostMessageW(item_, WM_TODAY_PLACE_CHANGED, 0, 0);
+      return Round();
+    };
+    for (const auto& line : lines) {
+      SCOPED_TRACE(line.label);
+      ASSERT_TRUE(show(line.place, line.frame));
+      const std::vector<COLORREF> shown = pixels();
+      EXPECT_TRUE(HasDarkPixel(Screen(), band));
+      EXPECT_FALSE(HasDarkPixel(Screen(), {band.left, band.top, band.left + 1, band.bottom})) << "cut at the left";
+      EXPECT_FALSE(HasDarkPixel(Screen(), {band.right - 1, band.top, band.right, band.bottom})) << "cut at the right";
+      int first = -1, last = -1;
+      for (int y = band.top; y < band.bottom; ++y)
+        if (HasDarkPixel(Screen(), {band.left, y, band.right, y + 1})) {
+          if (first < 0) first = y;
+          last = y;
+        }
+      // The capitals of the smallest font still read (9 pixels) reach 5 rows below the icons.
+      EXPECT_GE(last - first + 1, 5 * s) << "too small to read";
+      if ((s == 1 && size.width == 240 && size.height == 320) || size.width == 640) {
+        RECT top{0, 0, size.width, 40 * s};
+        ce::display::SaveScreenshot("today_item_place_" + name + "_" + line.label + ".png", &top);
+      }
+      // The first letter is on the screen.
+      std::u16string other_place = line.place;
+      other_place[0] = u'Q';
+      ASSERT_TRUE(show(other_place, line.frame));
+      EXPECT_TRUE(pixels() != shown) << "the first letter does not show";
+      // The last one only where the whole line fits.
+      std::u16string other_frame = line.frame;
+      other_frame.back() = u'W';
+      ASSERT_TRUE(show(line.place, other_frame));
+      if (line.end_shown) {
+        EXPECT_TRUE(pixels() != shown) << "the last letter does not show";
+      } else if (std::string(line.label) == "longest") {
+        EXPECT_TRUE(pixels() == shown) << "the longest line is not shortened";
+      }
     }
     host_.Close();
     main_.reset();

@@ -98,7 +98,7 @@ void Button(Writer& w, int depth, const ButtonLook& look, const Screen& screen) 
   // Square screens come in several sizes: there the band keeps the program's own placement
   // (centred across the window).
   if (std::string(screen.orientation) != "square")
-    w.Line(depth + 2, w.Position(w.S(30), w.S(2), screen.width - w.S(60), w.S(18)));
+    w.Line(depth + 2, w.Position(w.S(30), w.S(2), screen.width - w.S(60), w.S(24)));
   w.Line(depth + 2, w.Font(14, 0, 0, 0));
   w.Close(depth + 1, "TopTextSate");
   w.Line(depth + 1, w.Image("off_unpressed", look.images.off));
@@ -207,10 +207,13 @@ bool WriteSkin(const std::filesystem::path& folder, const std::string& resolutio
   w.Line(1, "<resolution id=\"" + resolution + "\">");
   for (const Screen& screen : screens) {
     w.Line(2, std::string("<orientation id=\"") + screen.orientation + "\">");
-    const int place_top = w.S(22);
+    // Under the title band, which holds two rows for a long place and period.
+    const int place_top = w.S(28);
     const int place_height = std::string(screen.orientation) == "portrait" ? w.S(90) : w.S(64);
+    // The place line under the location button: as wide as the button (the bars run down the
+    // window's edges beside it) and two rows of the skin's 12 pixels high, for a long place name.
     w.Open(3, "DownTextSate");
-    w.Line(4, w.Position(0, place_top + place_height + w.S(2), screen.width, w.S(18)));
+    w.Line(4, w.Position(w.S(24), place_top + place_height + w.S(2), screen.width - 2 * w.S(24), w.S(30)));
     w.Line(4, w.Font(12, 0, 0, 0));
     w.Close(3, "DownTextSate");
     PlaceButton(w, 3, screen, place_top, place_height);

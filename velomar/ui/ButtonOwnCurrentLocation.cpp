@@ -288,19 +288,9 @@ void CButtonOwnCurrentLocation::Draw(const DRAWITEMSTRUCT* item) {
     const RECT room = TextRect(line.theme, line.fallback);
     // A text the theme gives a font size is drawn in that size, else in the caption's font.
     const CFontDescription& look = line.theme.m_font.m_size > 0 ? line.theme.m_font : m_font;
-    CFittedText fitted;
-    HFONT own = CreateFittingBlock(look, 12 * scale, mem, line.text, room.right - room.left, room.bottom - room.top,
-                                   fitted);
-    SelectObject(mem, own);
     SetTextColor(mem, line.colour);
-    RECT row = room;
-    for (const std::u16string& text : fitted.rows) {
-      DrawTextW(mem, text.c_str(), -1, &row, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
-      row.top += fitted.rowHeight;
-    }
-    SelectObject(mem, font);
-    DeleteObject(own);
-    drawn.push_back(DrawnLine{line.text, room, fitted.height, fitted.rows, fitted.fits});
+    drawn.push_back(
+        DrawFittingText(mem, look, 12 * scale, kLegibleTextHeight * scale, line.text, u":", room, DT_CENTER | DT_TOP));
   }
   {
     std::lock_guard<std::mutex> lock(m_drawnLock);

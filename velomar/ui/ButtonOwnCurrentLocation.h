@@ -47,13 +47,7 @@ class CButtonOwnCurrentLocation : public CButtonOwnDrawImage {
   std::u16string GetFrameText();
   // How each of the four lines (LAC, cell, mode, lock) was last painted: its text, its room, the
   // font's height, the rows it was drawn on, and whether it was drawn whole.
-  struct DrawnLine {
-    std::u16string text;
-    RECT room;
-    int height;
-    std::vector<std::u16string> rows;
-    bool whole;
-  };
+  using DrawnLine = CDrawnLine;
   std::vector<DrawnLine> GetDrawnLines();
   DWORD GetShownLac() const { return m_lac.load(); }
   DWORD GetShownCell() const { return m_cellId.load(); }

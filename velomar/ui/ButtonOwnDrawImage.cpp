@@ -419,24 +419,20 @@ void CButtonOwnDrawImage::Paint(const DRAWITEMSTRUCT* item, int default_font_hei
 RECT CButtonOwnDrawImage::StatusBand(const RECT& parent_client) const {
   const int s = CSkin::ScreenScale();
   const ThemePosition& p = m_topText.m_position;
-  return p.x < 0 ? RECT{30 * s, 2 * s, parent_client.right - 30 * s, 20 * s} : RECT{p.x, p.y, p.x + p.cx, p.y + p.cy};
+  return p.x < 0 ? RECT{30 * s, 2 * s, parent_client.right - 30 * s, 26 * s} : RECT{p.x, p.y, p.x + p.cx, p.y + p.cy};
 }
 
-void CButtonOwnDrawImage::PaintStatusBand(HDC hdc, const RECT& band, const std::u16string& text) const {
+CDrawnLine CButtonOwnDrawImage::PaintStatusBand(HDC hdc, const RECT& band, const std::u16string& text) const {
   const int s = CSkin::ScreenScale();
-  HFONT font = CreateFontOf(m_topText.m_font.m_size >= 0 ? m_topText.m_font.m_size : 16 * s,
-                            m_topText.m_font.m_weight >= 0 ? m_topText.m_font.m_weight : 700, u"Tahoma");
-  HGDIOBJ old_font = SelectObject(hdc, font);
   HGDIOBJ old_pen = SelectObject(hdc, GetStockObject(NULL_PEN));
   HGDIOBJ old_brush = SelectObject(hdc, GetStockObject(WHITE_BRUSH));
   Rectangle(hdc, band.left, band.top, band.right, band.bottom);
-  SetBkMode(hdc, TRANSPARENT);
-  RECT at = band;
-  DrawTextW(hdc, text.c_str(), -1, &at, DT_CENTER | DT_TOP);
   SelectObject(hdc, old_brush);
   SelectObject(hdc, old_pen);
-  SelectObject(hdc, old_font);
-  DeleteObject(font);
+  SetBkMode(hdc, TRANSPARENT);
+  // Read from its first letter: two rows and a smaller font before its end is shortened.
+  return DrawFittingText(hdc, m_topText.m_font, 16 * s, kLegibleTextHeight * s, text, nullptr, band,
+                         DT_CENTER | DT_TOP);
 }
 
 void CButtonOwnDrawImage::DrawStatusText(HDC) {

@@ -107,12 +107,13 @@ class CButtonOwnDrawImage : public IStatusListener {
   int GetCaptionHeight() const { return m_captionHeight; }
   bool CaptionWhole() const { return m_captionWhole; }
   // Where the focused button's caption and status go in its parent (`parent_client`: the parent's
-  // client rectangle): the skin's band, else 30 pixels in from either side, 2 to 20 from the top
-  // (twice those on the 192-dpi screens).
+  // client rectangle): the skin's band, else 30 pixels in from either side, 2 to 26 from the top,
+  // room for two rows of a small font (twice those on the 192-dpi screens).
   RECT StatusBand(const RECT& parent_client) const;
   // The band's text drawn as a focused button writes it: a white band, the text centred at its top
-  // in the skin's font ("Tahoma", 16 pixels and bold when the skin gives none).
-  void PaintStatusBand(HDC hdc, const RECT& band, const std::u16string& text) const;
+  // in the skin's font ("Tahoma", 16 pixels and bold when the skin gives none), whole on one or two
+  // rows or smaller (DrawFittingText); how it was drawn.
+  CDrawnLine PaintStatusBand(HDC hdc, const RECT& band, const std::u16string& text) const;
 
   // The bitmap of a theme image: from the file cache, else loaded from the theme folder, else
   // "question.png" of that folder (cached under the requested name, 0 included).

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gdi/gdi.h"
+#include "teskautils/TextFit.h"
 
 void ResetPosition(ThemePosition& position) { position = ThemePosition{}; }
 
@@ -43,49 +44,55 @@ HFONT CreateFittingFont(const CFontDescription& font, int default_height, HDC hd
   }
 }
 
-HFONT CreateFittingBlock(const CFontDescription& font, int default_height, HDC hdc, const std::u16string& text,
-                         int width, int height, CFittedText& fitted) {
-  const int weight = font.m_weight >= 0 ? font.m_weight : 700;
-  const std::u16string face = font.m_family.empty() ? u"Tahoma" : font.m_family;
-  const auto width_of = [hdc](const std::u16string& row) {
-    SIZE extent{};
-    GetTextExtentPoint32W(hdc, row.c_str(), static_cast<int>(row.size()), &extent);
-    return static_cast<int>(extent.cx);
-  };
-  for (int size = font.m_size >= 0 ? font.m_size : default_height;; --size) {
-    HFONT made = CreateFontOf(size, weight, face);
-    HGDIOBJ old = SelectObject(hdc, made);
-    TEXTMETRICW tm{};
-    GetTextMetricsW(hdc, &tm);
-    fitted = CFittedText{};
-    fitted.height = size;
-    fitted.rowHeight = tm.tmHeight;
-    if (width_of(text) <= width && tm.tmHeight <= height) {
-      fitted.rows = {text};
-      fitted.fits = true;
-    } else if (2 * tm.tmHeight <= height) {
-      int best = -1;
-      for (std::size_t at = text.find_first_of(u" :"); at != std::u16string::npos;
-           at = text.find_first_of(u" :", at + 1)) {
-        // A space is left out, a colon ends the first row.
-        const std::size_t end = text[at] == u':' ? at + 1 : at;
-        std::u16string first = text.substr(0, end), second = text.substr(at + 1);
-        while (!first.empty() && first.back() == u' ') first.pop_back();
-        while (!second.empty() && second.front() == u' ') second.erase(0, 1);
-        if (first.empty() || second.empty()) continue;
-        const int wider = std::max(width_of(first), width_of(second));
-        if (wider <= width && (best < 0 || wider < best)) {
-          best = wider;
-          fitted.rows = {first, second};
-        }
-      }
-      fitted.fits = best >= 0;
-    }
-    SelectObject(hdc, old);
-    if (fitted.fits || size <= 1) {
-      if (fitted.rows.empty()) fitted.rows = {text};
-      return made;
-    }
-    DeleteObject(made);
+namespace {
+
+// The font `font` describes laid out by FitTextInBox.
+HFONT Fit(const CFontDescription& font, int default_height, int min_height, HDC hdc, const std::u16string& text,
+          const char16_t* breaks_after, int width, int height, TEXTFIT& fit) {
+  LOGFONTW face{};
+  face.lfHeight = font.m_size >= 0 ? font.m_size : default_height;
+  face.lfWeight = font.m_weight >= 0 ? font.m_weight : 700;
+  face.lfCharSet = DEFAULT_CHARSET;
+  face.lfQuality = CLEARTYPE_QUALITY;
+  const std::u16string family = font.m_family.empty() ? u"Tahoma" : font.m_family;
+  const std::size_t n = std::min<std::size_t>(family.size(), LF_FACESIZE - 1);
+  std::copy_n(family.data(), n, face.lfFaceName);
+  face.lfFaceName[n] = 0;
+  fit = TEXTFIT{};
+  return FitTextInBox(hdc, &face, min_height, text.c_str(), breaks_after, width, height, &fit);
+}
+
+// The rows of `fit` as drawn.
+std::vector<std::u16string> Rows(const std::u16string& text, const TEXTFIT& fit) {
+  std::vector<std::u16string> rows;
+  for (int row = 0; row < fit.rows; ++row) {
+    std::u16string shown(static_cast<std::size_t>(std::max(fit.length[row], 0)) + 4, u'\0');
+    shown.resize(static_cast<std::size_t>(FittedRowText(text.c_str(), &fit, row, shown.data(),
+                                                        static_cast<int>(shown.size()))));
+    rows.push_back(std::move(shown));
   }
+  return rows;
+}
+
+}  // namespace
+
+HFONT CreateFittingBlock(const CFontDescription& font, int default_height, int min_height, HDC hdc,
+                         const std::u16string& text, const char16_t* breaks_after, int width, int height,
+                         CFittedText& fitted) {
+  TEXTFIT fit{};
+  HFONT made = Fit(font, default_height, min_height, hdc, text, breaks_after, width, height, fit);
+  fitted = CFittedText{fit.height, fit.rowHeight, Rows(text, fit), fit.whole != FALSE};
+  return made;
+}
+
+CDrawnLine DrawFittingText(HDC hdc, const CFontDescription& font, int default_height, int min_height,
+                           const std::u16string& text, const char16_t* breaks_after, const RECT& room, UINT format) {
+  TEXTFIT fit{};
+  HFONT made = Fit(font, default_height, min_height, hdc, text, breaks_after, room.right - room.left,
+                   room.bottom - room.top, fit);
+  HGDIOBJ old = SelectObject(hdc, made);
+  DrawFittedText(hdc, text.c_str(), &fit, &room, format);
+  SelectObject(hdc, old);
+  DeleteObject(made);
+  return CDrawnLine{text, room, fit.height, Rows(text, fit), fit.whole != FALSE, fit.rowHeight};
 }

@@ -138,6 +138,14 @@ class CWindowMain : public CBaseWindow {
   LRESULT OnWorkersExecuted(WPARAM total);
 
   CButtonOwnCurrentLocation* GetLocationButton() const { return m_locationButton; }
+  // How the last paint drew the lines that name the place: the free title text, the focused
+  // button's caption and status over it, and the place and period under the location button.
+  struct DrawnTitles {
+    CDrawnLine title;
+    CDrawnLine statusTitle;
+    CDrawnLine placeLine;
+  };
+  DrawnTitles GetDrawnTitles();
   // The button of a manager (Wi-Fi, Bluetooth, speaker, phone, connections, band), or null.
   CButtonOwnDrawImage* GetManagerButton(int mgr_id) const;
   // The shown flag (set on activation; the hide command clears it).
@@ -192,6 +200,8 @@ class CWindowMain : public CBaseWindow {
   std::u16string m_titleText;
   CButtonOwnDrawImage* m_titleButton = nullptr;  // whose band and font the title is drawn in (UI thread)
   std::u16string m_statusTitle;
+  std::mutex m_drawnLock;  // how the title and the place line were last drawn
+  CDrawnLine m_drawnTitle, m_drawnStatusTitle, m_drawnPlaceLine;
   std::mutex m_rectLock;  // the power image's rectangle, which the phone listener repaints
   RECT m_powerRect{}, m_signalRect{}, m_batteryBarRect{}, m_signalBarRect{}, m_debugRect{};
   int m_pendingTotal = 0;

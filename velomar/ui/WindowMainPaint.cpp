@@ -134,7 +134,11 @@ LRESULT CWindowMain::OnPaint(HWND hwnd, UINT, WPARAM, LPARAM) {
     PaintBar(hdc, m_signalBar, signal_record, ril ? ril->GetSignalPercent() : 0, true, m_signalBarRect);
     // 7. The title text, and over it the focused button's title in its band.
     DrawTitleText(hdc);
-    if (m_titleButton) m_titleButton->PaintStatusBand(hdc, m_titleButton->StatusBand(client), m_statusTitle);
+    if (m_titleButton) {
+      CDrawnLine title = m_titleButton->PaintStatusBand(hdc, m_titleButton->StatusBand(client), m_statusTitle);
+      std::lock_guard<std::mutex> lock(m_drawnLock);
+      m_drawnStatusTitle = std::move(title);
+    }
     // 8. The place line: the place and the period the location button works out.
     if (m_locationButton) {
       // No period in force: the place alone, without a dash hanging after it.
@@ -142,25 +146,25 @@ LRESULT CWindowMain::OnPaint(HWND hwnd, UINT, WPARAM, LPARAM) {
       const std::u16string text = m_locationButton->GetPlaceName() + (frame.empty() ? u"" : u" - " + frame);
       const ThemePosition& p = m_downText.m_position;
       RECT rect{};
-      HFONT font = nullptr;
+      CFontDescription look = m_downText.m_font;
       if (p.x == -1) {
         RECT button{};
         GetWindowRect(m_locationButton->GetHwnd(), &button);
         MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT*>(&button), 2);
         rect = button;
-        font = CreateFontOf(16 * scale, 700, u"Tahoma");
+        look = CFontDescription{};
+        look.m_size = 16 * scale;
       } else {
         rect = RECT{p.x, p.y, p.x + p.cx, p.y + p.cy};
-        const CFontDescription& f = m_downText.m_font;
-        font = CreateThemeFont(f, 12 * scale);
       }
-      HGDIOBJ old_font = SelectObject(hdc, font);
       COLORREF old_colour = SetTextColor(hdc, IsGiven(m_downText.m_font.m_rgb) ? ToColorRef(m_downText.m_font.m_rgb)
                                                                                : RGB(0, 0, 0));
-      DrawTextW(hdc, text.c_str(), -1, &rect, DT_CENTER);
+      // Read from the place's first letter: two rows and a smaller font before its end is shortened.
+      CDrawnLine drawn = DrawFittingText(hdc, look, 12 * scale, kLegibleTextHeight * scale, text, nullptr, rect,
+                                         DT_CENTER | DT_TOP);
       SetTextColor(hdc, old_colour);
-      SelectObject(hdc, old_font);
-      DeleteObject(font);
+      std::lock_guard<std::mutex> lock(m_drawnLock);
+      m_drawnPlaceLine = std::move(drawn);
     }
   }
   // The first paint of the shown window, with its buttons drawn too.
@@ -257,16 +261,22 @@ void CWindowMain::PaintBar(HDC hdc, const CBarConfigXML& bar, const CTextHolder&
   DeleteObject(font);
 }
 
+CWindowMain::DrawnTitles CWindowMain::GetDrawnTitles() {
+  std::lock_guard<std::mutex> lock(m_drawnLock);
+  return DrawnTitles{m_drawnTitle, m_drawnStatusTitle, m_drawnPlaceLine};
+}
+
 void CWindowMain::DrawTitleText(HDC hdc) {
   RECT client{};
   GetClientRect(m_hwnd, &client);
   const int scale = m_resolution;
-  RECT band{30 * scale, 5 * scale, client.right - 30 * scale, 40 * scale};
-  HFONT font = CreateFontOf(16 * scale, 700, u"Tahoma");
-  HGDIOBJ old = SelectObject(hdc, font);
-  DrawTextW(hdc, m_titleText.c_str(), -1, &band, DT_CENTER);
-  SelectObject(hdc, old);
-  DeleteObject(font);
+  const RECT band{30 * scale, 5 * scale, client.right - 30 * scale, 40 * scale};
+  CFontDescription look;
+  look.m_size = 16 * scale;
+  CDrawnLine drawn = DrawFittingText(hdc, look, 16 * scale, kLegibleTextHeight * scale, m_titleText, nullptr, band,
+                                     DT_CENTER | DT_TOP);
+  std::lock_guard<std::mutex> lock(m_drawnLock);
+  m_drawnTitle = std::move(drawn);
 }
 
 void CWindowMain::DrawDebugInfo(HDC hdc) {

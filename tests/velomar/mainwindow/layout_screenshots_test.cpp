@@ -20,6 +20,9 @@
 #include "velomar/core/managers/MobilePhoneMgr.h"
 #include "velomar/core/managers/RilMgr.h"
 #include "velomar/places/ScheduleEngine.h"
+#include "velomar/places/TableLocation.h"
+#include "velomar/places/TablePeriods.h"
+#include "velomar/places/TablePlaces.h"
 #include "velomar/ui/ButtonOwnCurrentLocation.h"
 #include "velomar/ui/ImportProgress.h"
 #include "velomar/ui/Translator.h"
@@ -160,6 +163,11 @@ TEST_F(LayoutScreenshotsTest, ButtonRowsFollowTheScreenMode) {
   }
 }
 
+// Every screen the programs support: portrait, landscape and square, at 96 and at 192 dpi.
+const ce::display::ScreenSize kEveryScreen[] = {ce::display::kPortrait, ce::display::kLandscape,
+                                                ce::display::kSquare,   ce::display::kVga,
+                                                ce::display::kVgaLandscape, ce::display::kVgaSquare};
+
 // In every language on every screen: the location panel's four lines (LAC, cell, mode, lock)
 // whole in their quarters for the longest numbers a cell has (a 28-bit cell id, a 16-bit LAC), in
 // both location modes and while locked, and the buttons' captions whole. Each panel line is
@@ -171,9 +179,7 @@ class LocationPanelTest : public LayoutScreenshotsTest, public ::testing::WithPa
 TEST_P(LocationPanelTest, EveryLineWholeOnEveryScreen) {
   const std::u16string language = GetParam();
   SetSetting(u"language", language);
-  const ce::display::ScreenSize screens[] = {ce::display::kPortrait, ce::display::kLandscape, ce::display::kSquare,
-                                             ce::display::kVga,      ce::display::kVgaLandscape, ce::display::kVgaSquare};
-  for (const ce::display::ScreenSize& size : screens) {
+  for (const ce::display::ScreenSize& size : kEveryScreen) {
     const std::string name = std::to_string(size.width) + "x" + std::to_string(size.height);
     SCOPED_TRACE(name);
     velomar::seam::ForgetTranslator();
@@ -240,6 +246,127 @@ TEST_P(LocationPanelTest, EveryLineWholeOnEveryScreen) {
       SCOPED_TRACE(ce::text::ToUtf8(button->GetCaption()));
       EXPECT_TRUE(button->CaptionWhole());
       EXPECT_GE(button->GetCaptionHeight(), 6 * k);
+    }
+    Stop();
+  }
+}
+
+// The lines that name the place and the period, in every language on every screen: the title
+// (the focused location button's place and period over the window), the free title text under it
+// and the place line under the panel, for names of ordinary length and for the longest the place
+// and period dialogs take (258 characters). Each is measured against its room as painted: read
+// from its first letter, on at most two rows that the room holds, at no less than the legible 9
+// pixels (18 on the 192-dpi screens), no ink at the room's left and right edges, whole where it
+// fits and otherwise shortened only at its end ("..."); the title cut at both ends read
+// "e Barcelona - Jornada d". Pictures: main_place_lines_<w>x<h>_<language>_<names>.png.
+TEST_P(LocationPanelTest, PlaceAndPeriodLinesReadFromTheirFirstLetterOnEveryScreen) {
+  const std::u16string language = GetParam();
+  SetSetting(u"language", language);
+  const auto longest = [](std::u16string words) {
+    std::u16string text;
+    while (text.size() < 258) text += words;
+    text.resize(258);
+    return text;
+  };
+  const struct Names {
+    const char* label;
+    std::u16string place, period;
+    DWORD cell;
+    bool fits;  // every letter of the title and the place line is shown
+  } names[] = {
+      {"ordinary", u"Oficina de Barcelona", u"Jornada de mañana", 3003, true},
+      {"longest", longest(u"Oficina de Barcelona del distrito de Sant Martí, "),
+       longest(u"Jornada de mañana con reunión del equipo, "), 4004, false},
+  };
+  bool added = false;
+  for (const ce::display::ScreenSize& size : kEveryScreen) {
+    const std::string screen = std::to_string(size.width) + "x" + std::to_string(size.height);
+    SCOPED_TRACE(screen);
+    velomar::seam::ForgetTranslator();
+    Start(size);
+    const int k = Window()->GetResolution();
+    CButtonOwnCurrentLocation* panel = Window()->GetLocationButton();
+    ASSERT_NE(panel, nullptr);
+    if (!added) {
+      // Each place on a cell of its own, with a period of the whole day (begin equal to end).
+      CDB& db = m_app->GetDB();
+      for (const Names& n : names) {
+        CStrPlace place(n.place, n.place, u"place_home.png", -1);
+        db.GetPlacesTable()->Insert(place);
+        CStrCell cell;
+        cell.SetValue(static_cast<int>(n.cell));
+        cell.SetPlace(place.GetIdPlace());
+        db.GetCellsTable()->Insert(cell);
+        CStrPeriod whole_day;
+        whole_day.SetIdPlace(place.GetIdPlace());
+        whole_day.SetName(n.period);
+        db.GetPeriodsTable()->Insert(whole_day);
+      }
+      CScheduleEngine::GetInstance()->ChangeInDB();
+      added = true;
+    }
+    for (const Names& n : names) {
+      SCOPED_TRACE(n.label);
+      Tool({"cell", std::to_string(n.cell), "77"});
+      ASSERT_TRUE(Drive([&] {
+        return panel->GetShownCell() == n.cell && panel->GetPlaceName() == n.place &&
+               panel->GetFrameText().starts_with(n.period.substr(0, 10));
+      }));
+      ShowAndPaint();
+      ASSERT_EQ(GetFocus(), GetDlgItem(Hwnd(), 106));
+      const CWindowMain::DrawnTitles drawn = Window()->GetDrawnTitles();
+      EXPECT_NE(drawn.statusTitle.text.find(n.place.substr(0, 20)), std::u16string::npos);
+      EXPECT_NE(drawn.statusTitle.text.find(n.period.substr(0, 17)), std::u16string::npos);
+      EXPECT_EQ(drawn.placeLine.text.rfind(n.place + u" - " + n.period.substr(0, 17), 0), 0u);
+      HDC dc = GetDC(Hwnd());
+      const struct {
+        const char* name;
+        const CDrawnLine& line;
+        bool fits;
+      } lines[] = {{"title", drawn.statusTitle, n.fits}, {"place line", drawn.placeLine, n.fits},
+                   {"free title", drawn.title, true}};
+      for (const auto& l : lines) {
+        SCOPED_TRACE(l.name);
+        SCOPED_TRACE(ce::text::ToUtf8(l.line.text));
+        const RECT& room = l.line.room;
+        ASSERT_FALSE(l.line.rows.empty());
+        EXPECT_LE(l.line.rows.size(), 2u);
+        EXPECT_LE(static_cast<LONG>(l.line.rows.size()) * l.line.rowHeight, room.bottom - room.top);
+        EXPECT_GE(l.line.height, 9 * k);
+        EXPECT_EQ(l.line.whole, l.fits);
+        // Every letter from the first on, in order; shortened only at the end.
+        const auto letters = [](std::u16string t) {
+          std::erase(t, u' ');
+          return ce::text::ToUtf8(t);
+        };
+        std::u16string joined;
+        for (const auto& row : l.line.rows) joined += row;
+        if (l.line.whole) {
+          EXPECT_EQ(letters(joined), letters(l.line.text));
+        } else {
+          ASSERT_TRUE(joined.ends_with(u"...")) << ce::text::ToUtf8(joined);
+          joined.resize(joined.size() - 3);
+          EXPECT_EQ(letters(l.line.text).rfind(letters(joined), 0), 0u) << ce::text::ToUtf8(joined);
+          EXPECT_GE(joined.size(), 20u) << "the room holds more than that";
+        }
+        // No ink at the left and right edges of the room (a centred row wider than its room
+        // reaches both).
+        for (const LONG x : {room.left, room.right - 1}) {
+          int inked = 0;
+          for (LONG y = room.top; y < room.bottom; ++y) {
+            const COLORREF c = GetPixel(dc, x, y);
+            inked += GetRValue(c) + GetGValue(c) + GetBValue(c) < 200 ? 1 : 0;
+          }
+          EXPECT_EQ(inked, 0) << "ink at column " << x << " of " << room.left << ".." << room.right;
+        }
+      }
+      ReleaseDC(Hwnd(), dc);
+      if ((size.width == 240 && size.height == 320) || size.width == 640) {
+        const std::filesystem::path folder = MAIN_WINDOW_SCREENSHOT_DIR;
+        std::filesystem::create_directories(folder);
+        EXPECT_TRUE(ce::display::SaveScreenshot(
+            folder / ("main_place_lines_" + screen + "_" + ce::text::ToUtf8(language) + "_" + n.label + ".png")));
+      }
     }
     Stop();
   }
