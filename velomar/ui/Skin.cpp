@@ -162,7 +162,12 @@ void CSkin::Load() {
     }
   }
   if (document.get() == nullptr) {
-    const std::u16string text = CTranslator::GetInstance()->GetText(found ? u"ERROR READING SKIN" : u"ERROR LOCATING SKIN");
+    std::u16string text = CTranslator::GetInstance()->GetText(found ? u"ERROR READING SKIN" : u"ERROR LOCATING SKIN");
+    // Texts that lack the id still say in words what is wrong, and where.
+    if (text == u"????")
+      text = std::u16string(found ? u"The skin file could not be read: %s." : u"The skin file was not found: %s.") +
+             u" The themes are installed with Velomar: set the device up with devicesetup (devicesetup --device "
+             u"<device folder> velomar).";
     // A theme that cannot be used need not stop every start: the default theme may take its place.
     bool asked = false;
     if (OfferDefaultTheme(text, path, asked)) return;

@@ -42,6 +42,15 @@ void EndProgram(const std::u16string& reason) {
   g_endProgram.load()();
 }
 
+// Why a start without any language file cannot go on, in words: which files are missing where,
+// and how a device gets them.
+std::u16string NoTextsReason(const std::u16string& folder) {
+  return u"No texts file (*.xml) in " + folder +
+         u": Velomar is not installed on this device, or its files were removed. Set the device up "
+         u"with devicesetup (devicesetup --device <device folder> velomar), which installs the "
+         u"program, its texts and its themes.";
+}
+
 // The system's own texts this thread shows (the buttons of its boxes) in the language of the
 // loaded texts, where the device has that language.
 void SpeakLanguageOf(IXMLDOMDocument* document) {
@@ -141,7 +150,9 @@ void CTranslator::LoadLanguage() {
   std::u16string default_path, first_damaged, first_readable, first_readable_name;
   IXMLDOMDocument* chosen = nullptr;
   std::u16string chosen_path, chosen_name, default_name;
+  bool any_file = false;
   ForEachLanguageFile(Folder(), [&](const std::u16string& path) {
+    any_file = true;
     FileInfo info;
     bool damaged = false;
     if (!OpenLanguageFile(path, info, damaged)) {
@@ -159,6 +170,9 @@ void CTranslator::LoadLanguage() {
     chosen_name = info.name;
     return false;
   });
+  // No texts at all: the program is not installed here (a device folder set up for something else,
+  // or its files removed). Every text would read "????", the reason for ending too.
+  if (!any_file) EndProgram(NoTextsReason(Folder()));
   if (!chosen && !default_path.empty()) {
     chosen = LoadDocument(default_path);
     if (!chosen) EndProgram(u"Error reading texts file " + default_path + u". ");
@@ -217,6 +231,9 @@ std::u16string CTranslator::WithStorageReason(const std::u16string& text, DWORD 
   const char16_t* reason = nullptr;
   if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) reason = u"DEVICE FULL";
   if (error == ERROR_ACCESS_DENIED) reason = u"DEVICE READ ONLY";
+  if (error == ERROR_TOO_MANY_OPEN_FILES) reason = u"DEVICE TOO MANY OPEN FILES";
+  if (error == ERROR_NOT_ENOUGH_MEMORY || error == ERROR_OUTOFMEMORY) reason = u"DEVICE NO MEMORY";
+  if (error == ERROR_BUSY || error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) reason = u"DEVICE BUSY";
   return reason ? text + u" " + GetText(reason) : text;
 }
 

@@ -45,9 +45,10 @@ class CTranslator {
   std::u16string GetFormatted(const std::u16string& id, const Args&... args) {
     return ce::text::FormatChecked(GetText(id), args...);
   }
-  // `text` followed by what a failed file call's `error` means for the user, where it is the
-  // device's storage: the device is full ("DEVICE FULL"), or its storage cannot be written
-  // ("DEVICE READ ONLY"); `text` alone for any other error.
+  // `text` followed by what a failed call's `error` means for the user, where it is the device's
+  // state: the device is full ("DEVICE FULL"), its storage cannot be written ("DEVICE READ ONLY"),
+  // too many files are open ("DEVICE TOO MANY OPEN FILES"), no memory is left ("DEVICE NO
+  // MEMORY"), or what was needed is held ("DEVICE BUSY"); `text` alone for any other error.
   std::u16string WithStorageReason(const std::u16string& text, DWORD error);
   // Fills `languages` (cleared first) with name -> tag from every language file; the first file
   // with a name wins.

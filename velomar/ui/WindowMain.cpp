@@ -76,7 +76,7 @@ int CWindowMain::InitGUI(HINSTANCE instance, int /*value1*/, int /*value2*/) {
     const std::u16string text = error == ERROR_DISK_FULL ? texts->GetFormatted(u"ERROR MAIN WINDOW DEVICE FULL", code)
                                 : error == ERROR_ACCESS_DENIED
                                     ? texts->GetFormatted(u"ERROR MAIN WINDOW READ ONLY", code)
-                                    : texts->GetFormatted(u"ERROR CREATING MAIN WINDOW", code);
+                                    : texts->WithStorageReason(texts->GetFormatted(u"ERROR CREATING MAIN WINDOW", code), error);
     velomar::TellCannotStart(text);
     ErrorBox(nullptr, u"%s", text.c_str());
     return 0;

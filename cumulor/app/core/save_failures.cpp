@@ -9,6 +9,12 @@ std::u16string StorageErrorReason(DWORD error) {
   switch (error) {
     case ERROR_DISK_FULL: return u"the device is full";
     case ERROR_ACCESS_DENIED: return u"the device's storage cannot be written";
+    case ERROR_TOO_MANY_OPEN_FILES: return u"too many files are open on the device";
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY: return u"the device has no memory left";
+    case ERROR_BUSY:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return u"the device is busy (another program holds what was needed)";
     default: return {};
   }
 }

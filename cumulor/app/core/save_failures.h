@@ -8,8 +8,9 @@
 
 namespace cumulor {
 
-// Why writing failed, for the user: "the device is full", "the device's storage cannot be
-// written"; empty for other errors.
+// Why writing (or starting) failed, for the user: "the device is full", "the device's storage
+// cannot be written", too many files open, no memory left, the device busy; empty for other
+// errors.
 std::u16string StorageErrorReason(DWORD error);
 
 // "<what> could not be saved: <reason>." (or "... (error N)." where the reason is not known).

@@ -80,6 +80,13 @@ TEST_F(SkinReaderTest, EachScreenReadsTheFileOfItsClassAndItsOrientation) {
   EXPECT_TRUE(teskautils::seam::TakeShownBoxes().empty());
 }
 
+// What the boxes add to the path: how the device gets its themes.
+const std::u16string kNotFoundHint =
+    u". The themes are installed with Velomar: set the device up with devicesetup (devicesetup --device <device "
+    u"folder> velomar).";
+const std::u16string kNotReadHint =
+    u". Install Velomar again with devicesetup (devicesetup --device <device folder> velomar) to restore its themes.";
+
 TEST_F(SkinReaderTest, AMissingOrBrokenSkinShowsItsBoxWithThePathAndEndsTheProgram) {
   SetSetting(u"theme", std::u16string(u"broken"));
   const std::u16string path = u"\\Program Files\\Velomar\\themes\\broken\\qvga\\skin.xml";
@@ -88,9 +95,9 @@ TEST_F(SkinReaderTest, AMissingOrBrokenSkinShowsItsBoxWithThePathAndEndsTheProgr
     const char* content;  // null: no file
     std::u16string text;
   } cases[] = {
-      {"missing", nullptr, u"The skin file was not found:\n" + path},
-      {"not XML", "<velomar><resolution id=\"qvga\">", u"The skin file could not be read:\n" + path},
-      {"empty", "", u"The skin file could not be read:\n" + path},
+      {"missing", nullptr, u"The skin file was not found:\n" + path + kNotFoundHint},
+      {"not XML", "<velomar><resolution id=\"qvga\">", u"The skin file could not be read:\n" + path + kNotReadHint},
+      {"empty", "", u"The skin file could not be read:\n" + path + kNotReadHint},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -120,7 +127,8 @@ TEST_F(SkinReaderTest, ADamagedThemeOffersTheDefaultTheme) {
     SCOPED_TRACE(content ? "damaged" : "missing");
     std::filesystem::remove_all(ThemeFolder("broken"));
     if (content) WriteSkin("broken", "qvga", content);
-    const std::u16string text = content ? u"The skin file could not be read:\n" + path : u"The skin file was not found:\n" + path;
+    const std::u16string text = content ? u"The skin file could not be read:\n" + path + kNotReadHint
+                                        : u"The skin file was not found:\n" + path + kNotFoundHint;
     for (const int answer : {7, 6}) {
       SetSetting(u"theme", std::u16string(u"broken"));
       teskautils::seam::SetBoxAnswer(answer);
@@ -146,7 +154,8 @@ TEST_F(SkinReaderTest, ADamagedThemeOffersTheDefaultTheme) {
   EXPECT_EQ(g_endRequests, 1);
   const auto boxes = teskautils::seam::TakeShownBoxes();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, u"The skin file could not be read:\n\\Program Files\\Velomar\\themes\\default\\qvga\\skin.xml");
+  EXPECT_EQ(boxes[0].text,
+            u"The skin file could not be read:\n\\Program Files\\Velomar\\themes\\default\\qvga\\skin.xml" + kNotReadHint);
 }
 
 // ... and says why on standard error, where whoever started it reads its end.
@@ -161,7 +170,9 @@ TEST_F(SkinReaderTest, AMissingSkinEndsTheProcessWithAFailureCodeAndSaysWhy) {
         std::fflush(stderr);
         std::_Exit(3);
       },
-      testing::ExitedWithCode(1), "Velomar cannot start: The skin file was not found: .*themes.none.qvga.skin\\.xml");
+      testing::ExitedWithCode(1),
+      "Velomar cannot start: The skin file was not found: .*themes.none.qvga.skin\\.xml. The themes are installed "
+      "with Velomar: set the device up with devicesetup");
 }
 
 TEST_F(SkinReaderTest, ReadersChangeOnlyWhatTheElementGives) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/kernel/device_folder.h"
+#include "platform/text/utf.h"
 #include "teskautils/teskautils_seam.h"
 #include "tests/velomar/velomar_fixture.h"
 #include "velomar/ui/Translator.h"
@@ -171,19 +172,47 @@ TEST_F(TranslatorTest, AnUnreadableLanguageFileEndsTheProcessWithAFailureCode) {
       testing::ExitedWithCode(1), "Velomar cannot start: Error reading texts file .*only.xml");
 }
 
-TEST_F(TranslatorTest, WithoutAnyUsableFileEveryTextIsMissing) {
-  const struct {
-    const char* name;
-    bool write_file;
-  } cases[] = {{"empty folder", false}, {"no default, no match", true}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    if (c.write_file) WriteLanguage("a.xml", "Deutsch", "de", "no", {{"HELLO", "Hallo"}});
-    SetSetting(u"language", u"en");
-    CTranslator translator;
-    EXPECT_EQ(translator.GetText(u"HELLO"), u"????");
-  }
+// Files that give no text for the setting and no default: every text is missing.
+TEST_F(TranslatorTest, WithoutAUsableFileEveryTextIsMissing) {
+  WriteLanguage("a.xml", "Deutsch", "de", "no", {{"HELLO", "Hallo"}});
+  SetSetting(u"language", u"en");
+  CTranslator translator;
+  EXPECT_EQ(translator.GetText(u"HELLO"), u"????");
   EXPECT_EQ(g_endRequests, 0);
+}
+
+// No language file at all (a device where Velomar is not installed): the start ends saying in
+// words which files are missing where and how the device is set up, in its box (and on standard
+// error), not with "????".
+TEST_F(TranslatorTest, NoLanguageFileAtAllEndsTheStartSayingWhatIsMissing) {
+  teskautils::seam::TakeShownBoxes();
+  CTranslator translator;
+  EXPECT_EQ(g_endRequests, 1);
+  const auto boxes = teskautils::seam::TakeShownBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  const std::string text = ce::text::ToUtf8(boxes[0].text);
+  EXPECT_NE(text.find("No texts file (*.xml) in \\Program Files\\Velomar\\traductions"), std::string::npos) << text;
+  EXPECT_NE(text.find("not installed"), std::string::npos) << text;
+  EXPECT_NE(text.find("devicesetup --device"), std::string::npos) << text;
+  EXPECT_EQ(text.find("????"), std::string::npos) << text;
+}
+
+// A start text that ends in "(error 4)" says what the code means for the user, where it is the
+// device's state: full, read-only, too many open files, no memory, busy; other codes add nothing.
+TEST_F(TranslatorTest, AFailedCallsCodeIsGivenItsWords) {
+  WriteLanguage("en.xml", "English", "en", "yes",
+                {{"DEVICE FULL", "full"}, {"DEVICE READ ONLY", "read-only"}, {"DEVICE TOO MANY OPEN FILES", "files"},
+                 {"DEVICE NO MEMORY", "memory"}, {"DEVICE BUSY", "busy"}});
+  CTranslator translator;
+  const struct {
+    DWORD error;
+    std::u16string told;
+  } cases[] = {{ERROR_DISK_FULL, u"x (error) full"},         {ERROR_HANDLE_DISK_FULL, u"x (error) full"},
+               {ERROR_ACCESS_DENIED, u"x (error) read-only"},  {ERROR_TOO_MANY_OPEN_FILES, u"x (error) files"},
+               {ERROR_NOT_ENOUGH_MEMORY, u"x (error) memory"}, {ERROR_OUTOFMEMORY, u"x (error) memory"},
+               {ERROR_BUSY, u"x (error) busy"},                {ERROR_SHARING_VIOLATION, u"x (error) busy"},
+               {ERROR_LOCK_VIOLATION, u"x (error) busy"},      {ERROR_FILE_NOT_FOUND, u"x (error)"}};
+  for (const auto& c : cases) EXPECT_EQ(translator.WithStorageReason(u"x (error)", c.error), c.told) << c.error;
 }
 
 TEST_F(TranslatorTest, LooksTextsUpWithTheirFirstLineBreak) {
