@@ -12,12 +12,37 @@ namespace velomar::dialogs {
 
 void AddListExtendedStyle(HWND list, DWORD styles) { SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, styles, styles); }
 
+int ListColumnWidth(HWND list, int width, const std::u16string& title) {
+  // The header draws the titles in its own font; without one, in the control font (8-point
+  // Tahoma) at the screen's scale.
+  HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+  auto font = header ? reinterpret_cast<HFONT>(SendMessageW(header, WM_GETFONT, 0, 0)) : nullptr;
+  HFONT made = nullptr;
+  if (!font) {
+    LOGFONTW face{};
+    face.lfHeight = -11 * DevicePixels(1);
+    face.lfWeight = FW_NORMAL;
+    const std::u16string name = u"Tahoma";
+    std::copy(name.begin(), name.end(), face.lfFaceName);
+    font = made = CreateFontIndirectW(&face);
+  }
+  HDC dc = GetDC(list);
+  HGDIOBJ old = SelectObject(dc, font);
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, title.c_str(), static_cast<int>(title.size()), &extent);
+  SelectObject(dc, old);
+  ReleaseDC(list, dc);
+  if (made) DeleteObject(made);
+  // A title is drawn 4 pixels in from either side of its column (8 on the 192-dpi screens).
+  return std::max(width, static_cast<int>(extent.cx) + 2 * DevicePixels(4));
+}
+
 void InsertListColumn(HWND list, int column, int width, const std::u16string& text) {
   std::u16string copy = text;
   LVCOLUMNW col{};
   col.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
   col.fmt = LVCFMT_LEFT;
-  col.cx = width;
+  col.cx = ListColumnWidth(list, width, text);
   col.pszText = copy.data();
   col.iSubItem = column;
   SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&col));

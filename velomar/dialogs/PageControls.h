@@ -12,6 +12,9 @@
 namespace velomar::dialogs {
 
 void AddListExtendedStyle(HWND list, DWORD styles);
+// `width`, or more where the column's title needs it to be read whole ("Siempre" read "Siem...").
+int ListColumnWidth(HWND list, int width, const std::u16string& title);
+// A column of `width` (at least its title's, ListColumnWidth) titled `text`.
 void InsertListColumn(HWND list, int column, int width, const std::u16string& text);
 // Appends a row whose column 0 shows `text`; its index, or -1.
 int AppendListRow(HWND list, const std::u16string& text);

@@ -191,8 +191,10 @@ void CPropertyPage::PostOkToSheet() const {
   if (HWND sheet = SheetWindow()) PostMessageW(sheet, WM_COMMAND, IDOK, 0);
 }
 
+void CPropertyPage::ShowDoneKey(UINT key) { SetSoftKeyText(key, Text(u"DONE")); }
+
 void CPropertyPage::ShowSaveHelpKeys() {
-  SetSoftKeyText(kLeftKey, Text(u"CANCEL"));
+  ShowDoneKey(kLeftKey);
   SetSoftKeyText(kMenuKey, Text(u"MENU_MENU"));
   SetMenuItem(kMenuKey, 0, kSaveCommand, Text(u"SAVE"));
   SetMenuItem(kMenuKey, 1, kHelpCommand, Text(u"MENU_HELP_TEXT"));

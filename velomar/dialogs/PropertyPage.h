@@ -93,6 +93,10 @@ class CPropertyPage : public CHelpProvider {
   // The soft keys of a page whose menu saves: the left key shows "CANCEL", the menu key
   // "MENU_MENU", and the menu holds "SAVE" and "MENU_HELP_TEXT".
   void ShowSaveHelpKeys();
+  // The sheet's left key (`key`: 101, or IDCANCEL on the history pages) closes the sheet as
+  // confirmed, the pages then writing their values: it is labelled with what it does ("DONE"),
+  // never "CANCEL".
+  void ShowDoneKey(UINT key);
   // The commands of those keys, and OK and cancel: the sheet closes as confirmed, or the page's
   // help is shown. False for any other command.
   bool SaveHelpCommand(UINT command);

@@ -63,11 +63,13 @@ INT_PTR CPropertyPageConnections::OnInitDialogChild(HWND hwnd, UINT, WPARAM, LPA
   AddListExtendedStyle(list, 0x10000061);
   RECT client{};
   GetClientRect(list, &client);
-  const int flag = DevicePixels(50);
-  InsertListColumn(list, 0, client.right - 3 * flag, Text(u"DIALOG_CONNECTIONS_NAME"));
-  InsertListColumn(list, 1, flag, Text(u"DIALOG_CONNECTIONS_ENABLED"));
-  InsertListColumn(list, 2, flag, Text(u"DIALOG_CONNECTIONS_CONNECTED"));
-  InsertListColumn(list, 3, flag, Text(u"DIALOG_CONNECTIONS_ALWAYSON"));
+  // The three flags as wide as their titles need (50 pixels at the least), the name the rest.
+  const std::u16string flags[] = {Text(u"DIALOG_CONNECTIONS_ENABLED"), Text(u"DIALOG_CONNECTIONS_CONNECTED"),
+                                  Text(u"DIALOG_CONNECTIONS_ALWAYSON")};
+  int widths[3] = {};
+  for (int i = 0; i < 3; ++i) widths[i] = ListColumnWidth(list, DevicePixels(50), flags[i]);
+  InsertListColumn(list, 0, client.right - widths[0] - widths[1] - widths[2], Text(u"DIALOG_CONNECTIONS_NAME"));
+  for (int i = 0; i < 3; ++i) InsertListColumn(list, i + 1, widths[i], flags[i]);
   SendDlgItemMessageW(hwnd, kSecondsSpin, UDM_SETRANGE, 0, MAKELPARAM(999, 20));
   SendDlgItemMessageW(hwnd, kSecondsSpin, UDM_SETPOS, 0, MAKELPARAM(Config()->GetDWORD(u"seconds_idle"), 0));
   const bool idle = Config()->GetDWORD(u"activate_idle") != 0;
@@ -145,7 +147,7 @@ void CPropertyPageConnections::OnTimerNotification(int, int) {
 INT_PTR CPropertyPageConnections::OnSetActive() {
   FillPreferredCombo();
   RefreshList();
-  SetSoftKeyText(kLeftKey, Text(u"CANCEL"));
+  ShowDoneKey(kLeftKey);
   SetSoftKeyText(kMenuKey, Text(u"MENU_MENU"));
   SetMenuItem(kMenuKey, 0, kRefreshCommand, Text(u"REFRESH_MENU"));
   SetMenuItem(kMenuKey, 1, kHelpCommand, Text(u"MENU_HELP_TEXT"));

@@ -86,7 +86,7 @@ INT_PTR CPropertyPageDialogBattery::OnInitDialogChild(HWND hwnd, UINT, WPARAM, L
 }
 
 INT_PTR CPropertyPageDialogBattery::OnSetActive() {
-  SetSoftKeyText(IDCANCEL, Text(u"CANCEL"));
+  ShowDoneKey(IDCANCEL);
   SetSoftKeyText(kMenuKey, Text(u"MENU_MENU"));
   HWND bar = m_menuBar ? m_menuBar : SHFindMenuBar(m_hwnd);
   auto menu = bar ? reinterpret_cast<HMENU>(SendMessageW(bar, SHCMBM_GETSUBMENU, 0, kMenuKey)) : nullptr;

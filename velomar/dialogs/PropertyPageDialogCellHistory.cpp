@@ -78,7 +78,7 @@ void CPropertyPageDialogCellHistory::OnCellHistoryChanged(int entry_count) {
 }
 
 INT_PTR CPropertyPageDialogCellHistory::OnSetActive() {
-  SetSoftKeyText(IDCANCEL, Text(u"CANCEL"));
+  ShowDoneKey(IDCANCEL);
   HWND bar = m_menuBar ? m_menuBar : SHFindMenuBar(m_hwnd);
   auto menu = bar ? reinterpret_cast<HMENU>(SendMessageW(bar, SHCMBM_GETSUBMENU, 0, kMenuKey)) : nullptr;
   if (menu != nullptr) {

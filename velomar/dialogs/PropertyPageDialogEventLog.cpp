@@ -77,7 +77,7 @@ void CPropertyPageDialogEventLog::OnEventLogChanged(int record_count) {
 }
 
 INT_PTR CPropertyPageDialogEventLog::OnSetActive() {
-  SetSoftKeyText(IDCANCEL, Text(u"CANCEL"));
+  ShowDoneKey(IDCANCEL);
   SetMenuItem(kMenuKey, 0, kOptionsCommand, Text(u"DIALOG_EVENT_LOG_MENU_OPTIONS"));
   SetMenuItem(kMenuKey, 1, kHelpCommand, Text(u"MENU_HELP_TEXT"));
   SetMenuItem(kMenuKey, 2, kClearCommand, Text(u"DIALOG_EVENT_LOG_LIST_MENU_CLEAR"));

@@ -143,7 +143,7 @@ INT_PTR CPropertyPageDialogMain::OnSetActive() {
     if (index >= 0) SendMessageW(combo, CB_SETITEMDATA, static_cast<WPARAM>(index), place.GetIdPlace());
   }
   if (CStrPlace* selected = Sheet()->GetSelectedPlace()) ShowRegistry(selected->GetIdPlace());
-  SetSoftKeyText(kLeftKey, Text(u"CANCEL"));
+  ShowDoneKey(kLeftKey);
   SetSoftKeyText(kMenuKey, Text(u"MENU_MENU"));
   SetMenuItem(kMenuKey, 0, kCmdAddLocation, Text(u"MENU_ADD_LOCATION"));
   SetMenuItem(kMenuKey, 1, kCmdRemoveLocation, Text(u"MENU_REMOVE_LOCATION"));

@@ -142,7 +142,7 @@ INT_PTR CPropertyPageDialogProfiles::OnSetActive() {
   if (sheet && sheet->GetSelectedPlace() != nullptr) ShowRegistry(sheet->GetSelectedPlace()->GetIdPlace());
   HWND bar = GetMenuBar() ? GetMenuBar() : SHFindMenuBar(m_hwnd);
   if (bar) {
-    velomar::ui::SetSoftKeyText(bar, kLeftKey, Tr()->GetText(u"CANCEL"));
+    ShowDoneKey(kLeftKey);
     velomar::ui::SetSoftKeyText(bar, kMenuKey, Tr()->GetText(u"MENU_MENU"));
     if (auto menu = reinterpret_cast<HMENU>(SendMessageW(bar, SHCMBM_GETSUBMENU, 0, kMenuKey)))
       velomar::ui::TranslateMenu(menu, *Tr());

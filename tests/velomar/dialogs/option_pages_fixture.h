@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/controls/commctrl.h"
+#include "platform/controls/control_base.h"
 #include "platform/display/display.h"
 #include "platform/gdi/gdi.h"
 #include "platform/scripted/scripted_user.h"
@@ -227,6 +228,20 @@ class SheetShots {
       ReleaseDC(list, dc);
       return static_cast<int>(extent.cx);
     };
+    // The titles are drawn by the list's header, in its own font: without one, the control font at
+    // the screen's scale (measured in the list's font they fit while "Siempre" showed "Siem...").
+    HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+    auto title_font = header ? reinterpret_cast<HFONT>(SendMessageW(header, WM_GETFONT, 0, 0)) : nullptr;
+    if (!title_font) title_font = ce::controls::ScaledDefaultFont();
+    const auto title_width = [list, title_font](const std::u16string& text) {
+      HDC dc = GetDC(list);
+      HGDIOBJ old = SelectObject(dc, title_font);
+      SIZE extent{};
+      GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+      SelectObject(dc, old);
+      ReleaseDC(list, dc);
+      return static_cast<int>(extent.cx);
+    };
     const int rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
     for (int column = 0;; ++column) {
       WCHAR title[64] = {};
@@ -245,11 +260,14 @@ class SheetShots {
         SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
         texts.emplace_back(cell);
       }
-      for (const std::u16string& text : texts)
-        if (!text.empty() && width_of(text) + 8 * scale > info.cx)
+      for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::u16string& text = texts[i];
+        const int needs = (i == 0 ? title_width(text) : width_of(text)) + 8 * scale;
+        if (!text.empty() && needs > info.cx)
           out.push_back(std::to_string(GetDlgCtrlID(list)) + ", column " + std::to_string(column) + ": \"" +
-                        ce::text::ToUtf8(text) + "\" needs " + std::to_string(width_of(text) + 8 * scale) + " of " +
+                        ce::text::ToUtf8(text) + "\" needs " + std::to_string(needs) + " of " +
                         std::to_string(info.cx) + " pixels");
+      }
     }
   }
 

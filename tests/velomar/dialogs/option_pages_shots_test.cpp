@@ -78,7 +78,7 @@ TEST_F(OptionPagesShotsTest, EveryPageFitsEveryScreenInEveryLanguage) {
       SCOPED_TRACE(i);
       for (const std::string& cut : shots.pages[i].cutControls) ADD_FAILURE() << cut;
       ASSERT_FALSE(shots.pages[i].keyTexts.empty());
-      EXPECT_EQ(shots.pages[i].keyTexts.front(), T(u"CANCEL"));
+      EXPECT_EQ(shots.pages[i].keyTexts.front(), T(u"DONE"));
     }
   }
 }

@@ -8,6 +8,8 @@
 #include "platform/dialogs/tray.h"
 #include "platform/files/files.h"
 #include "platform/libraries/libraries.h"
+#include "platform/menus/softkey_bar.h"
+#include "platform/text/utf.h"
 #include "tests/velomar/dialogs/option_pages_fixture.h"
 #include "velomar/core/Config.h"
 #include "velomar/core/app/App.h"
@@ -166,6 +168,59 @@ TEST_F(OptionsPagesTest, OptionsTwoWritesEverySettingAndAppliesTheRadioSwitch) {
   // Typed values out of the spin range are written as typed.
   RunOn<CPropertyPageDialogOptions2>({SetText(1140, u"7"), Click(IDOK)});
   EXPECT_EQ(Config()->GetDWORD(u"cell_history_list_number"), 7u);
+}
+
+// The sheet's left key closes it as confirmed, and the pages write their values (stored settings
+// rely on that close): on every page, in English and Spanish, it reads what it does ("DONE":
+// "Done", "Listo"), never "Cancel"; tapped on options pages 1 and 2, what was changed is in the
+// registry (it read "Cancelar" and kept a ticked box and a typed count).
+TEST_F(OptionsPagesTest, TheLeftKeyReadsDoneOnEveryPageAndKeepsTheChanges) {
+  for (const std::u16string language : {u"en", u"es"}) {
+    SCOPED_TRACE(ce::text::ToUtf8(language));
+    SetSetting(u"language", language);
+    m_translator.reset();
+    velomar::seam::ForgetTranslator();
+    m_translator = std::make_unique<CTranslator>();
+    ASSERT_NE(T(u"DONE"), u"????");
+    ASSERT_NE(T(u"DONE"), T(u"CANCEL"));
+    Config()->SetDWORD(u"tray_icon", 0);
+    Config()->SetDWORD(u"cell_history_list_number", 50);
+    for (std::size_t index = 0; index < 8; ++index) {
+      SCOPED_TRACE(index);
+      CPropertySheetOptions sheet(m_window.get());
+      sheet.CreatePages();
+      ASSERT_EQ(sheet.GetPages().size(), 8u);
+      CPropertyPage* page = sheet.GetPages()[index];
+      // The left key as the page shows it, read once the sheet is up (before the user acts).
+      std::u16string label;
+      UiProbe probe;
+      probe.Post([&] {
+        HWND bar = SHFindMenuBar(page->GetHwnd());
+        for (UINT key : {101u, static_cast<UINT>(IDCANCEL)}) {
+          WCHAR text[64] = {};
+          TBBUTTONINFOW info{};
+          info.cbSize = sizeof info;
+          info.dwMask = TBIF_TEXT;
+          info.pszText = text;
+          info.cchText = 64;
+          if (bar && SendMessageW(bar, TB_GETBUTTONINFO, key, reinterpret_cast<LPARAM>(&info)) >= 0) label = text;
+        }
+      });
+      std::vector<ce::scripted::Step> steps;
+      if (dynamic_cast<CPropertyPageDialogOptions1*>(page)) steps.push_back(Check(1046, true));
+      if (dynamic_cast<CPropertyPageDialogOptions2*>(page)) steps.push_back(SetText(1140, u"321"));
+      steps.push_back(SoftKey(0));
+      User().AnswerDialog(std::move(steps));
+      sheet.DoModal(static_cast<int>(index));
+      EXPECT_EQ(ce::text::ToUtf8(label), ce::text::ToUtf8(T(u"DONE")));
+      if (dynamic_cast<CPropertyPageDialogOptions1*>(page)) {
+        EXPECT_EQ(Config()->GetDWORD(u"tray_icon"), 1u);
+      }
+      if (dynamic_cast<CPropertyPageDialogOptions2*>(page)) {
+        EXPECT_EQ(Config()->GetDWORD(u"cell_history_list_number"), 321u);
+      }
+    }
+  }
 }
 
 }  // namespace
