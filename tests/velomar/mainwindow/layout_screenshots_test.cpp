@@ -259,7 +259,9 @@ TEST_P(LocationPanelTest, EveryLineWholeOnEveryScreen) {
 // pixels (18 on the 192-dpi screens), no ink at the room's left and right edges, whole where it
 // fits and otherwise shortened only at its end ("..."); the title cut at both ends read
 // "e Barcelona - Jornada d". Pictures: main_place_lines_<w>x<h>_<language>_<names>.png.
-TEST_P(LocationPanelTest, PlaceAndPeriodLinesReadFromTheirFirstLetterOnEveryScreen) {
+class PlaceLinesTest : public LocationPanelTest {};
+
+TEST_P(PlaceLinesTest, PlaceAndPeriodLinesReadFromTheirFirstLetterOnEveryScreen) {
   const std::u16string language = GetParam();
   SetSetting(u"language", language);
   const auto longest = [](std::u16string words) {
@@ -373,6 +375,10 @@ TEST_P(LocationPanelTest, PlaceAndPeriodLinesReadFromTheirFirstLetterOnEveryScre
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLanguage, LocationPanelTest, ::testing::Values(u"en", u"es"),
+                         [](const ::testing::TestParamInfo<const char16_t*>& info) {
+                           return ce::text::ToUtf8(info.param);
+                         });
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, PlaceLinesTest, ::testing::Values(u"en", u"es"),
                          [](const ::testing::TestParamInfo<const char16_t*>& info) {
                            return ce::text::ToUtf8(info.param);
                          });
