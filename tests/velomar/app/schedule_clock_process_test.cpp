@@ -138,8 +138,10 @@ TEST_F(ScheduleClockProcessTest, EachPeriodEndsAtItsEndOnTheClockSetBackOrForwar
   ASSERT_TRUE(AwaitLogged("Office: Morning starts", 1)) << EventLogText();
   ASSERT_TRUE(AwaitArmed("2026-06-02 12:30:00", "00")) << Boundaries();
 
-  // Set back a day inside the morning: it goes on, and ends at 12:30 of the day now shown.
-  Clock("2026-06-01", "12:29:50");
+  // Set back a day inside the morning: it goes on, and ends at 12:30 of the day now shown. (Set
+  // back well before that end: the device clock runs on, and the end armed anew is read before it
+  // falls due however slowly this run goes.)
+  Clock("2026-06-01", "11:00:00");
   ASSERT_TRUE(AwaitArmed("2026-06-01 12:30:00", "00")) << Boundaries() << EventLogText();
   EXPECT_EQ(Logged("Office: Morning ends"), 0u);
   Clock("2026-06-01", "12:30:00");
