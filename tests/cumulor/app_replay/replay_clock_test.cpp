@@ -151,6 +151,10 @@ class ReplayClock : public cumulor_test::ProgramTest {
     }
 
     auto& user = ce::scripted::User::Get();
+    // The boxes an earlier replay of this test showed ("Playback finished"): this replay's end is
+    // the one after them.
+    std::size_t boxesBefore = 0;
+    for (const auto& shown : user.shown()) boxesBefore += shown.kind == ce::scripted::Kind::kBox ? 1 : 0;
     user.AnswerDialog({Click(kIdLoggerPlayback)});
     user.AnswerOpenFile(u"\\My Documents\\stretch.igc");
     SendMessageW(app->mainWindow, WM_COMMAND, kCmdLogger, 0);
@@ -200,7 +204,7 @@ class ReplayClock : public cumulor_test::ProgramTest {
       AdvanceClock(1000);
     }
     // "Playback finished": the statistics take the tick count again.
-    EXPECT_TRUE(user.WaitShown(ce::scripted::Kind::kBox, 1));
+    ASSERT_TRUE(user.WaitShown(ce::scripted::Kind::kBox, boxesBefore + 1, std::chrono::seconds(120)));
     EXPECT_EQ(app->stats.replayTime, 0);
     EXPECT_EQ(app->replay.fixTimesSetClock, 0);
     ASSERT_GE(start_, kPointTimes[0]);
@@ -584,16 +588,29 @@ TEST_F(ReplayClock, AtX1TheClimbsSpeedsAndTimesAreThoseOfTheFlight) {
   CheckTimesOfDay(4, 100);
 }
 
-TEST_F(ReplayClock, AtX1DamagedFixTimesLeaveEveryFigureAsTheUndamagedFilesAre) {
+// At x1, each a test of its own (a replay at x1 is the longest part of an entry's time).
+TEST_F(ReplayClock, AtX1RecordsAheadLeaveEveryFigureAsTheUndamagedFilesAre) {
   PlayDamaged(0, 0,
               {
                   {"five records an hour ahead", [](auto& t, auto&) { Ahead(t, 100, 5, 3600); }},
                   {"two records ten minutes ahead", [](auto& t, auto&) { Ahead(t, 150, 2, 600); }},
+              });
+}
+
+TEST_F(ReplayClock, AtX1DamagedFirstRecordsLeaveEveryFigureAsTheUndamagedFilesAre) {
+  PlayDamaged(0, 0,
+              {
                   {"only the first record wrong", [](auto& t, auto&) { t[0] = 23 * 3600 + 59 * 60 + 50; }},
                   {"the first three records wrong",
                    [](auto& t, auto&) {
                      for (int i = 0; i < 3; ++i) t[static_cast<std::size_t>(i)] = 23 * 3600 + 59 * 60 + 50 + 4 * i;
                    }},
+              });
+}
+
+TEST_F(ReplayClock, AtX1TaskPointsOnDamagedRecordsLeaveEveryFigureAsTheUndamagedFilesAre) {
+  PlayDamaged(0, 0,
+              {
                   {"the start taken on a damaged record", [](auto& t, auto& records) { Ahead(t, StartRecord(records), 1, 3600); }},
                   {"a turnpoint reached on damaged records",
                    [](auto& t, auto& records) { Ahead(t, TurnpointReached(records, 1), 3, 3600); }},
@@ -610,12 +627,13 @@ TEST_F(ReplayClock, AtX10DamagedFixTimesLeaveEveryFigureAsTheUndamagedFilesAre) 
               });
 }
 
-// The same flight at 01:38 UTC (a day's flying east of Europe), with a record of 23:59:59 in it,
-// and across a real midnight (from 23:50) with damaged records on both sides of it.
-TEST_F(ReplayClock, DamagedFixTimesBeforeSixAndAcrossARealMidnight) {
+// The same flight at 01:38 UTC (a day's flying east of Europe), with a record of 23:59:59 in it.
+TEST_F(ReplayClock, ADamagedFixTimeBeforeSixCountsNoDay) {
   PlayDamaged(0, -12 * 3600, {{"a record of 23:59:59", [](auto& t, auto&) { t[120] = 23 * 3600 + 59 * 60 + 59; }}});
-  if (IsSkipped()) return;
-  Again();
+}
+
+// The same flight across a real midnight (from 23:50) with damaged records on both sides of it.
+TEST_F(ReplayClock, DamagedFixTimesAcrossARealMidnight) {
   PlayDamaged(0, (23 * 3600 + 50 * 60) - kFrom,
               {{"records an hour ahead around midnight",
                 [](auto& t, auto&) {
