@@ -76,15 +76,6 @@ std::vector<std::u16string> Rows(const std::u16string& text, const TEXTFIT& fit)
 
 }  // namespace
 
-HFONT CreateFittingBlock(const CFontDescription& font, int default_height, int min_height, HDC hdc,
-                         const std::u16string& text, const char16_t* breaks_after, int width, int height,
-                         CFittedText& fitted) {
-  TEXTFIT fit{};
-  HFONT made = Fit(font, default_height, min_height, hdc, text, breaks_after, width, height, fit);
-  fitted = CFittedText{fit.height, fit.rowHeight, Rows(text, fit), fit.whole != FALSE};
-  return made;
-}
-
 CDrawnLine DrawFittingText(HDC hdc, const CFontDescription& font, int default_height, int min_height,
                            const std::u16string& text, const char16_t* breaks_after, const RECT& room, UINT format) {
   TEXTFIT fit{};

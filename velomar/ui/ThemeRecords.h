@@ -60,24 +60,6 @@ HFONT CreateFittingFont(const CFontDescription& font, int default_height, HDC hd
 // past it, its end is shortened with "...".
 inline constexpr int kLegibleTextHeight = 9;
 
-// How CreateFittingBlock laid a text out: the font's height, the rows (one, or two broken at a
-// space or after one of the characters asked for; the last ending in "..." when the text was
-// shortened), each row's height, and whether every letter is shown.
-struct CFittedText {
-  int height = 0;
-  int rowHeight = 0;
-  std::vector<std::u16string> rows;
-  bool fits = false;
-};
-// The font `font` describes (CreateThemeFont), laid out whole in a box of `width` x `height` on
-// `hdc` by TeskaUtils' FitTextInBox: on one row, or else on two broken at one of its spaces or
-// after a character of `breaks_after` ("Cell:" over the number), at each size one row before two,
-// made smaller a pixel at a time down to `min_height`, and only there shortened at its end. The
-// caller deletes the font.
-HFONT CreateFittingBlock(const CFontDescription& font, int default_height, int min_height, HDC hdc,
-                         const std::u16string& text, const char16_t* breaks_after, int width, int height,
-                         CFittedText& fitted);
-
 // How a line was last drawn: its text, its room, the font's height, the rows it was drawn on, and
 // whether every letter was; a row's height.
 struct CDrawnLine {
@@ -88,9 +70,11 @@ struct CDrawnLine {
   bool whole = false;
   int rowHeight = 0;
 };
-// Draws `text` in `room` laid out by CreateFittingBlock (no smaller than `min_height`), each row
-// across as `format` says (DT_LEFT, DT_CENTER) and the rows at the top, middle or bottom of the room
-// (DT_TOP, DT_VCENTER, DT_BOTTOM), in the text colour already set; the font is put back.
+// Draws `text` in `room` laid out by TeskaUtils' FitTextInBox (one row, else two broken at a
+// space or after a character of `breaks_after`, made smaller down to `min_height`, only there
+// shortened at its end), each row across as `format` says (DT_LEFT, DT_CENTER) and the rows at the
+// top, middle or bottom of the room (DT_TOP, DT_VCENTER, DT_BOTTOM), in the text colour already
+// set; the font is put back.
 CDrawnLine DrawFittingText(HDC hdc, const CFontDescription& font, int default_height, int min_height,
                            const std::u16string& text, const char16_t* breaks_after, const RECT& room, UINT format);
 
