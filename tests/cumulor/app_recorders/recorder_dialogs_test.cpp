@@ -28,11 +28,13 @@
 #include "platform/controls/controls.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/display/display.h"
+#include "platform/kernel/wait_deadlines.h"
 #include "platform/text/format.h"
 #include "platform/window/window.h"
 #include "platform/window/window_seams.h"
 #include "tests/cumulor/app_core/app_fixture.h"
 #include "tests/cumulor/nav_volkslogger/igc_file_check.h"
+#include "tests/eventually.h"
 #include "tests/tools/lxemu/lx_emulator_io.h"
 #include "tests/tools/vlemu/emulator_io.h"
 
@@ -67,25 +69,42 @@ std::u16string Text(HWND dialog, int id) {
   return text;
 }
 
-// Until the control shows `want` (the dialog's thread answers); false after 60 s.
-bool WaitText(HWND dialog, int id, const std::u16string& want) {
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (Text(dialog, id) != want) {
-    if (!IsWindow(dialog) || std::chrono::steady_clock::now() > giveUp) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+// The looks of the test's user at the dialog while it waits for something to show. While it
+// waits, the device's clock (WithDialog's ticker) moves only once per look: what a move brings
+// (the dialog's close two seconds after "Logger NOT found") comes only after the look that
+// follows the move before, so that no state the dialog passes through is missed however slowly
+// the user's thread runs.
+std::atomic<bool> g_looking{false};
+std::atomic<std::uint64_t> g_looks{0};
+
+// Looks with `seen` until it holds; false when the dialog closed first, or after
+// test_wait::kHang (a hang).
+bool Await(HWND dialog, const std::function<bool()>& seen) {
+  g_looking = true;
+  const auto giveUp = std::chrono::steady_clock::now() + test_wait::kHang;
+  bool shown = false;
+  while (!(shown = seen()) && IsWindow(dialog) && std::chrono::steady_clock::now() <= giveUp) {
+    ++g_looks;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  return true;
+  g_looking = false;
+  return shown;
+}
+
+// Until the control shows `want` (the dialog's thread answers).
+bool WaitText(HWND dialog, int id, const std::u16string& want) {
+  return Await(dialog, [&] { return IsWindow(dialog) && Text(dialog, id) == want; });
 }
 
 // Until the control is shown (or hidden) as wanted: the worker's changes reach the dialog's
-// thread without waiting for it. False after 60 s.
+// thread without waiting for it.
 bool WaitVisible(HWND dialog, int id, bool visible) {
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while ((IsWindowVisible(GetDlgItem(dialog, id)) != FALSE) != visible) {
-    if (!IsWindow(dialog) || std::chrono::steady_clock::now() > giveUp) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
+  return Await(dialog, [&] { return IsWindow(dialog) && (IsWindowVisible(GetDlgItem(dialog, id)) != FALSE) == visible; });
+}
+
+// Until the dialog has closed by itself.
+bool WaitClosed(HWND dialog) {
+  return Await(dialog, [&] { return !IsWindow(dialog); });
 }
 
 std::u16string ListCell(HWND list, int row, int column) {
@@ -158,18 +177,24 @@ class RecorderDialogs : public cumulor_test::AppTest {
     std::size_t before = 0;
     for (const auto& shown : user.shown()) before += shown.kind == Kind::kDialog;
     std::thread driver([&] {
-      if (!user.WaitShown(Kind::kDialog, before + 1, std::chrono::seconds(30))) return;
+      if (!user.WaitShown(Kind::kDialog, before + 1, test_wait::kHang)) return;
       HWND dialog = FindWindowW(u"Dialog", title.c_str());
       if (!dialog) return;
       script(dialog);
       if (IsWindow(dialog)) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     });
-    // The device's clock runs on: the mode loop's steps and the dialogs' timers come round.
+    // The device's clock runs on: the mode loop's steps and the dialogs' timers come round. Each
+    // move waits until the threads the move before woke have run, and, while the script waits
+    // for something to show, until it has looked again.
     std::atomic<bool> done{false};
     std::thread ticker([&] {
+      std::uint64_t looks = g_looks;
       while (!done) {
-        AdvanceClock(100);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (ce::kernel::WaitsPastDeadline() == 0 && (!g_looking || g_looks != looks)) {
+          looks = g_looks;
+          AdvanceClock(100);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
     });
     OnCommand(*app, command, 0);
@@ -205,16 +230,16 @@ class RecorderDialogs : public cumulor_test::AppTest {
     }
   }
 
-  // The GPS input is back in its mode: no recorder request, and the simulator stores fixes again.
+  // The GPS input is back in its mode: no recorder request, and the simulator stores fixes again
+  // as the clock moves on (each move once the threads the one before woke have run).
   void ExpectGpsInputBack() {
     EXPECT_EQ(app->gps.recorderRequest.load(), 0);
     const std::int32_t stored = GetFixBuffer(app->gps, nullptr, 0);
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (GetFixBuffer(app->gps, nullptr, 0) <= stored && std::chrono::steady_clock::now() < giveUp) {
-      AdvanceClock(500);
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    EXPECT_GT(GetFixBuffer(app->gps, nullptr, 0), stored);
+    EXPECT_TRUE(test_wait::Eventually([&] {
+      if (GetFixBuffer(app->gps, nullptr, 0) > stored) return true;
+      if (ce::kernel::WaitsPastDeadline() == 0) AdvanceClock(500);
+      return false;
+    })) << "no fix stored after " << stored;
   }
 
   vlemu::VlEmulator vl;
@@ -308,10 +333,7 @@ TEST_F(RecorderDialogs, TheVolksloggerFlightListTitlesFollowTheScreen) {
 TEST_F(RecorderDialogs, WithoutAVolksloggerTheDownloadDialogCloses) {
   vl.faults.silent = true;
   WithDialog(kCmdVlDownload, u"VL IGC Log Transfer", [](HWND dialog) {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (IsWindow(dialog) && std::chrono::steady_clock::now() < giveUp)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_FALSE(IsWindow(dialog));  // closed by itself, not by the Exit that follows
+    EXPECT_TRUE(WaitClosed(dialog));  // closed by itself, not by the Exit that follows
   });
   EXPECT_GT(vlIo.waited, 0u) << "closed before the recorder was called";
   ExpectGpsInputBack();
@@ -440,10 +462,7 @@ TEST_F(RecorderDialogs, FilserDownloadRequestsTheFlightsAndASilentRecorderIsNotF
   bool notFound = false, closedByItself = false;
   WithDialog(kCmdSimDeclaration, u"Declaration Transfer", [&](HWND dialog) {
     notFound = WaitText(dialog, kIdRecorderStatus, u"Logger NOT found");
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (IsWindow(dialog) && std::chrono::steady_clock::now() < giveUp)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    closedByItself = !IsWindow(dialog);
+    closedByItself = WaitClosed(dialog);
   });
   EXPECT_TRUE(notFound);
   EXPECT_TRUE(closedByItself);
