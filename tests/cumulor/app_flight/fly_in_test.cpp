@@ -42,9 +42,11 @@
 #include "platform/kernel/threads.h"
 #include "platform/kernel/wait_deadlines.h"
 #include "platform/kernel/waitable.h"
+#include "platform/serial/serial_test_seam.h"
 #include "platform/text/format.h"
 #include "platform/window/window.h"
 #include "tests/cumulor/app_core/app_fixture.h"
+#include "tests/eventually.h"
 #include "tests/cumulor/nav_replay/igc_test_util.h"
 #include "tests/testdata.h"
 #include "tests/platform/serial/pty_far_end.h"
@@ -180,9 +182,10 @@ class FlyIn : public cumulor_test::AppTest {
            WaitForSingleObject(app->gps.fixEvent, 0) != WAIT_OBJECT_0 && FirstFixHandled(*app);
   }
   // Pumps this thread's messages until FixesHeld(). False when the replay ended first, or when
-  // nothing came to rest for a minute: a fix's handling takes far less, only a hang that long.
+  // nothing came to rest for test_wait::kHang: a fix's handling takes far less, only a hang that
+  // long.
   bool AwaitFixesHeld() {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto giveUp = std::chrono::steady_clock::now() + test_wait::kHang;
     for (;;) {
       Pump();
       if (FixesHeld()) return true;
@@ -201,6 +204,32 @@ class FlyIn : public cumulor_test::AppTest {
     SendMessageW(app->mainWindow, WM_COMMAND, 40053, 0);
     Pump();
     ASSERT_EQ(app->gps.replayActive, 1);
+  }
+  // Sends one second's sentences to the serial port, the RMC (which stores the fix of `time`, in
+  // seconds of the day) last, and waits until that fix is handled to its end: stored, the reader
+  // back in its read of the next byte (so past the fix's hand-off, which the first RMC of a run
+  // makes none of), and after that the notify thread out of hand-offs, its handling over.
+  // Then the test's clock moves on half a second, each step once the threads it woke have run.
+  // False when that took as long as only a hang takes (test_wait::kHang).
+  bool SendSecond(test_serial::PtyFarEnd& port, const std::string& sentences, std::uint32_t time) {
+    port.Send(sentences);
+    const bool handled = test_wait::Eventually([&] {
+      Pump();
+      GpsFix newest{};
+      return GetFixBuffer(app->gps, &newest, 1) >= 1 && newest.timeOfDay == time &&
+             ce::serial::WaitingReads(u"COM1:") > 0 && WaitForSingleObject(app->gps.handedEvent, 0) == WAIT_OBJECT_0;
+    });
+    if (!handled) return false;
+    for (int i = 0; i < 10; ++i) {
+      AdvanceClock(50);
+      if (!test_wait::Eventually([] {
+            Pump();
+            return ce::kernel::WaitsPastDeadline() == 0;
+          }))
+        return false;
+    }
+    Pump();
+    return true;
   }
   // The pen through the window's queue, as the device delivers it.
   void Arrow(POINT from, POINT to) {
@@ -258,7 +287,7 @@ TEST_F(FlyIn, AFlightAtTenTimesItsSpeedWithThePenOnTheUiThread) {
   }
   ASSERT_FALSE(app->gps.replayActive) << "no fix handled for a minute; stored " << Stored();
   // The replay ran to its end ("Playback finished"), every fix handled; the pen left nothing held.
-  EXPECT_TRUE(ce::scripted::User::Get().WaitShown(ce::scripted::Kind::kBox, 1));
+  EXPECT_TRUE(ce::scripted::User::Get().WaitShown(ce::scripted::Kind::kBox, 1, test_wait::kHang));
   EXPECT_GE(Stored(), 300 < fixes ? 300 : fixes / 10);
   EXPECT_EQ(app->dialogActive, 0);
   EXPECT_FALSE(Pen().arrowDrag);
@@ -304,22 +333,15 @@ TEST_F(FlyIn, ACirclingFlightSetsTheWindWithAutoUpdateAndTurnsTheMapTrackUp) {
 
   ASSERT_NO_FATAL_FAILURE(PlayIn(u"\\My Documents\\wind.igc"));
 
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   int shots = 0;
   std::int32_t lastShotAt = 0;
   std::vector<std::int32_t> rotations;
   std::set<std::int32_t> circlingTurns;  // the map's turns seen while circling
   int steps = 0;
   int turnedWithTheTrack = 0;  // steps where the map's turn was the track of the moment
-  while (app->gps.replayActive) {
-    ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "stored " << Stored();
-    Pump();
-    // The circling and the wind are found from each fix in turn: the clock moves on only once the
-    // fix stored last is handled, its frame drawn.
-    if (!FixesHeld()) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      continue;
-    }
+  // The circling and the wind are found from each fix in turn: the clock moves on only once the
+  // fix stored last is handled, its frame drawn.
+  while (AwaitFixesHeld()) {
     ++steps;
     const std::int32_t track = GetGpsStatus(app->gps).track;
     if (track != 0 && app->mapRotation == track) ++turnedWithTheTrack;
@@ -337,7 +359,8 @@ TEST_F(FlyIn, ACirclingFlightSetsTheWindWithAutoUpdateAndTurnsTheMapTrackUp) {
     }
     AdvanceClock(500);
   }
-  EXPECT_TRUE(ce::scripted::User::Get().WaitShown(ce::scripted::Kind::kBox, 1));
+  ASSERT_FALSE(app->gps.replayActive) << "no fix handled for a minute; stored " << Stored();
+  EXPECT_TRUE(ce::scripted::User::Get().WaitShown(ce::scripted::Kind::kBox, 1, test_wait::kHang));
 
   // The wind from the west at about 20 km/h, in the flight state and in box 9.
   const std::int32_t direction = GetFlightParameter(app->flight, kParamWindDirection);
@@ -374,20 +397,18 @@ TEST_F(FlyIn, TheWindFromACompassHeadingAndAnAirspeedReachesTheFlightState) {
   ASSERT_EQ(FixBufferReserve(app->gps, 16), S_OK);
   ASSERT_EQ(GpsPortOpen(app->gps, u"COM1:", 4800), S_OK);
   ASSERT_EQ(GpsStart(app->gps, GpsDataCallback, 0, app->mainWindow), S_OK);
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  for (int second = 0; GetFlightParameter(app->flight, kParamWindSpeed) == 0; ++second) {
-    ASSERT_LT(std::chrono::steady_clock::now(), giveUp);
+  // A second's sentences at a time, each fix handled before the next is sent.
+  for (int second = 0; second < 60 && GetFlightParameter(app->flight, kParamWindSpeed) == 0; ++second) {
     char time[8];
-    std::snprintf(time, sizeof time, "1200%02d", second % 60);
-    port.Send(Nmea("LXWP0,Y,90.0,1500.0,0.5,,,,,,,,") + Nmea("HCHDG,0.0,,,,") +
-              Nmea(std::string("GPGGA,") + time + ",4712.000,N,01118.000,E,1,08,1.0,1500.0,M,0.0,M,,") +
-              Nmea(std::string("GPRMC,") + time + ",A,4712.000,N,01118.000,E,50.0,90.0,010626,,"));
-    for (int i = 0; i < 20 && GetFlightParameter(app->flight, kParamWindSpeed) == 0; ++i) {
-      AdvanceClock(50);
-      Pump();
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    std::snprintf(time, sizeof time, "1200%02d", second);
+    ASSERT_TRUE(SendSecond(port,
+                           Nmea("LXWP0,Y,90.0,1500.0,0.5,,,,,,,,") + Nmea("HCHDG,0.0,,,,") +
+                               Nmea(std::string("GPGGA,") + time + ",4712.000,N,01118.000,E,1,08,1.0,1500.0,M,0.0,M,,") +
+                               Nmea(std::string("GPRMC,") + time + ",A,4712.000,N,01118.000,E,50.0,90.0,010626,,"),
+                           12 * 3600 + second))
+        << "the fix of second " << second << " was not handled";
   }
+  ASSERT_NE(GetFlightParameter(app->flight, kParamWindSpeed), 0) << "no wind after a minute of fixes";
   EXPECT_NEAR(GetFlightParameter(app->flight, kParamWindDirection), 314, 2);
   EXPECT_NEAR(GetFlightParameter(app->flight, kParamWindSpeed), 129, 2);
 }
@@ -434,12 +455,7 @@ TEST_F(FlyIn, AClimbOnTheGpsAloneAfterThePressureSentencesStoppedRaisesTheFlight
     std::string sentences = second < 10 ? Nmea("PGRMZ,3000,f,3") : std::string();
     sentences += Nmea(std::string("GPGGA,") + time + ",4703.000,N,01103.000,E,1,08,1.0," + std::to_string(metres) + ".0,M,0.0,M,,");
     sentences += Nmea(std::string("GPRMC,") + time + ",A,4703.000,N,01103.000,E,40.0,90.0,010626,,");
-    port.Send(sentences);
-    for (int i = 0; i < 10; ++i) {
-      AdvanceClock(50);
-      Pump();
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    ASSERT_TRUE(SendSecond(port, sentences, 12 * 3600 + second)) << "the fix of second " << second << " was not handled";
     if (!alarms().empty()) alarmAt = second;
   }
   ASSERT_GE(alarmAt, 10) << "no alarm: the flight level stayed at the last pressure altitude";
