@@ -168,15 +168,10 @@ class ReplayClock : public cumulor_test::ProgramTest {
 
     // One replay step at a time, each fix handled to its end before the next; the pilot starts
     // the task at the first fix at or past the start's.
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(100);
     std::int64_t last = -1;
     while (app->gps.replayActive) {
-      ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "at " << last;
-      Pump();
-      if (!FixesHeld()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        continue;
-      }
+      ASSERT_TRUE(AwaitFixesHeld()) << "no fix came to rest at " << last;
+      if (!app->gps.replayActive) break;
       const std::int64_t time = Unshifted(NewestFixTime());
       if (time != last && time >= kFrom) {
         last = time;
@@ -204,7 +199,7 @@ class ReplayClock : public cumulor_test::ProgramTest {
       AdvanceClock(1000);
     }
     // "Playback finished": the statistics take the tick count again.
-    ASSERT_TRUE(user.WaitShown(ce::scripted::Kind::kBox, boxesBefore + 1, std::chrono::seconds(120)));
+    ASSERT_TRUE(user.WaitShown(ce::scripted::Kind::kBox, boxesBefore + 1, test_wait::kHang));
     EXPECT_EQ(app->stats.replayTime, 0);
     EXPECT_EQ(app->replay.fixTimesSetClock, 0);
     ASSERT_GE(start_, kPointTimes[0]);
@@ -212,14 +207,8 @@ class ReplayClock : public cumulor_test::ProgramTest {
     // The simulator flies on at the last replayed altitude: its climb is none, and never one
     // made of its own fixes and the replay's.
     last = NewestFixTime();
-    const auto simulatorGiveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (afterwards_.size() < 40) {
-      ASSERT_LT(std::chrono::steady_clock::now(), simulatorGiveUp) << "at " << last;
-      Pump();
-      if (!FixesHeld()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        continue;
-      }
+      ASSERT_TRUE(AwaitFixesHeld()) << "no fix came to rest at " << last;
       const std::int64_t time = NewestFixTime();
       if (time != last) {
         last = time;

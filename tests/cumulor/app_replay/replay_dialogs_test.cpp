@@ -198,7 +198,8 @@ TEST_F(ReplayDialogs, PlaybackReplaysEachRealFlightAndEndRestoresTheWindow) {
     // "End": "Playback finished", the title back, the window gone.
     SendMessageW(window, WM_COMMAND, IDCANCEL, 0);
     AdvanceClock(1000);
-    ASSERT_TRUE(ce::scripted::User::Get().WaitShown(ce::scripted::Kind::kBox, static_cast<std::size_t>(++boxes)));
+    ASSERT_TRUE(
+        ce::scripted::User::Get().WaitShown(ce::scripted::Kind::kBox, static_cast<std::size_t>(++boxes), test_wait::kHang));
     Settle(stored);
     const auto giveUp = std::chrono::steady_clock::now() + test_wait::kHang;
     while (app->replayWindow != nullptr && std::chrono::steady_clock::now() < giveUp) Pump();
@@ -240,7 +241,7 @@ TEST_F(ReplayDialogs, AShortFlightRunsToItsEndAndAManualReplayStepsOnGo) {
   // Past the last fix the replay ends by itself.
   SendMessageW(window, WM_COMMAND, kIdReplayGo, 0);
   AdvanceClock(1000);
-  ASSERT_TRUE(ce::scripted::User::Get().WaitShown(ce::scripted::Kind::kBox, 1));
+  ASSERT_TRUE(ce::scripted::User::Get().WaitShown(ce::scripted::Kind::kBox, 1, test_wait::kHang));
   Settle(stored);
   const auto giveUp = std::chrono::steady_clock::now() + test_wait::kHang;
   while (app->replayWindow != nullptr && std::chrono::steady_clock::now() < giveUp) Pump();
@@ -310,7 +311,7 @@ TEST_F(ReplayDialogs, TheStatisticsTakeTheFixTimesOnlyWhileAReplayRuns) {
 
   std::size_t boxes = 0;
   auto ended = [&] {
-    ASSERT_TRUE(ce::scripted::User::Get().WaitShown(ce::scripted::Kind::kBox, ++boxes));
+    ASSERT_TRUE(ce::scripted::User::Get().WaitShown(ce::scripted::Kind::kBox, ++boxes, test_wait::kHang));
     EXPECT_EQ(app->stats.replayTime, 0);
     EXPECT_EQ(app->replay.fixTimesSetClock, 0);
   };
