@@ -28,6 +28,7 @@
 #include "platform/kernel/wait_deadlines.h"
 #include "platform/scripted/scripted_user.h"
 #include "platform/window/window.h"
+#include "tests/eventually.h"
 
 namespace cumulor_test {
 
@@ -75,23 +76,35 @@ class ProgramTest : public AppTest {
            WaitForSingleObject(app->gps.fixEvent, 0) != WAIT_OBJECT_0 && cumulor::FirstFixHandled(*app);
   }
 
+  // Pumps this thread's messages (running `between` first at every turn) until FixesHeld(). False
+  // when nothing came to rest for test_wait::kHang: a fix's handling takes far less, however
+  // loaded the machine, so only a hang.
+  bool AwaitFixesHeld(const std::function<void()>& between = nullptr) {
+    const auto giveUp = std::chrono::steady_clock::now() + test_wait::kHang;
+    for (;;) {
+      if (between) between();
+      Pump();
+      if (FixesHeld()) return true;
+      if (std::chrono::steady_clock::now() > giveUp) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the GPS threads take the lock
+    }
+  }
+
   // Moves the test's clock by `step` ms at a time, and only while the fixes are held, until `done`
   // (looked at only then too) holds: each move wakes the reader at most once, and the fix it
   // stores is handled to its end (its frame drawn) before the next look, so that no look sees two
   // fixes at once. `between` runs on this (the UI) thread at every turn, whether held or not.
+  // False when `done` still fails after ten minutes of the test's clock, or when the fixes did not
+  // come to rest (a hang).
   bool ClockUntil(std::int64_t step, const std::function<bool()>& done, const std::function<void()>& between = nullptr) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (between) between();
-      Pump();
-      if (FixesHeld()) {
-        if (done()) return true;
-        AdvanceClock(step);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the GPS threads take the lock
+    for (std::int64_t moved = 0; moved <= kClockUntilLimitMs; moved += step) {
+      if (!AwaitFixesHeld(between)) return false;
+      if (done()) return true;
+      AdvanceClock(step);
     }
     return false;
   }
+  static constexpr std::int64_t kClockUntilLimitMs = 10 * 60 * 1000;
 
   // The next fix, handled to its end (its frame drawn), while `command` runs over and over on this
   // (the UI) thread. The main lock is taken here only while no fix is handled: the command alone
@@ -132,7 +145,7 @@ class ProgramTest : public AppTest {
     cumulor::SetStartupDoneHook([&started](cumulor::AppContext&) { started = true; });
     ASSERT_EQ(cumulor::InitInstance(*app, nullptr), 1);
     ASSERT_NE(app->mainWindow, nullptr);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto deadline = std::chrono::steady_clock::now() + test_wait::kHang;
     while (!started && std::chrono::steady_clock::now() < deadline) {
       Pump();
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -156,9 +169,10 @@ class ProgramTest : public AppTest {
     cumulor_test::ResetProgramModules();
     cumulor::LangLoadFile(u"\\no language document");
   }
-  // Pumps this thread's messages until `done` holds (at most 30 s).
+  // Pumps this thread's messages until `done` holds (false when only a hang is that long:
+  // test_wait::kHang).
   static bool PumpUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + test_wait::kHang;
     while (!done() && std::chrono::steady_clock::now() < deadline) {
       Pump();
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -175,7 +189,8 @@ class ProgramTest : public AppTest {
     }
   }
   // Runs `open`, which shows a modal dialog titled `title` on this thread; meanwhile another thread
-  // calls `look` with the dialog until it answers true (at most 20 s), then ends the dialog with
+  // calls `look` with the dialog until it answers true (or a hang's test_wait::kHang has passed),
+  // then ends the dialog with
   // the command `close`. Steps answered ahead run first; the dialog then waits instead of taking
   // the default. Returns what `look` answered last.
   bool WhileOpen(const std::function<void()>& open, const std::u16string& title, const std::function<bool(HWND)>& look,
@@ -185,7 +200,7 @@ class ProgramTest : public AppTest {
     bool seen = false;
     std::thread observer([&] {
       HWND dialog = nullptr;
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      const auto deadline = std::chrono::steady_clock::now() + test_wait::kHang;
       while (std::chrono::steady_clock::now() < deadline) {
         if (dialog == nullptr) dialog = FindWindowW(nullptr, title.c_str());
         if (dialog != nullptr && (seen = look(dialog))) break;

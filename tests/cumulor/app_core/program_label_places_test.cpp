@@ -50,12 +50,8 @@ class LabelPlaces : public ProgramTest {
              std::to_string(r.bottom) + "; ";
     return out;
   }
-  void Settle() {
-    for (int i = 0; i < 20; ++i) {
-      Pump();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-  }
+  // The window's messages answered and the fixes held (none waiting or being drawn).
+  void Settle() { EXPECT_TRUE(AwaitFixesHeld()) << "no fix came to rest"; }
 
   // The program at that size, its glider standing south-west of "DEMO CTA", where its label and
   // the other areas' labels lie round the aircraft.
@@ -73,23 +69,16 @@ class LabelPlaces : public ProgramTest {
     SetGpsPosition(app->gps, glider);
     return glider;
   }
-  // A fix with this wind (the computer's estimate changes between fixes), once its frame is drawn.
+  // A fix with this wind (the computer's estimate changes between fixes), once its frame is drawn:
+  // the wind is set while no fix is handled, and the next fix is handled to its end.
   void FixWithWind(std::int32_t direction, float speed) {
-    RECT windText{};
+    ASSERT_TRUE(AwaitFixesHeld()) << "no fix came to rest";
     {
       MainLockGuard lock(*app);
       app->windDirection = direction;
       app->windSpeed = speed;
-      windText = app->screen.gliderRect;
     }
-    AdvanceClock(1000);  // a fix: its frame, the first with this wind
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    for (bool drawn = false; !drawn && std::chrono::steady_clock::now() < deadline;) {
-      Settle();
-      MainLockGuard lock(*app);
-      drawn = !EqualRect(&windText, &app->screen.gliderRect);
-    }
-    Settle();
+    NextFix();  // its frame, the first with this wind
   }
 
   void CompareRedraws(ce::display::ScreenSize size) {
@@ -102,7 +91,7 @@ class LabelPlaces : public ProgramTest {
                                              std::pair{180, 8.0f}, std::pair{300, 25.0f}, std::pair{90, 0.0f}}) {
         SCOPED_TRACE("zoom " + std::to_string(zoom) + ", wind " + std::to_string(direction) + "/" +
                      std::to_string(speed));
-        FixWithWind(direction, speed);
+        ASSERT_NO_FATAL_FAILURE(FixWithWind(direction, speed));
         bool centred = false;
         {
           MainLockGuard lock(*app);
@@ -158,7 +147,7 @@ class LabelPlaces : public ProgramTest {
                                              std::pair{300, 65.0f}, std::pair{340, 35.0f}}) {
         SCOPED_TRACE("zoom " + std::to_string(zoom) + ", wind " + std::to_string(direction) + "/" +
                      std::to_string(speed));
-        FixWithWind(direction, speed);
+        ASSERT_NO_FATAL_FAILURE(FixWithWind(direction, speed));
         MainLockGuard lock(*app);
         const POINT g = app->screen.gliderPoint;
         const bool hi = app->screen.highResolution != 0;

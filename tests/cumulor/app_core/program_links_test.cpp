@@ -356,12 +356,8 @@ class AirspacePopup : public ProgramLinks {
       PostMessageW(app->mainWindow, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON,
                    MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y)));
     };
-    auto settle = [&] {
-      for (int i = 0; i < 20; ++i) {
-        Pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      }
-    };
+    // The window's messages answered and any fix the test's clock woke handled to its end.
+    auto settle = [&] { EXPECT_TRUE(AwaitFixesHeld()) << "no fix came to rest"; };
     // The popup as it shows on the screen: its box and button band within the window, and how many of
     // the pixels inside the box (its frame left out) are black, the colour of its texts.
     auto popupOnScreen = [&](RECT& box, int& black) {
@@ -407,21 +403,23 @@ class AirspacePopup : public ProgramLinks {
         // The simulator's fixes (the test's clock) re-centre the map on the glider and draw frames;
         // the label is taken once the map is centred on the glider and two frames put it at the
         // same place.
+        // Each look comes with the fix before it handled to its end, and compares that fix's frame
+        // with the frame of the fix before.
         RECT label{}, before{};
-        bool shown = false;
-        for (int step = 0; step < 60; ++step) {
-          AdvanceClock(1000);
-          Pump();
-          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::int64_t lookedAt = NewestFixTime();
+        const bool shown = ClockUntil(1000, [&] {
+          if (NewestFixTime() == lookedAt) return false;
+          lookedAt = NewestFixTime();
           bool centred = false;
           {
             MainLockGuard lock(*app);
             centred = app->mapCentre == airspace.glider;
           }
           const bool now = centred && labelOf(name, label);
-          if ((shown = now && EqualRect(&label, &before))) break;
+          if (now && EqualRect(&label, &before)) return true;
           before = now ? label : RECT{};
-        }
+          return false;
+        });
         ASSERT_TRUE(shown);
         // The taps go where the label is after a redraw of the map, as the first tap's release draws.
         RefreshMapWindow(*app);
@@ -658,7 +656,7 @@ TEST_F(ProgramLinks, TheMapIsDrawnAgainBeneathTheBoxAppearanceDialogWhenAChooser
   user.HoldUnanswered(true);
   bool drawn = false;
   std::thread person([&] {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + test_wait::kHang;
     HWND chooser = nullptr;
     while (chooser == nullptr && std::chrono::steady_clock::now() < deadline) {
       chooser = FindWindowW(nullptr, u"Color");
@@ -796,16 +794,12 @@ TEST_F(ProgramLinks, TheRequiredGlideRatioBoxShowsTheFinalGlidesRatio) {
   AwaitFirstFix();
   // The frame computes the final glide over the demonstration task; the next values show it. The
   // simulator takes its next step when the test's clock moves on (the first fix may have come
-  // before the box was switched on).
+  // before the box was switched on), looked at once each fix is handled to its end.
   std::u16string shown;
-  EXPECT_TRUE(PumpUntil([&] {
-    {
-      MainLockGuard guard(*app);
-      shown = app->navBoxes.box[29].value;
-      if (shown == ce::text::Format(u"%d", app->requiredGlideRatio.load())) return true;
-    }
-    AdvanceClock(500);
-    return false;
+  EXPECT_TRUE(ClockUntil(500, [&] {
+    MainLockGuard guard(*app);
+    shown = app->navBoxes.box[29].value;
+    return shown == ce::text::Format(u"%d", app->requiredGlideRatio.load());
   })) << ce::text::ToUtf8(shown) << " against " << app->requiredGlideRatio.load();
 }
 

@@ -97,7 +97,7 @@ TEST_F(TaskPageEta, ArrivalColumnRunsOnTheReplayedFlightsClock) {
   user.HoldUnanswered(true);
   std::thread pilot([&] {
     HWND browser = nullptr, page = nullptr;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + test_wait::kHang;
     while (page == nullptr && std::chrono::steady_clock::now() < deadline) {
       browser = FindWindowW(nullptr, u"Waypoints");
       if (browser != nullptr) page = TaskPageOf(browser);

@@ -75,7 +75,7 @@ class TaskPageInFlight : public cumulor_test::TaskFlightTest {
     std::thread pilot([&] {
       HWND browser = nullptr;
       HWND page = nullptr;
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      const auto deadline = std::chrono::steady_clock::now() + test_wait::kHang;
       while (page == nullptr && std::chrono::steady_clock::now() < deadline) {
         browser = FindWindowW(nullptr, u"Waypoints");
         if (browser != nullptr) page = TaskPageOf(browser);
@@ -87,7 +87,7 @@ class TaskPageInFlight : public cumulor_test::TaskFlightTest {
         for (const auto& shown : user.shown()) menus += shown.kind == ce::scripted::Kind::kMenu ? 1 : 0;
         const std::size_t before = user.shown().size();
         PostMessageW(GetDlgItem(page, kIdTaskMenu), BM_CLICK, 0, 0);
-        if (user.WaitShown(ce::scripted::Kind::kMenu, menus + 1, std::chrono::seconds(20))) {
+        if (user.WaitShown(ce::scripted::Kind::kMenu, menus + 1, test_wait::kHang)) {
           moved = FlyUntil([](const Look& l) { return l.target != "Nordkamm"; }, 60);
           if (moved) {
             // The flight goes on for the time the page takes to look again; then, without moving
@@ -95,7 +95,7 @@ class TaskPageInFlight : public cumulor_test::TaskFlightTest {
             const DWORD at = GetTickCount();
             FlyUntil([&](const Look&) { return GetTickCount() - at >= kTaskPageFollowMs; }, 20);
             const Names now{"Ostgrat", "Demo Field"};
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            const auto until = std::chrono::steady_clock::now() + test_wait::kHang;
             while (Listed(page) != now && std::chrono::steady_clock::now() < until)
               std::this_thread::sleep_for(std::chrono::milliseconds(5));
           }
@@ -110,7 +110,7 @@ class TaskPageInFlight : public cumulor_test::TaskFlightTest {
           return false;
         };
         const auto asked = std::chrono::steady_clock::now();
-        while (!answered() && std::chrono::steady_clock::now() - asked < std::chrono::seconds(20))
+        while (!answered() && std::chrono::steady_clock::now() - asked < test_wait::kHang)
           std::this_thread::sleep_for(std::chrono::milliseconds(5));
         after = Listed(page);
         RECT area{};

@@ -157,8 +157,8 @@ TEST_F(ProgramTest, AReplayEndingWhileExitIsAskedKeepsNoExitWaiting) {
     using std::chrono::steady_clock;
     const auto within = [](steady_clock::time_point deadline) { return steady_clock::now() < deadline; };
     // The question is up; the flight plays on to its end.
-    const bool asked = user.WaitShown(Kind::kBox, boxes + 1, std::chrono::seconds(30));
-    auto deadline = steady_clock::now() + std::chrono::seconds(30);
+    const bool asked = user.WaitShown(Kind::kBox, boxes + 1, test_wait::kHang);
+    auto deadline = steady_clock::now() + test_wait::kHang;
     while (asked && within(deadline) && !(finished = user.WaitShown(Kind::kBox, boxes + 2, std::chrono::milliseconds(1))))
       AdvanceClock(250);
     // Yes on the question (the box of this test's thread).
@@ -166,8 +166,9 @@ TEST_F(ProgramTest, AReplayEndingWhileExitIsAskedKeepsNoExitWaiting) {
     for (HWND h = GetWindow(GetDesktopWindow(), GW_CHILD); h && !question; h = GetWindow(h, GW_HWNDNEXT))
       if (GetWindowThreadProcessId(h, nullptr) == uiThread && GetDlgItem(h, IDYES)) question = h;
     answered = question && PostMessageW(question, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
-    // The program ends by itself.
-    deadline = steady_clock::now() + std::chrono::seconds(30);
+    // The program ends by itself (the clock stands still: an exit that waits for the box or for a
+    // time-out never ends, so only a hang outlasts test_wait::kHang).
+    deadline = steady_clock::now() + test_wait::kHang;
     while (!exited && within(deadline)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     if (exited) return;
     released = true;

@@ -109,13 +109,14 @@ class TaskFlightTest : public ProgramTest {
   }
 
   // The flight goes on, one fix at a time, until `done` holds of the task as it then stands (at
-  // most `fixes` fixes). The test's clock moves only while no fix is handled. On another thread
+  // most `fixes` fixes; false too when a fix did not come to rest within test_wait::kHang, which
+  // only a hang takes). The test's clock moves only while no fix is handled. On another thread
   // while the UI thread waits in a question or a dialog, which handles the window's messages
   // meanwhile.
   bool FlyUntil(const std::function<bool(const Look&)>& done, int fixes) {
     const bool uiThread = GetCurrentThreadId() == GetWindowThreadProcessId(app->mainWindow, nullptr);
     for (int n = 0;; ++n) {
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      const auto deadline = std::chrono::steady_clock::now() + test_wait::kHang;
       while (!FixesHeld()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         if (uiThread) Pump();
