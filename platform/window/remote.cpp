@@ -55,13 +55,14 @@ constexpr int kServingSlots = 32;  // requests served at once
 constexpr std::size_t kMaxPending = 256;  // connections whose request is still coming in
 constexpr std::size_t kMaxPerPeer = 64;   // of them, from one process
 constexpr int kRequestWaitMs = 5000;      // how long a request may take to come in (SetRequestWait)
-constexpr int kPressedWaitMs = 1000;      // the same while the table is full or files run out
+constexpr int kPressedWaitMs = 1000;      // the same while the table is full or files run out (SetPressedWait)
 constexpr int kBackOffMs = 10;            // accepting rests this long when files or memory run out
 constexpr int kAcceptBatch = 64;          // connections accepted before the held ones are read again
 constexpr int kPostRoomMs = 200;          // how long a post waits for room in a full listening queue
 constexpr int kListenerNameTries = 8;     // random names a listener draws before it gives up
 
 std::atomic<int> request_wait_ms{kRequestWaitMs};
+std::atomic<int> pressed_wait_ms{kPressedWaitMs};
 
 bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes) {
   std::size_t done = 0;
@@ -388,7 +389,8 @@ void Listen(int listener, ListenerState& held) {
   // After accept ran out of files: whether the oldest held connection could go for the next one.
   const auto ease_shortage = [&] {
     read_arrived();
-    if (pending.empty() || Clock::now() - pending.front().accepted < std::chrono::milliseconds(kPressedWaitMs))
+    if (pending.empty() ||
+        Clock::now() - pending.front().accepted < std::chrono::milliseconds(pressed_wait_ms.load(std::memory_order_relaxed)))
       return false;
     drop(0);
     return true;
@@ -403,7 +405,8 @@ void Listen(int listener, ListenerState& held) {
       if (timeout_ms < 0 || left < timeout_ms) timeout_ms = static_cast<int>(left);
     };
     for (std::size_t i = 0; i < pending.size();) {
-      const int wait_ms = full && pending[i].got > 0 ? kPressedWaitMs : request_wait_ms.load(std::memory_order_relaxed);
+      const int wait_ms = full && pending[i].got > 0 ? pressed_wait_ms.load(std::memory_order_relaxed)
+                                                     : request_wait_ms.load(std::memory_order_relaxed);
       const auto deadline = pending[i].accepted + std::chrono::milliseconds(wait_ms);
       if (deadline <= now) {
         // What came while this thread was away (serving a post waits for the window lock) is
@@ -469,6 +472,7 @@ void Listen(int listener, ListenerState& held) {
 }  // namespace
 
 void SetRequestWait(int ms) { request_wait_ms.store(ms > 0 ? ms : kRequestWaitMs, std::memory_order_relaxed); }
+void SetPressedWait(int ms) { pressed_wait_ms.store(ms > 0 ? ms : kPressedWaitMs, std::memory_order_relaxed); }
 
 // Starts this process's listener for the current device (once per device: every path to one
 // folder names one address). Its name has a random part, drawn anew when someone holds the name

@@ -32,5 +32,8 @@ void ClearRecordedKeyEvents();
 // How long this process's window listener gives a connection's request to come in before it
 // closes the connection (5000 ms; 0 sets that again).
 void SetRequestWait(int ms);
+// The same while its table of such connections is full, for one that sent part of its request, and
+// how long the oldest held connection is kept when files run out (1000 ms; 0 sets that again).
+void SetPressedWait(int ms);
 
 }  // namespace ce::window

@@ -2,6 +2,8 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -332,10 +334,10 @@ std::string ListenerOf(long pid) {
   return ce::window::ListenerOfProcess(pid, name) ? name : std::string();
 }
 
-// A socket connected to the window listener of process `pid` (this one's by default), or -1.
-int ConnectToListener(long pid = getpid()) {
+// A socket connected to the window listener named `listener`, or -1.
+int ConnectToListenerNamed(const std::string& listener) {
   socklen_t length;
-  const sockaddr_un a = ce::AbstractAddress(ListenerOf(pid), length);
+  const sockaddr_un a = ce::AbstractAddress(listener, length);
   int fd = socket(AF_UNIX, SOCK_STREAM, 0);
   if (connect(fd, reinterpret_cast<const sockaddr*>(&a), length) != 0) {
     close(fd);
@@ -343,6 +345,9 @@ int ConnectToListener(long pid = getpid()) {
   }
   return fd;
 }
+
+// A socket connected to the window listener of process `pid` (this one's by default), or -1.
+int ConnectToListener(long pid = getpid()) { return ConnectToListenerNamed(ListenerOf(pid)); }
 
 // Writes raw bytes to this process's window listener as a peer would; the reply bytes, empty when
 // the listener closed without one (or, with a `patience` in seconds, when none came in that time).
@@ -595,43 +600,123 @@ TEST_F(CrossProcessTest, AConnectionFloodDropsNoTalkingClient) {
   EXPECT_GE(answered * 100, sent * 99) << answered << " of " << sent;
 }
 
-// More held connections than the listener keeps: the silent ones go, never one that is sending its
-// request (it is the oldest here), which is answered once the rest of its request comes.
-TEST_F(CrossProcessTest, BeyondTheHeldConnectionsTheSilentOnesGoFirst) {
-  HWND mine = Make();
-  ASSERT_NE(mine, nullptr);
-  constexpr std::uint32_t kMagic = 0x47534D57, kPost = 1;
-  const std::vector<std::uint8_t> request = Packet(kMagic, kPost, mine, WM_USER + 3, 4, 5);
-  const int talking = ConnectToListener();
-  ASSERT_GE(talking, 0);
-  const timeval patience{10, 0};  // a reply that never comes fails the test instead of hanging it
-  setsockopt(talking, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
-  ASSERT_EQ(write(talking, request.data(), 10), 10);
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // its first bytes are read
-  std::vector<int> silent;
-  for (int i = 0; i < 400; ++i) {
-    const int fd = ConnectToListener();
-    ASSERT_GE(fd, 0);
-    silent.push_back(fd);
-  }
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  // Dropped, the connection would refuse the rest (no signal: the test fails, it does not end).
-  ASSERT_EQ(send(talking, request.data() + 10, request.size() - 10, MSG_NOSIGNAL),
-            static_cast<ssize_t>(request.size() - 10));
-  std::uint8_t reply[12] = {};
+namespace {
+
+// A reply of a window listener read from `fd`: its 12 bytes, or fewer when the connection ended
+// or its receive time-out passed.
+std::vector<std::uint8_t> ReadReply(int fd) {
+  std::vector<std::uint8_t> reply(12);
   std::size_t got = 0;
-  while (got < sizeof reply) {
-    const ssize_t n = read(talking, reply + got, sizeof reply - got);
+  while (got < reply.size()) {
+    const ssize_t n = read(fd, reply.data() + got, reply.size() - got);
     if (n <= 0) break;
     got += static_cast<std::size_t>(n);
   }
-  ASSERT_EQ(got, sizeof reply);
-  EXPECT_EQ(reply[0], 0);
-  Pump();
-  ASSERT_EQ(Got(WM_USER + 3).size(), 1u);
-  EXPECT_EQ(Got(WM_USER + 3)[0].lparam, 5);
-  close(talking);
-  for (int fd : silent) close(fd);
+  reply.resize(got);
+  return reply;
+}
+
+// The sockets a test opened, closed at its end however it ends.
+struct Sockets {
+  std::vector<int> fds;
+  ~Sockets() {
+    for (int fd : fds)
+      if (fd >= 0) close(fd);
+  }
+};
+
+// Whether the listener closed its end of `fd` (a read finds the connection ended), without waiting.
+bool ClosedByListener(int fd) {
+  char byte;
+  return recv(fd, &byte, 1, MSG_DONTWAIT | MSG_PEEK) == 0;
+}
+
+// Bytes written to `fd` that the other end has not read yet, or -1.
+int UnreadBytes(int fd) {
+  int n = -1;
+  return ioctl(fd, SIOCOUTQ, &n) == 0 ? n : -1;
+}
+
+}  // namespace
+
+// More held connections than the listener keeps, beyond one process's share (64) or beyond the
+// table's room (256, the rest held by other processes): the silent ones of the process holding most
+// go, oldest first, never one that is sending its request (the oldest of all here), which is
+// answered once the rest of its request comes. Every held connection is given an hour, a full
+// table's short wait for a half-sent one too, so only the making of room closes one here.
+TEST_F(CrossProcessTest, BeyondTheHeldConnectionsTheSilentOnesGoFirst) {
+  HWND mine = Make();
+  ASSERT_NE(mine, nullptr);
+  struct HourToSend {
+    HourToSend() {
+      ce::window::SetRequestWait(3600 * 1000);
+      ce::window::SetPressedWait(3600 * 1000);
+    }
+    ~HourToSend() {
+      ce::window::SetRequestWait(0);
+      ce::window::SetPressedWait(0);
+    }
+  } patient_listener;
+  constexpr std::uint32_t kMagic = 0x47534D57, kPost = 1;
+  const struct {
+    const char* what;
+    int others, others_each;  // processes holding silent connections first, and how many each
+    int silent;               // silent connections of this process after its half-sent one
+    int dropped;              // how many of those the listener closes
+  } cases[] = {
+      {"one process beyond its share", 0, 0, 400, 1 + 400 - 64},
+      {"a full table", 4, 50, 60, 4 * 50 + 1 + 60 - 256},
+  };
+  const std::string listener = ListenerOf(getpid());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::unique_ptr<Peer>> others;
+    for (int i = 0; i < c.others; ++i)
+      others.push_back(std::make_unique<Peer>(device_folder(), std::vector<std::string>{
+                                                                   "silent", listener, std::to_string(c.others_each)}));
+    for (auto& o : others) ASSERT_EQ(o->Line(), "holding " + std::to_string(c.others_each) + "\n");
+
+    const LPARAM mark = static_cast<LPARAM>(&c - cases) + 5;
+    const std::vector<std::uint8_t> request = Packet(kMagic, kPost, mine, WM_USER + 3, 4, mark);
+    Sockets talking;
+    talking.fds.push_back(ConnectToListenerNamed(listener));
+    ASSERT_GE(talking.fds[0], 0);
+    const timeval patience{60, 0};  // a reply that never comes fails the test instead of hanging it
+    setsockopt(talking.fds[0], SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    ASSERT_EQ(write(talking.fds[0], request.data(), 10), 10);
+    ASSERT_TRUE(test_wait::Eventually([&] { return UnreadBytes(talking.fds[0]) == 0; }))
+        << "the listener never read the first bytes";
+    Sockets silent;
+    for (int i = 0; i < c.silent; ++i) {
+      silent.fds.push_back(ConnectToListenerNamed(listener));
+      ASSERT_GE(silent.fds.back(), 0);
+    }
+    // The connections the listener closed: -1 the half-sent one, otherwise which silent one. Every
+    // connection has been taken once as many are closed as it made room for.
+    const auto closed = [&] {
+      std::vector<int> which;
+      if (ClosedByListener(talking.fds[0])) which.push_back(-1);
+      for (int i = 0; i < c.silent; ++i)
+        if (ClosedByListener(silent.fds[static_cast<std::size_t>(i)])) which.push_back(i);
+      return which;
+    };
+    ASSERT_TRUE(test_wait::Eventually([&] { return static_cast<int>(closed().size()) >= c.dropped; }, std::chrono::milliseconds(20)))
+        << closed().size() << " closed";
+    std::vector<int> oldest_silent(static_cast<std::size_t>(c.dropped));
+    for (int i = 0; i < c.dropped; ++i) oldest_silent[static_cast<std::size_t>(i)] = i;
+    ASSERT_EQ(closed(), oldest_silent);
+    // Dropped, the connection would refuse the rest (no signal: the test fails, it does not end).
+    ASSERT_EQ(send(talking.fds[0], request.data() + 10, request.size() - 10, MSG_NOSIGNAL),
+              static_cast<ssize_t>(request.size() - 10));
+    const std::vector<std::uint8_t> reply = ReadReply(talking.fds[0]);
+    ASSERT_EQ(reply.size(), 12u);
+    EXPECT_EQ(reply[0], 0);
+    Pump();
+    const auto got = Got(WM_USER + 3);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back().lparam, mark);
+  }
+  EXPECT_EQ(Got(WM_USER + 3).size(), std::size(cases));
 }
 
 namespace {
@@ -787,20 +872,6 @@ using WindowListenerTest = WindowTest;
 
 namespace {
 
-// A reply of a window listener read from `fd`: its 12 bytes, or fewer when the connection ended
-// or its receive time-out passed.
-std::vector<std::uint8_t> ReadReply(int fd) {
-  std::vector<std::uint8_t> reply(12);
-  std::size_t got = 0;
-  while (got < reply.size()) {
-    const ssize_t n = read(fd, reply.data() + got, reply.size() - got);
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  reply.resize(got);
-  return reply;
-}
-
 // The result a listener's reply carries, or -1 when it is not a whole reply of a request done.
 long long ResultOf(const std::vector<std::uint8_t>& reply) {
   if (reply.size() != 12) return -1;
@@ -818,15 +889,6 @@ bool HoldsEveryFileBelow(pid_t pid, long limit) {
     if (std::atol(it->path().filename().c_str()) < limit) ++below;
   return below >= limit;
 }
-
-// The sockets a test opened, closed at its end however it ends.
-struct Sockets {
-  std::vector<int> fds;
-  ~Sockets() {
-    for (int fd : fds)
-      if (fd >= 0) close(fd);
-  }
-};
 
 }  // namespace
 

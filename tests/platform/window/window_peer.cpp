@@ -36,6 +36,9 @@
 // listener of that (abstract) name that each send one byte of a request, prints "holding <n>", and makes
 // them anew every 4 s until it is killed.
 //
+// `window_peer silent <listener> <n>` opens no window: it makes <n> connections to the window
+// listener of that name that send nothing, prints "holding <n>" and keeps them until it is killed.
+//
 // `window_peer flood <listener> <ms>` connects to the window listener of that name and closes the
 // connection at once, again and again for <ms> milliseconds; it prints "connections <count>".
 #include <atomic>
@@ -190,6 +193,18 @@ int HalfSent(const char* listener, int count) {
   }
 }
 
+int Silent(const char* listener, int count) {
+  socklen_t length;
+  const sockaddr_un a = ce::AbstractAddress(listener, length);
+  for (int i = 0; i < count; ++i) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0 || connect(fd, reinterpret_cast<const sockaddr*>(&a), length) != 0) return 1;
+  }
+  std::printf("holding %d\n", count);
+  std::fflush(stdout);
+  for (;;) pause();
+}
+
 // Lowers this process's open-file limit to `spare` above the files it holds; the new limit.
 long NearFileLimit(int spare) {
   long open = -1;  // the listing's own file is not counted
@@ -229,6 +244,7 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "flood") == 0) return Flood(argv[2], std::atoi(argv[3]));
   if (argc == 2 && std::strcmp(argv[1], "limited") == 0) return Limited();
   if (argc == 4 && std::strcmp(argv[1], "halfsent") == 0) return HalfSent(argv[2], std::atoi(argv[3]));
+  if (argc == 4 && std::strcmp(argv[1], "silent") == 0) return Silent(argv[2], std::atoi(argv[3]));
   const bool near_limit = argc == 2 && std::strcmp(argv[1], "nearlimit") == 0;
   if (argc == 2 && std::strcmp(argv[1], "gated") == 0) {
     // Nothing of the platform is touched before the test says go.
