@@ -122,7 +122,16 @@ class CompanionsTest : public ce::testing::DeviceTest {
 
   // Runs the desktop connection host with `commands`; its output lines, one a command. (A flight
   // computer it starts shares its output, which therefore stays open: the lines are counted.)
-  std::vector<std::string> Desktop(const std::vector<std::string>& commands) {
+  std::vector<std::string> Desktop(const std::vector<std::string>& commands) { return RunDesktop(commands, false); }
+  // The same, and then waits for the end of the host's output. Every program the host starts
+  // shares that output, so its end tells that each of them (a probe noting its start) has ended
+  // too, its line written: what was started is then all known. Only where no flight computer is
+  // to start (one that starts keeps the output open, and is reported as still running).
+  std::vector<std::string> DesktopAndWhatItStarted(const std::vector<std::string>& commands) {
+    return RunDesktop(commands, true);
+  }
+  static constexpr int kHangMs = 60000;  // as long as only a hang takes
+  std::vector<std::string> RunDesktop(const std::vector<std::string>& commands, bool to_end) {
     std::size_t expected = 0;
     for (const std::string& c : commands)
       expected += c == "find" || c == "start" || c == "send" || c == "send-size" || c == "send-no-output";
@@ -130,11 +139,19 @@ class CompanionsTest : public ce::testing::DeviceTest {
     EXPECT_TRUE(host->started());
     std::vector<std::string> lines;
     while (lines.size() < expected)
-      if (auto line = host->ReadLine(60000))
+      if (auto line = host->ReadLine(kHangMs))
         lines.push_back(*line);
       else
         break;
     EXPECT_EQ(host->Wait(), 0);
+    while (to_end && !host->at_eof()) {
+      if (auto line = host->ReadLine(kHangMs)) {
+        lines.push_back(*line);  // more than the commands' answers: the comparison shows it
+      } else if (!host->at_eof()) {
+        ADD_FAILURE() << "a program the desktop connection host started still runs";
+        break;
+      }
+    }
     return lines;
   }
   static std::string FindLine(HWND window) {

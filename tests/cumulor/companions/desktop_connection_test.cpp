@@ -36,14 +36,16 @@ TEST_F(DesktopConnection, RunningFlightComputerIsFoundAnsweredAndClosed) {
   const HWND window = FindWindowW(u"Cumulor", u"Cumulor");
   ASSERT_NE(window, nullptr);
 
-  EXPECT_EQ(Desktop({"find", "start", "send", "1104", "2001", "0", "send-no-output", "1104", "2001", "0"}),
+  EXPECT_EQ(DesktopAndWhatItStarted(
+                {"find", "start", "send", "1104", "2001", "0", "send-no-output", "1104", "2001", "0"}),
             (Lines{FindLine(window), "start 123", kIdentified, "send result=0x00004384"}));
 
   // The replay of a recorded flight (chosen by the scripted user) shows its path in the title.
   ASSERT_TRUE(PostMessageW(window, WM_USER + 50, 1182, 0));
   ASSERT_TRUE(WaitFor([] { return FindWindowW(u"Cumulor", u"Cumulor") == nullptr; })) << "title never changed";
   ASSERT_EQ(FindWindowW(u"Cumulor", nullptr), window);
-  EXPECT_EQ(Desktop({"find", "start", "send", "1104", "2001", "0"}), (Lines{FindLine(window), "start 123", kIdentified}));
+  EXPECT_EQ(DesktopAndWhatItStarted({"find", "start", "send", "1104", "2001", "0"}),
+            (Lines{FindLine(window), "start 123", kIdentified}));
 
   // The install request: the desktop's list of user waypoint files replaces the selected one.
   std::ofstream(Docs("desk.dat")) << "D1,47:01.000N,011:01.000E,500,T,Desk,\r\n";
@@ -69,33 +71,31 @@ TEST_F(DesktopConnection, RunningFlightComputerIsFoundAnsweredAndClosed) {
       sync.write(reinterpret_cast<const char*>(&handle), 4);
     }
   }
-  EXPECT_EQ(Desktop({"send", "1104", "2000", "0x10"}), (Lines{kAnsweredZero}));
+  EXPECT_EQ(DesktopAndWhatItStarted({"send", "1104", "2000", "0x10"}), (Lines{kAnsweredZero}));
 
   // The end of input: the program closes through its shutdown (the settings document keeps the
   // synchronised list); what is sent while it ends is answered 0.
-  EXPECT_EQ(Desktop({"send", "1102", "0", "0x80004004", "send", "1104", "2001", "0", "find"}),
+  EXPECT_EQ(DesktopAndWhatItStarted({"send", "1102", "0", "0x80004004", "send", "1104", "2001", "0", "find"}),
             (Lines{kAnsweredZero, kAnsweredZero, "find window=0"}));
   EXPECT_EQ(ExitCode(process), 0u);
   EXPECT_NE(ReadText(Docs("KV_SETTINGS.xml")).find("desk.dat"), std::string::npos);
   EXPECT_EQ(FindWindowW(u"Cumulor", nullptr), nullptr);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Each host above has ended with all it started: a start, had there been one, was noted.
   EXPECT_TRUE(ProbeStarts().empty());
 }
 
 // With no flight computer running: a block of another size than 16 bytes is refused and nothing
 // sent answers 0; "start" tries the three paths in order with " /sx" and says which case it met.
 TEST_F(DesktopConnection, StartsTheFirstPresentPathAndRefusesBadBlocks) {
-  EXPECT_EQ(Desktop({"find", "start", "send", "1104", "2001", "0", "send-size", "12", "1104", "2001", "0",
-                     "send-size", "20", "1104", "2001", "0", "send-size", "0", "1104", "2001", "0",
-                     "send-no-output", "1104", "2001", "0"}),
+  EXPECT_EQ(DesktopAndWhatItStarted({"find", "start", "send", "1104", "2001", "0", "send-size", "12", "1104", "2001",
+                                     "0", "send-size", "20", "1104", "2001", "0", "send-size", "0", "1104", "2001",
+                                     "0", "send-no-output", "1104", "2001", "0"}),
             (Lines{"find window=0", "start 0", kAnsweredZero, kInvalid, kInvalid, kInvalid, "send result=0x00000000"}));
 
   // Probes at the second and third paths: the second is started, once.
   InstallProbeAt(kPaths[1]);
   InstallProbeAt(kPaths[2]);
-  EXPECT_EQ(Desktop({"start"}), (Lines{"start 456"}));
-  ASSERT_TRUE(WaitFor([&] { return !ProbeStarts().empty(); }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(DesktopAndWhatItStarted({"start"}), (Lines{"start 456"}));
   EXPECT_EQ(ProbeStarts(), (std::vector<std::string>{"\\Program Files\\Cumulor.exe| /sx"}));
   Remove(kPaths[1]);
   Remove(kPaths[2]);
@@ -126,7 +126,7 @@ TEST_F(DesktopConnection, EndOfInputClosesTheFlightLogWithItsGLine) {
   const std::string flight = (cumulor::FlightsFolder() / "Demo_Flight.igc").string();
   ce::testing::ChildProcess player(NMEAPLAYER_PATH, {NMEAPLAYER_PATH, "-r", "20", flight, "--pty"},
                                    ce::testing::ChildProcess::AtEnd::kTerminate);
-  const auto slave = player.ReadLine();
+  const auto slave = player.ReadLine(kHangMs);
   ASSERT_TRUE(slave.has_value());
   ASSERT_TRUE(ce::shell::SeedValue(HKEY_LOCAL_MACHINE, u"\\Host\\SerialPorts", u"COM1", ce::text::FromUtf8(*slave)));
   HANDLE process = StartCumulor(u"");

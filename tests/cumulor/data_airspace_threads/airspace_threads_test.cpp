@@ -17,6 +17,7 @@
 #include "cumulor/data/airspace/airspace_switchoff.h"
 #include "cumulor/data/points/aero_tables.h"
 #include "platform/time/time.h"
+#include "tests/eventually.h"
 
 namespace {
 
@@ -98,11 +99,13 @@ TEST(AirspaceThreads, ReloadsTestsFramesAndAlarmDialogsNeverDeadlockOrMeetFreedS
   LoadTexts(module, {kFile});
 
   std::atomic<bool> stop{false};
+  std::atomic<int> checks{0};  // the notify thread's rounds of tests done
   auto notify = std::async(std::launch::async, [&] {
     for (int i = 0; i < 400 && !stop; ++i) {
       AirspaceAlarmCheck(module, i % 3 ? kInside : kFar, 500, 984, 3000, 3000, 0);
       AeroAirspaceAlarmCheck(module, kInside, 500, 984, 3000, 3000, 0);
       AirspaceNearest(module, nullptr);
+      ++checks;
     }
   });
   auto frames = std::async(std::launch::async, [&] {
@@ -121,10 +124,20 @@ TEST(AirspaceThreads, ReloadsTestsFramesAndAlarmDialogsNeverDeadlockOrMeetFreedS
     return sum;
   });
   // The UI thread: reloads of both kinds of airspace and map-tap finds, while pumping its queue.
+  // The rounds take as long as the machine gives them; a deadlock is told by a round that does not
+  // end for as long as only a hang takes.
   TileCache tiles;
-  const auto until = std::chrono::steady_clock::now() + 60s;
+  int lastChecks = 0;
+  auto stuckAfter = std::chrono::steady_clock::now() + test_wait::kHang;
   while (notify.wait_for(0ms) != std::future_status::ready) {
-    ASSERT_LT(std::chrono::steady_clock::now(), until) << "the notify thread is stuck";
+    if (checks != lastChecks) {
+      lastChecks = checks;
+      stuckAfter = std::chrono::steady_clock::now() + test_wait::kHang;
+    }
+    if (std::chrono::steady_clock::now() > stuckAfter) {
+      stop = true;
+      FAIL() << "the notify thread is stuck after " << lastChecks << " rounds";
+    }
     ui.Pump();
     AirspaceLoad load;
     AirspaceLoadBegin(module, load);

@@ -28,6 +28,7 @@
 #include "platform/sound/sound_effects.h"
 #include "platform/testing/settled_clock.h"
 #include "task_dialog_fixture.h"
+#include "tests/eventually.h"
 
 namespace cumulor {
 namespace {
@@ -280,14 +281,13 @@ TEST_F(TaskPages, AStepChosenAfterTheTaskMovedOnDoesNothing) {
         user.HoldUnanswered(true);
         bool followed = false;
         std::thread fixes([&] {
-          if (user.WaitShown(ce::scripted::Kind::kMenu, menus + 1)) {
+          if (user.WaitShown(ce::scripted::Kind::kMenu, menus + 1, test_wait::kHang)) {
             AdvanceTask();
             // The page looks again while the menu is open: its list follows underneath.
             ce::testing::AdvanceClockSettled(kTaskPageFollowMs);
             // Without moving the clock again: the page looks once its thread runs.
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (!(followed = Column(0) == Texts{u"W3", u"W4", u"W5"}) && std::chrono::steady_clock::now() < until)
-              std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            followed = test_wait::Eventually([&] { return Column(0) == Texts{u"W3", u"W4", u"W5"}; },
+                                             std::chrono::milliseconds(5));
           }
           user.AnswerMenu(c.command);
         });

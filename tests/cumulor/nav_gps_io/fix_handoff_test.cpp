@@ -19,6 +19,7 @@
 #include "platform/testing/device_test.h"
 #include "tests/cumulor/nav_gps/nmea_test_util.h"
 #include "tests/platform/serial/pty_far_end.h"
+#include "tests/eventually.h"
 
 using namespace cumulor;
 using gps_test::WithChecksum;
@@ -101,11 +102,11 @@ class FixHandOff : public ce::testing::DeviceTest {
     handling.stall = false;
     handling.changed.notify_all();
   }
-  // Waits in real time until `done` holds; the device clock moves on meanwhile, so that a reader
-  // paused between reads goes on.
+  // Waits in real time (as long as only a hang takes) until `done` holds; the device clock moves
+  // on meanwhile, so that a reader paused between reads goes on.
   template <typename Done>
   bool Await(Done done) {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto giveUp = std::chrono::steady_clock::now() + test_wait::kHang;
     while (!done()) {
       if (std::chrono::steady_clock::now() > giveUp) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(2));

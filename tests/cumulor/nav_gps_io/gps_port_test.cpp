@@ -14,11 +14,13 @@
 #include "cumulor/nav/gps/gps_input.h"
 #include "platform/files/files.h"
 #include "platform/kernel/kernel.h"
+#include "platform/kernel/waitable.h"
 #include "platform/testing/device_test.h"
 #include "tests/cumulor/nav_gps/nmea_test_util.h"
 #include "platform/serial/serial_test_seam.h"
 #include "tests/platform/serial/pty_far_end.h"
 #include "tests/cumulor/trail_lists.h"
+#include "tests/eventually.h"
 
 using namespace cumulor;
 using gps_test::WithChecksum;
@@ -51,15 +53,17 @@ class GpsPortIo : public ce::testing::DeviceTest {
     TrailClear();
     DeviceTest::TearDown();
   }
-  // Waits in real time until the history holds `count` fixes. The device clock moves on too, so a
-  // reader that paused after a failed read (the port was being reopened) resumes.
-  bool AwaitFixes(std::int32_t count, int ms = 10000) {
-    for (int waited = 0; waited < ms; waited += 5) {
-      if (GetFixBuffer(app->gps, nullptr, 0) >= count) return true;
+  // Waits in real time (as long as only a hang takes) until the history holds `count` fixes. The
+  // device clock moves on too, so a reader that paused after a failed read (the port was being
+  // reopened) resumes.
+  bool AwaitFixes(std::int32_t count) {
+    const auto giveUp = std::chrono::steady_clock::now() + test_wait::kHang;
+    while (GetFixBuffer(app->gps, nullptr, 0) < count) {
+      if (std::chrono::steady_clock::now() > giveUp) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
       AdvanceClock(20);
     }
-    return false;
+    return true;
   }
   // Waits in real time (as long as only a hang takes) until a read waits on `port`.
   static bool AwaitWaitingRead(std::u16string_view port) {
@@ -172,8 +176,10 @@ TEST_F(GpsPortIo, UnpluggedPortPausesTheReaderUntilItReturns) {
   ASSERT_TRUE(AwaitFixes(1));
   ce::serial::SetUnplugged(u"COM1:", true);
   // Reads now fail at once: the reader waits between attempts (beside the notify thread's wait)
-  // instead of spinning.
-  EXPECT_TRUE(AwaitThreadsInWait(2));
+  // instead of spinning. Its read of the port is no wait of the clock: until the unplugging, only
+  // the notify thread counts. A spinning reader is told by the second wait that never comes.
+  EXPECT_TRUE(test_wait::Eventually([] { return ce::kernel::ThreadsInWait() >= 2; }))
+      << "the reader retries the unplugged port without a pause";
   ce::serial::SetUnplugged(u"COM1:", false);
   ASSERT_EQ(GpsPortOpen(app->gps, u"COM1:", 4800), S_OK);  // the watchdog's reopen
   far.Send(Rmc(1));

@@ -4,7 +4,6 @@
 // here from the published IGC format and give back the positions played in.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -12,7 +11,6 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "cumulor/app/app_context.h"
@@ -23,6 +21,7 @@
 #include "platform/testing/device_test.h"
 #include "tests/cumulor/nav_gps/nmea_test_util.h"
 #include "tests/platform/serial/pty_far_end.h"
+#include "tests/eventually.h"
 #include "tests/testdata.h"
 #include "tests/cumulor/trail_lists.h"
 
@@ -267,11 +266,14 @@ TEST_F(RecordedStream, PlayedThroughAPseudoTerminal) {
     test_serial::PtyFarEnd far(u"COM1");
     ASSERT_EQ(GpsPortOpen(app->gps, u"COM1:", 4800), S_OK);
     ASSERT_EQ(GpsStart(app->gps, [](HRESULT, const GpsStatus*) { return 1; }, 0, nullptr), S_OK);
-    far.Send(stream.bytes);
+    // The recording, then a compass heading that stores no fix: the reader takes the bytes in
+    // order, so once the heading is read every sentence before it has been taken, and a fix stored
+    // beyond the good ones would show in the count.
+    ASSERT_EQ(stream.bytes.find("HDG"), std::string::npos) << "the recording has its own heading sentences";
+    far.Send(stream.bytes + WithChecksum("$HCHDG,123.4,,,,"));
+    ASSERT_TRUE(test_wait::Eventually([&] { return app->gps.compassHeading.load() == 123.4f; }))
+        << "the reader stopped after " << GetFixBuffer(app->gps, nullptr, 0) << " fixes";
     const std::int32_t want = static_cast<std::int32_t>(stream.fixes.size());
-    for (int waited = 0; waited < 60000 && GetFixBuffer(app->gps, nullptr, 0) < want; waited += 10)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // anything beyond would show now
     ASSERT_EQ(GpsStop(app->gps), S_OK);
     IgcLogClose(*app);
 

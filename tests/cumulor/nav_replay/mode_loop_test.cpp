@@ -21,6 +21,7 @@
 #include "cumulor/nav/stats/flight_stats.h"
 #include "cumulor/nav/replay/replay_ui.h"
 #include "platform/kernel/kernel.h"
+#include "platform/kernel/wait_deadlines.h"
 #include "platform/kernel/waitable.h"
 #include "platform/scripted/scripted_user.h"
 #include "platform/testing/device_test.h"
@@ -83,11 +84,14 @@ class ModeLoop : public ce::testing::DeviceTest {
     return std::vector<GpsFix>(out.rbegin(), out.rend());  // oldest first
   }
   // Waits until `stored` fixes are in the history, the notify thread has handed on the last of
-  // them (it clears the fix event after the callback) and both threads wait again. A thread whose
-  // event is already set still counts as waiting until it is scheduled.
+  // them (it clears the fix event after the callback) and both threads wait again, the reader in
+  // its pause with its deadline taken from the clock as it stands. A thread whose event is already
+  // set, or whose deadline the last move passed, still counts as waiting until it is scheduled.
   void Settle(int stored) {
+    const DWORD reader = GetThreadId(app_->gps.readerThread);
     const auto giveUp = std::chrono::steady_clock::now() + test_wait::kHang;
     while (GetFixBuffer(app_->gps, nullptr, 0) < stored || ce::kernel::ThreadsInWait() < 2 ||
+           !ce::kernel::InTimedWait(reader) || ce::kernel::WaitsPastDeadline() > 0 ||
            WaitForSingleObject(app_->gps.fixEvent, 0) == WAIT_OBJECT_0) {
       ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "stored " << GetFixBuffer(app_->gps, nullptr, 0);
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -278,11 +282,7 @@ TEST_F(ModeLoop, AReplayOfARealFlightStoresEachValidRecordInTurn) {
   int stored = 1;
   for (const auto& b : valid) {
     AdvanceClock(1000);
-    const auto giveUp = std::chrono::steady_clock::now() + test_wait::kHang;
-    while (GetFixBuffer(app_->gps, nullptr, 0) < stored + 1 || ce::kernel::ThreadsInWait() < 2) {
-      ASSERT_LT(std::chrono::steady_clock::now(), giveUp);
-      std::this_thread::yield();
-    }
+    ASSERT_NO_FATAL_FAILURE(Settle(stored + 1));
     ++stored;
     GpsFix f;
     GetFixBuffer(app_->gps, &f, 1);

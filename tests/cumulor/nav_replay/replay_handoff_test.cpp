@@ -25,6 +25,7 @@
 #include "platform/kernel/waitable.h"
 #include "platform/scripted/scripted_user.h"
 #include "platform/testing/device_test.h"
+#include "tests/eventually.h"
 
 using namespace cumulor;
 
@@ -92,21 +93,21 @@ class ReplayHandOff : public ce::testing::DeviceTest {
     handling.changed.notify_all();
   }
   std::int32_t Stored() { return GetFixBuffer(app->gps, nullptr, 0); }
-  // Real time, at most 10 s.
+  // Real time, as long as only a hang takes.
   template <typename Done>
   static bool Await(Done done) {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > giveUp) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return test_wait::Eventually(done, std::chrono::milliseconds(1));
   }
-  // `stored` fixes in the history, the last of them handled, both threads waiting again.
+  // `stored` fixes in the history, the last of them handled, both threads waiting again: the
+  // notify thread for the next fix, the reader in its pause, its deadline taken from the clock as
+  // it stands. A thread that the last move of the clock or a set event woke counts as waiting
+  // until it has run, so the reader's own timed wait is awaited, with no deadline passed: a move
+  // made while the reader had yet to run would be lost to it.
   bool Settle(std::int32_t stored) {
+    const DWORD reader = GetThreadId(app->gps.readerThread);
     return Await([&] {
-      return Stored() >= stored && ce::kernel::ThreadsInWait() >= 2 &&
-             WaitForSingleObject(app->gps.fixEvent, 0) == WAIT_TIMEOUT;
+      return Stored() >= stored && ce::kernel::ThreadsInWait() >= 2 && ce::kernel::InTimedWait(reader) &&
+             ce::kernel::WaitsPastDeadline() == 0 && WaitForSingleObject(app->gps.fixEvent, 0) == WAIT_TIMEOUT;
     });
   }
   void LoadFlight() {
