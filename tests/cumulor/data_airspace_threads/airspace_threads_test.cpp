@@ -5,6 +5,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <future>
@@ -123,21 +125,28 @@ TEST(AirspaceThreads, ReloadsTestsFramesAndAlarmDialogsNeverDeadlockOrMeetFreedS
     }
     return sum;
   });
+  // The rounds take as long as the machine gives them; a deadlock is told by a round of the notify
+  // thread that does not end for as long as only a hang takes. It holds the UI thread as well, so a
+  // watchdog of its own tells it, and ends the process, whose threads can no longer end.
+  std::atomic<bool> finished{false};
+  std::thread watchdog([&] {
+    int last = -1;
+    auto stuckAfter = std::chrono::steady_clock::now();
+    while (!finished) {
+      if (const int now = checks; now != last) {
+        last = now;
+        stuckAfter = std::chrono::steady_clock::now() + test_wait::kHang;
+      } else if (std::chrono::steady_clock::now() > stuckAfter) {
+        ADD_FAILURE() << "the notify thread is stuck after " << last << " rounds";
+        std::fflush(nullptr);
+        std::_Exit(1);
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+  });
   // The UI thread: reloads of both kinds of airspace and map-tap finds, while pumping its queue.
-  // The rounds take as long as the machine gives them; a deadlock is told by a round that does not
-  // end for as long as only a hang takes.
   TileCache tiles;
-  int lastChecks = 0;
-  auto stuckAfter = std::chrono::steady_clock::now() + test_wait::kHang;
   while (notify.wait_for(0ms) != std::future_status::ready) {
-    if (checks != lastChecks) {
-      lastChecks = checks;
-      stuckAfter = std::chrono::steady_clock::now() + test_wait::kHang;
-    }
-    if (std::chrono::steady_clock::now() > stuckAfter) {
-      stop = true;
-      FAIL() << "the notify thread is stuck after " << lastChecks << " rounds";
-    }
     ui.Pump();
     AirspaceLoad load;
     AirspaceLoadBegin(module, load);
@@ -152,6 +161,8 @@ TEST(AirspaceThreads, ReloadsTestsFramesAndAlarmDialogsNeverDeadlockOrMeetFreedS
     }
     ui.Pump();
   }
+  finished = true;
+  watchdog.join();
   stop = true;
   frames.get();
   notify.get();
