@@ -12,6 +12,7 @@
 #include "platform/testing/device_test.h"
 #include "tests/platform/device/idle_readers.h"
 #include "tests/platform/device/run_tool.h"
+#include "tests/eventually.h"
 
 namespace {
 
@@ -30,16 +31,19 @@ class BluetoothTest : public ce::testing::DeviceTest {
     DeviceTest::TearDown();
   }
 
-  // The next record in the queue, waiting up to 10 s of real time (timed waits follow the
-  // test's manual clock, so the queue is polled).
+  // The next record in the queue, waiting for it as long as only a hang takes (timed waits follow
+  // the test's manual clock, so the queue is polled).
   std::vector<std::uint8_t> NextEvent() {
     std::vector<std::uint8_t> buffer(1000);
-    for (int i = 0; i < 1000; ++i) {
-      DWORD read = 0, flags = 0;
-      if (ReadMsgQueue(queue_, buffer.data(), 1000, &read, 0, &flags)) return {buffer.begin(), buffer.begin() + read};
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return {};
+    DWORD read = 0;
+    const bool came = test_wait::Eventually(
+        [&] {
+          DWORD flags = 0;
+          return ReadMsgQueue(queue_, buffer.data(), 1000, &read, 0, &flags) != FALSE;
+        },
+        std::chrono::milliseconds(10));
+    if (!came) return {};
+    return {buffer.begin(), buffer.begin() + read};
   }
 
   HANDLE queue_ = nullptr;

@@ -21,6 +21,7 @@
 #include "platform/kernel/threads.h"
 #include "platform/testing/device_test.h"
 #include "tests/eventually.h"
+#include "tests/platform/testing/host_thread.h"
 #include "tests/platform/sqlite_lock_probe.h"
 
 namespace {
@@ -589,6 +590,7 @@ TEST_F(CedbTest, AWriteWaitingForALockEndsWhenItsThreadIsTerminated) {
   struct Writer {
     HANDLE db;
     std::atomic<bool> started{false}, returned{false}, unwound{false};
+    std::atomic<pid_t> host_id{0};
   } w{db};
   HANDLE t = CreateThread(
       nullptr, 0,
@@ -598,6 +600,7 @@ TEST_F(CedbTest, AWriteWaitingForALockEndsWhenItsThreadIsTerminated) {
           std::atomic<bool>& f;
           ~Flag() { f = true; }
         } on_unwind{w->unwound};
+        w->host_id = gettid();
         w->started = true;
         InsertPlace(w->db, u"Blocked");
         w->returned = true;
@@ -605,8 +608,8 @@ TEST_F(CedbTest, AWriteWaitingForALockEndsWhenItsThreadIsTerminated) {
       },
       &w, 0, nullptr);
   ASSERT_NE(t, nullptr);
-  while (!w.started) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // into the lock wait
+  // Into the lock wait: asleep there (it does nothing else that waits after saying it started).
+  ASSERT_TRUE(test_wait::Eventually([&] { return w.started && ce::testing::HostThreadBlocked(w.host_id); }));
   ASSERT_TRUE(TerminateThread(t, 0));
   EXPECT_EQ(WAIT_OBJECT_0, ce::kernel::WaitForThreadHalt(t, INFINITE));
   EXPECT_TRUE(test_wait::Eventually([&] { return w.unwound.load(); }));

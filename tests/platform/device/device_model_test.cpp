@@ -86,9 +86,16 @@ TEST_F(DeviceModelTest, WatchersHearChangesFromAnotherProcessAndStopWhenUnsubscr
   EXPECT_TRUE(test_wait::Eventually([&] { return calls > 0; }));
   EXPECT_EQ(ce::device::GetInt("battery.percent"), 15);
   ce::device::Unsubscribe(id);
-  int after = calls;
+  const int after = calls;
+  // A watcher still subscribed hears two changes after it: the first change's calls are all made
+  // by then, and none of them reached the one that left.
+  std::atomic<int> still{0};
+  const ce::device::WatchId other = ce::device::Subscribe([&] { ++still; });
   ce::device::SetInt("battery.percent", 16);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(test_wait::Eventually([&] { return still > 0; }));
+  ce::device::SetInt("battery.percent", 17);
+  ASSERT_TRUE(test_wait::Eventually([&] { return still > 1; }));
+  ce::device::Unsubscribe(other);
   EXPECT_EQ(calls.load(), after);
 }
 

@@ -19,6 +19,8 @@
 #include "platform/gdi/gdi.h"
 #include "platform/menus/menu_popup.h"
 #include "tests/platform/dialogs/dialog_fixture.h"
+#include "tests/eventually.h"
+#include "tests/platform/painted.h"
 
 namespace {
 
@@ -27,14 +29,8 @@ using ce::display::InputEvent;
 using ce::scripted::Kind;
 using ce::scripted::User;
 
-// Waits (real time, at most 10 s) until `done` holds.
-bool WaitFor(const std::function<bool()>& done) {
-  for (int i = 0; i < 2000; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return done();
-}
+// Waits (real time, as long as only a hang takes) until `done` holds.
+bool WaitFor(const std::function<bool()>& done) { return test_wait::Eventually(done, std::chrono::milliseconds(5)); }
 
 std::u16string Text(HWND hwnd) {
   WCHAR buf[300] = {};
@@ -243,7 +239,7 @@ TEST_F(DrawnChooserTest, FileChooserAsAPersonUsesIt) {
     ASSERT_TRUE(Ready(p.chooser));
     ASSERT_TRUE(WaitFor([&] { return p.Rows() == c.rows; })) << ce::text::ToUtf8(p.Rows().empty() ? u"" : p.Rows().back());
     c.act(p);
-    ASSERT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    ASSERT_EQ(result.wait_for(test_wait::kHang), std::future_status::ready);
     EXPECT_EQ(result.get(), c.expected);
     if (c.expected) {
       EXPECT_EQ(std::u16string(file), c.path);
@@ -267,7 +263,7 @@ TEST_F(DrawnChooserTest, ScriptAnswersAChooserShownAndPathsOutsideAreRefused) {
   ASSERT_TRUE(User::Get().WaitShown(Kind::kOpenFile, 1));
   ASSERT_TRUE(WaitFor([] { return FindWindowW(u"Dialog", u"Open") != nullptr; }));
   User::Get().AnswerOpenFile(u"\\My Documents\\b.txt");
-  ASSERT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  ASSERT_EQ(result.wait_for(test_wait::kHang), std::future_status::ready);
   EXPECT_TRUE(result.get());
   EXPECT_EQ(std::u16string(file), u"\\My Documents\\b.txt");
   EXPECT_TRUE(User::Get().shown().at(0).scripted);
@@ -331,7 +327,7 @@ TEST_F(DrawnChooserTest, ColorChooserAsAPersonUsesIt) {
       }));
     }
     c.act(chooser);
-    ASSERT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    ASSERT_EQ(result.wait_for(test_wait::kHang), std::future_status::ready);
     EXPECT_EQ(result.get(), c.expected);
     EXPECT_EQ(cc.rgbResult, expected);
     EXPECT_FALSE(User::Get().shown().at(0).scripted);
@@ -381,11 +377,12 @@ TEST_F(DrawnChooserTest, ScreenshotsAtBothSizes) {
         ReleaseDC(nullptr, screen);
         return face != RGB(0xFF, 0xFF, 0xFF);
       }));
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      // and the rest of it: nothing waits to be painted.
+      ASSERT_TRUE(WaitFor([&] { return ce::testing::Painted(chooser); }));
       const char* names[] = {"chooser_open_", "chooser_save_", "chooser_color_"};
       EXPECT_TRUE(ce::display::SaveScreenshot(ShotFolder() / (names[kind] + suffix + ".png")));
       Press(VK_ESCAPE);
-      ASSERT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+      ASSERT_EQ(result.wait_for(test_wait::kHang), std::future_status::ready);
       EXPECT_FALSE(result.get());
     }
   }

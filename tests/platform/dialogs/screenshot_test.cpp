@@ -14,6 +14,8 @@
 #include "platform/menus/menus.h"
 #include "platform/window/window_seams.h"
 #include "tests/platform/dialogs/dialog_fixture.h"
+#include "tests/eventually.h"
+#include "tests/platform/painted.h"
 
 namespace {
 
@@ -106,8 +108,7 @@ TEST_F(DialogTest, ScreenshotOfDialogWithListViewComboAndButtons) {
   ASSERT_TRUE(ce::scripted::User::Get().WaitShown(ce::scripted::Kind::kBox, 1));
   HWND box = FindWindowW(u"Dialog", u"Delete place");
   ASSERT_NE(box, nullptr);
-  for (int i = 0; i < 100 && GetQueueStatus(QS_ALLINPUT); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the box's thread paints it
+  ASSERT_TRUE(test_wait::Eventually([&] { return ce::testing::Painted(box); }));  // by the box's thread
   EXPECT_TRUE(ce::window::SaveWindowScreenshot(box, ShotFolder() / "message_box.png"));
   ce::scripted::User::Get().AnswerBox(IDYES);
   worker.join();
@@ -131,7 +132,7 @@ TEST_F(DialogTest, BoxesAndPopupMenusFollowTheScreensScale) {
     ASSERT_TRUE(ce::scripted::User::Get().WaitShown(ce::scripted::Kind::kBox, 1));
     HWND box = FindWindowW(u"Dialog", u"Places");
     ASSERT_NE(box, nullptr);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the box's thread paints it
+    ASSERT_TRUE(test_wait::Eventually([&] { return ce::testing::Painted(box); }));  // by the box's thread
     RECT yes{}, whole{};
     GetWindowRect(GetDlgItem(box, IDYES), &yes);
     GetWindowRect(box, &whole);
@@ -163,13 +164,13 @@ TEST_F(DialogTest, BoxesAndPopupMenusFollowTheScreensScale) {
       // The popup window is made small, then measured and placed, then shown: its size is read
       // once it is visible.
       HWND shown = nullptr;
-      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      const auto giveUp = std::chrono::steady_clock::now() + test_wait::kHang;
       while (!((shown = FindWindowW(u"MenuPopup", nullptr)) && IsWindowVisible(shown)) &&
              std::chrono::steady_clock::now() < giveUp)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
       ASSERT_NE(shown, nullptr);
       ASSERT_TRUE(IsWindowVisible(shown));
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));  // painted, for the screenshot
+      ASSERT_TRUE(test_wait::Eventually([&] { return ce::testing::Painted(shown); }));  // for the screenshot
       GetWindowRect(shown, &popup);
       ce::display::SaveScreenshot(ShotFolder() / ("popup_menu_" + std::string(c.name) + ".png"));
       ce::display::InjectInput({ce::display::InputEvent::kKeyDown, 0, 0, VK_ESCAPE});

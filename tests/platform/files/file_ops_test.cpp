@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "files_fixture.h"
+#include "tests/eventually.h"
 
 namespace {
 
@@ -162,7 +163,7 @@ TEST_F(FileOpsTest, CopyKilledMidwayIsClearedByTheNextCopyIntoItsFolder) {
     return names;
   };
   auto waitForMakings = [&](std::size_t n) {
-    for (int i = 0; i < 1000 && makings(backup).size() < n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    test_wait::Eventually([&] { return makings(backup).size() >= n; }, std::chrono::milliseconds(10));
     return makings(backup).size() == n;
   };
   int killedWriter = -1, liveWriter = -1;

@@ -17,6 +17,8 @@
 #include "platform/testing/device_test.h"
 #include "platform/testing/settled_clock.h"
 #include "platform/time/time.h"
+#include "tests/eventually.h"
+#include "tests/platform/testing/host_thread.h"
 
 namespace {
 
@@ -210,8 +212,7 @@ TEST_F(ThreadsTest, TerminatedThreadsEndAtTerminationPointsAndHaltWaitsForThem) 
   ASSERT_TRUE(TerminateThread(t, 5));
   EXPECT_EQ(ce::kernel::WaitForThreadHalt(t, INFINITE), WAIT_OBJECT_0);
   // It really ends (the wake reached its poll), without coming back into its code.
-  for (int i = 0; i < 5000 && !unwound; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  EXPECT_TRUE(unwound);
+  EXPECT_TRUE(test_wait::Eventually([&] { return unwound.load(); }));
   EXPECT_FALSE(after_call);
   EXPECT_EQ(ExitCodeOf(t), 5u);
 
@@ -246,8 +247,7 @@ TEST_F(ThreadsTest, TerminatedThreadsEndAtTerminationPointsAndHaltWaitsForThem) 
   ASSERT_TRUE(TerminateThread(l, 7));
   marked = true;
   EXPECT_EQ(ce::kernel::WaitForThreadHalt(l, INFINITE), WAIT_OBJECT_0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_FALSE(entered);
+  EXPECT_FALSE(entered);  // halted: it runs none of its code any more
   EXPECT_EQ(ce::kernel::WaitForThreadHalt(nullptr, 0), WAIT_FAILED);
   for (HANDLE h : {t, c, l}) CloseHandle(h);
   for (int fd : {data[0], data[1], wake[0], wake[1]}) close(fd);
@@ -306,12 +306,14 @@ TEST_F(ThreadsTest, ATerminatedThreadBlockedOnACriticalSectionEndsWithoutHolding
   CRITICAL_SECTION cs;
   InitializeCriticalSection(&cs);
   std::atomic<bool> waiting{false}, entered{false}, unwound{false};
+  std::atomic<pid_t> host_id{0};
   EnterCriticalSection(&cs);
   auto blocked = [&]() -> DWORD {
     struct Flag {
       std::atomic<bool>& f;
       ~Flag() { f = true; }
     } on_unwind{unwound};
+    host_id = gettid();
     waiting = true;
     EnterCriticalSection(&cs);
     entered = true;
@@ -319,13 +321,12 @@ TEST_F(ThreadsTest, ATerminatedThreadBlockedOnACriticalSectionEndsWithoutHolding
     return 1;
   };
   HANDLE t = Start(&blocked);
-  while (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // into its blocking lock
+  // Into its blocking lock: asleep there (it does nothing else after saying it is on its way).
+  ASSERT_TRUE(test_wait::Eventually([&] { return waiting && ce::testing::HostThreadBlocked(host_id); }));
   ASSERT_TRUE(TerminateThread(t, 4));
   EXPECT_EQ(ce::kernel::WaitForThreadHalt(t, INFINITE), WAIT_OBJECT_0);
   LeaveCriticalSection(&cs);
-  for (int i = 0; i < 5000 && !unwound; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  EXPECT_TRUE(unwound);
+  EXPECT_TRUE(test_wait::Eventually([&] { return unwound.load(); }));
   EXPECT_FALSE(entered);
   // The section is free again.
   std::atomic<bool> other_entered{false};

@@ -19,6 +19,7 @@
 #include "platform/resources/resource_set.h"
 #include "platform/scripted/scripted_user.h"
 #include "platform/testing/device_test.h"
+#include "tests/eventually.h"
 
 using ce::scripted::User;
 
@@ -81,9 +82,10 @@ std::u16string Text(HMENU m, UINT pos) {
 }
 
 // The drawn popup menu once it is shown (shown after it is placed: its rectangle is the one the
-// pen meets), and when `not_height` is given once its height differs from that; null after 30 s.
+// pen meets), and when `not_height` is given once its height differs from that; null when only a
+// hang takes that long.
 HWND ShownPopup(int not_height = -1) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  const auto deadline = std::chrono::steady_clock::now() + test_wait::kHang;
   for (;;) {
     HWND popup = FindWindowW(u"MenuPopup", nullptr);
     RECT r{};

@@ -18,6 +18,8 @@
 #include "platform/kernel/sync.h"
 #include "platform/testing/device_test.h"
 #include "platform/testing/folder_states.h"
+#include "platform/testing/settled_clock.h"
+#include "tests/eventually.h"
 #include "tests/platform/peer/peer_process.h"
 
 namespace {
@@ -163,11 +165,12 @@ TEST_F(MsgQueueTest, HandlesAreWaitableAndTimedReadsFollowTheClock) {
     second = Read(reader, INFINITE);
   });
   ASSERT_TRUE(AwaitThreadsInWait(1));
-  AdvanceClock(4999);
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // Short of its deadline the read goes on waiting: a read the move had ended would have returned,
+  // and its thread gone on into the next read, before the settled move returns.
+  ASSERT_TRUE(ce::testing::AdvanceClockSettled(4999));
   EXPECT_FALSE(first_done);
   AdvanceClock(1);
-  while (!first_done) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(test_wait::Eventually([&] { return first_done.load(); }));
   ASSERT_TRUE(AwaitThreadsInWait(1));
   EXPECT_TRUE(Write(writer, "wake"));
   t.join();

@@ -27,6 +27,9 @@
 
 namespace {
 
+// A line's wait that only a hung launcher runs out (tests/eventually.h).
+constexpr int kLineHangMs = static_cast<int>(std::chrono::milliseconds(test_wait::kHang).count());
+
 const char16_t* const kVelomar = u"\\Program Files\\Velomar\\Velomar.exe";
 
 class NotifyTest : public ce::testing::DeviceTest {
@@ -301,7 +304,7 @@ TEST_F(NotifyTest, ALauncherKilledMidBatchLosesNoneAndFiresNoneTwice) {
     auto launcher = ce::testing::StartDeviceToolWithOutput(NOTIFY_KILLED_LAUNCHER_PATH, device_folder(), {"--once"});
     ASSERT_TRUE(launcher->started());
     // Killed a moment after its first start: somewhere inside the batch.
-    if (launcher->ReadLine(20000)) {
+    if (launcher->ReadLine(kLineHangMs)) {
       ++killed_mid_batch;
       usleep(std::uniform_int_distribution<useconds_t>(0, 3000)(random));
     }
@@ -342,7 +345,7 @@ TEST_F(NotifyTest, LaunchersKilledAtRandomMomentsStartEveryNotificationOnce) {
         // before left), and a moment more.
         const int starts = std::uniform_int_distribution<int>(0, 2)(random);
         bool seen = starts > 0;
-        for (int i = 0; i < starts && seen; ++i) seen = launcher->ReadLine(20000).has_value();
+        for (int i = 0; i < starts && seen; ++i) seen = launcher->ReadLine(kLineHangMs).has_value();
         killed_after_a_start += seen;
         usleep(std::uniform_int_distribution<useconds_t>(0, seen ? 1000 : 20000)(random));
         launcher->Kill();

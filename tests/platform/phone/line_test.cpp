@@ -60,7 +60,7 @@ class LineTest : public ce::testing::DeviceTest {
   LONG AwaitReply(LONG request) {
     EXPECT_GT(request, 0);
     std::unique_lock<std::mutex> lock(replies_.mu);
-    bool arrived = replies_.cv.wait_for(lock, std::chrono::seconds(10), [&] { return replies_.results.count(request); });
+    bool arrived = replies_.cv.wait_for(lock, test_wait::kHang, [&] { return replies_.results.count(request); });
     return arrived ? replies_.results[request] : 12345;
   }
 

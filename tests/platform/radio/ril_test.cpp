@@ -11,6 +11,7 @@
 #include "platform/testing/device_test.h"
 #include "tests/platform/device/idle_readers.h"
 #include "tests/platform/device/run_tool.h"
+#include "tests/eventually.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ struct Inbox {
   template <class Pred>
   bool WaitFor(Pred pred) {
     std::unique_lock<std::mutex> lock(mu);
-    return cv.wait_for(lock, std::chrono::seconds(10), pred);
+    return cv.wait_for(lock, test_wait::kHang, pred);
   }
 };
 Inbox* g_inbox = nullptr;

@@ -153,7 +153,12 @@ TEST_F(RegistryNotifyTest, TwoProcessesShareValuesAndNotifications) {
 TEST_F(RegistryNotifyTest, AWriterKilledMidWriteLeavesAWholeValue) {
   PeerProcess spin(device_folder(), {"reg-spin", "Software\\Spin", "counter"});
   ASSERT_EQ("ready", spin.Line());
-  std::this_thread::sleep_for(300ms);
+  // Killed while it writes one value after another: once it has written more than its first.
+  ASSERT_TRUE(test_wait::Eventually([] {
+    WCHAR seen[32];
+    return RegistryGetString(HKEY_LOCAL_MACHINE, u"Software\\Spin", u"counter", seen, 32) == S_OK &&
+           std::u16string(seen) != u"0";
+  }));
   spin.Kill();
   spin.Wait();
   WCHAR text[32];

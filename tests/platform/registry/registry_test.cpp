@@ -16,6 +16,7 @@
 #include "platform/testing/device_test.h"
 #include "platform/text/utf.h"
 #include "tests/eventually.h"
+#include "tests/platform/testing/host_thread.h"
 #include "tests/platform/peer/peer_process.h"
 #include "tests/platform/sqlite_lock_probe.h"
 
@@ -255,6 +256,7 @@ TEST_F(RegistryTest, AWriteWaitingForALockEndsWhenItsThreadIsTerminated) {
   struct Writer {
     HKEY key;
     std::atomic<bool> started{false}, returned{false}, unwound{false};
+    std::atomic<pid_t> host_id{0};
   } w{key};
   HANDLE t = CreateThread(
       nullptr, 0,
@@ -264,6 +266,7 @@ TEST_F(RegistryTest, AWriteWaitingForALockEndsWhenItsThreadIsTerminated) {
           std::atomic<bool>& f;
           ~Flag() { f = true; }
         } on_unwind{w->unwound};
+        w->host_id = gettid();
         w->started = true;
         const DWORD one = 1;
         RegSetValueExW(w->key, u"blocked", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one);
@@ -272,8 +275,8 @@ TEST_F(RegistryTest, AWriteWaitingForALockEndsWhenItsThreadIsTerminated) {
       },
       &w, 0, nullptr);
   ASSERT_NE(t, nullptr);
-  while (!w.started) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // into the lock wait
+  // Into the lock wait: asleep there (it does nothing else that waits after saying it started).
+  ASSERT_TRUE(test_wait::Eventually([&] { return w.started && ce::testing::HostThreadBlocked(w.host_id); }));
   ASSERT_TRUE(TerminateThread(t, 0));
   EXPECT_EQ(WAIT_OBJECT_0, ce::kernel::WaitForThreadHalt(t, INFINITE));
   EXPECT_TRUE(test_wait::Eventually([&] { return w.unwound.load(); }));

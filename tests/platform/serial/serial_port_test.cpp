@@ -14,6 +14,7 @@
 #include "platform/serial/serial.h"
 #include "platform/serial/serial_test_seam.h"
 #include "platform/testing/device_test.h"
+#include "tests/eventually.h"
 #include "tests/platform/peer/peer_process.h"
 #include "tests/platform/serial/pty_far_end.h"
 
@@ -253,7 +254,7 @@ TEST_F(SerialPort, ClosingUnderAReaderAndReopening) {
     error = GetLastError();
     done = true;
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(test_wait::Eventually([] { return ce::serial::WaitingReads(u"COM1:") > 0; }));  // in its read
   EXPECT_FALSE(done);
   ASSERT_TRUE(CloseHandle(h));
   // The port opens again at once, while the old read is still ending.
@@ -293,7 +294,7 @@ TEST_F(SerialPort, UnmappedAndUnpluggedPorts) {
     result = ReadFile(h, &c, 1, &n, nullptr);
     error = GetLastError();
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(test_wait::Eventually([] { return ce::serial::WaitingReads(u"COM1:") > 0; }));  // in its read
   ce::serial::SetUnplugged(u"COM1:", true);
   reader.join();
   EXPECT_FALSE(result);

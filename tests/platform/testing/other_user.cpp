@@ -59,7 +59,7 @@ std::vector<unsigned char> FromHex(const char* hex) {
 std::string Request(const char* name, const char* hex) {
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return Error(errno);
-  const timeval patience{10, 0};  // a listener that holds the connection fails the test, never hangs it
+  const timeval patience{60, 0};  // a listener that holds the connection fails the test, never hangs it
   setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
   socklen_t length;
   const sockaddr_un a = ce::AbstractAddress(name, length);

@@ -10,8 +10,12 @@
 #include <vector>
 
 #include "platform/testing/child_process.h"
+#include "tests/eventually.h"
 
 namespace {
+
+// A line's wait that only a hung program runs out (tests/eventually.h).
+constexpr int kHangMs = static_cast<int>(std::chrono::milliseconds(test_wait::kHang).count());
 
 struct Case {
   const char* program;
@@ -31,8 +35,10 @@ void ExpectRefused(const std::vector<Case>& cases) {
     SCOPED_TRACE(std::filesystem::path(c.program).filename().string() + " " + c.args[0] + " '" + c.args[1] + "'");
     ce::testing::ChildProcess child(c.program, argv, ce::testing::ChildProcess::AtEnd::kTerminate);
     ASSERT_TRUE(child.started());
-    // A refused value prints no terminal path (the emulators) and installs nothing (the demonstration).
-    EXPECT_FALSE(child.ReadLine(20000).has_value());
+    // A refused value prints no terminal path (the emulators) and installs nothing (the demonstration):
+    // its output ends without a line.
+    EXPECT_FALSE(child.ReadLine(kHangMs).has_value());
+    EXPECT_TRUE(child.at_eof());
     EXPECT_EQ(child.Wait(), 2);
   }
   EXPECT_FALSE(std::filesystem::exists(folder / "no"));
@@ -96,7 +102,7 @@ TEST(ToolNumberArgs, SoundValuesStartTheEmulators) {
     std::vector<std::string> argv{c.program};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
     ce::testing::ChildProcess child(c.program, argv, ce::testing::ChildProcess::AtEnd::kTerminate);
-    const auto line = child.ReadLine(20000);
+    const auto line = child.ReadLine(kHangMs);
     ASSERT_TRUE(line.has_value()) << c.program;
     EXPECT_EQ(line->rfind("/dev/pts/", 0), 0u) << *line;
     child.Kill();

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tools/nmeaplayer/nmea_source.h"
+#include "tests/eventually.h"
 
 extern char** environ;
 
@@ -140,7 +141,7 @@ TEST_F(PlayerProcess, APseudoTerminalGetsEveryEpochAtFullSpeed) {
   cfmakeraw(&tio);
   tcsetattr(port, TCSANOW, &tio);
   std::string got;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto end = std::chrono::steady_clock::now() + test_wait::kHang;
   while (got.size() < expected.size() && std::chrono::steady_clock::now() < end) {
     pollfd fd{port, POLLIN, 0};
     if (poll(&fd, 1, 100) <= 0) continue;
