@@ -72,9 +72,13 @@ INT_PTR PlacesProc(HWND dlg, UINT msg, WPARAM, LPARAM lparam) {
   return FALSE;
 }
 
+// CE_SCREENSHOT_DIR, or a folder of this process's own (copies of the test run side by side would
+// otherwise write and read back one another's files).
 std::filesystem::path ShotFolder() {
-  const char* dir = std::getenv("CE_SCREENSHOT_DIR");
-  return dir ? std::filesystem::path(dir) : std::filesystem::path(::testing::TempDir());
+  if (const char* dir = std::getenv("CE_SCREENSHOT_DIR")) return dir;
+  const std::filesystem::path own = std::filesystem::path(::testing::TempDir()) / ("shots-" + std::to_string(getpid()));
+  std::filesystem::create_directories(own);
+  return own;
 }
 
 bool IsPng(const std::filesystem::path& file) {

@@ -35,11 +35,11 @@ void ExpectRefused(const std::vector<Case>& cases) {
     SCOPED_TRACE(std::filesystem::path(c.program).filename().string() + " " + c.args[0] + " '" + c.args[1] + "'");
     ce::testing::ChildProcess child(c.program, argv, ce::testing::ChildProcess::AtEnd::kTerminate);
     ASSERT_TRUE(child.started());
-    // A refused value prints no terminal path (the emulators) and installs nothing (the demonstration):
-    // its output ends without a line.
+    // A refused value ends the program, which has printed no terminal path (the emulators) and
+    // installed nothing (the demonstration): its output ends without a line.
+    EXPECT_EQ(child.Wait(), 2);
     EXPECT_FALSE(child.ReadLine(kHangMs).has_value());
     EXPECT_TRUE(child.at_eof());
-    EXPECT_EQ(child.Wait(), 2);
   }
   EXPECT_FALSE(std::filesystem::exists(folder / "no"));
   EXPECT_FALSE(std::filesystem::exists(folder / "out"));
