@@ -31,6 +31,7 @@
 #include "platform/testing/device_process.h"
 #include "platform/testing/device_test.h"
 #include "platform/window/window.h"
+#include "tests/eventually.h"
 
 namespace {
 
@@ -67,9 +68,10 @@ class CumulorProcess : public ce::testing::DeviceTest {
     CloseHandle(process);
     return static_cast<DWORD>(code);
   }
-  // Waits (at most 30 s of real time) for the screenshot that ends the start-up.
+  // Waits for the screenshot that ends the start-up (false only after a hang's test_wait::kHang).
   bool AwaitStartUp() const {
-    return ce::testing::WaitUntil([&] { return std::filesystem::exists(screenshot_); }, 30000, 50);
+    return ce::testing::WaitUntil([&] { return std::filesystem::exists(screenshot_); },
+                                  std::chrono::duration_cast<std::chrono::milliseconds>(test_wait::kHang).count(), 50);
   }
   static bool SoundPlayed(const std::string& name) {
     for (const auto& e : ce::device::Effects("sound"))
@@ -362,11 +364,13 @@ class CumulorScreen : public CumulorProcess {
     const RECT corner{0, height - 80, 70, height};
     bool boxes = false;
     std::filesystem::path map;
-    for (int n = 1; n <= 100 && !boxes; ++n) {
-      map = Shot(window, n);
-      boxes = Picture(map).BlackBandRows(corner, 20) >= 3;
-      if (!boxes) std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
+    int n = 0;
+    test_wait::Eventually(
+        [&] {
+          map = Shot(window, ++n);
+          return boxes = Picture(map).BlackBandRows(corner, 20) >= 3;
+        },
+        std::chrono::milliseconds(200));
     ASSERT_TRUE(boxes) << "no navigation box at the bottom-left corner of " << map;
     std::filesystem::copy_file(map, "cumulor_boxes_" + size + ".png", std::filesystem::copy_options::overwrite_existing);
     const bool large = width > 240;

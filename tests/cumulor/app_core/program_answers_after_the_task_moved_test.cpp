@@ -47,7 +47,7 @@ class AnswerAfterTheTaskMoved : public cumulor_test::TaskFlightTest {
     if (late) {
       user.HoldUnanswered(true);
       pilot = std::thread([&] {
-        if (user.WaitShown(ce::scripted::Kind::kBox, boxes + 1, std::chrono::seconds(20)))
+        if (user.WaitShown(ce::scripted::Kind::kBox, boxes + 1, test_wait::kHang))
           movedMeanwhile = FlyUntil(moved, 60);
         user.AnswerBox(IDYES);
       });

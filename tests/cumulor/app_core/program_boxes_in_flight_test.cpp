@@ -232,8 +232,9 @@ class BoxesInFlight : public cumulor_test::ProgramTest {
       SendMessageW(app->mainWindow, WM_COMMAND, kCmdLogger, 0);
       Pump();
       ASSERT_EQ(app->gps.replayActive, 1);
-      // The boxes are looked at from the first frame that drew the map beside the window on.
-      ASSERT_TRUE(PumpUntil([&] {
+      // The boxes are looked at from the first frame that drew the map beside the window on (each
+      // look once the fix before is handled to its end).
+      ASSERT_TRUE(ClockUntil(250, [&] {
         RECT window{};
         if (GetWindowRect(app->replayWindow.load(), &window)) {
           MapWindowPoints(nullptr, app->mainWindow, reinterpret_cast<POINT*>(&window), 2);
@@ -242,7 +243,6 @@ class BoxesInFlight : public cumulor_test::ProgramTest {
           for (std::int32_t i = 0; i < set.keepClearCount; ++i)
             if (EqualRect(&set.keepClear[i], &window)) return true;
         }
-        AdvanceClock(250);
         return false;
       }));
       FlyOn(1, false);
@@ -344,10 +344,7 @@ TEST_P(BoxesInOrder, KeepTheReplayWindowTheGlideBoxAndTheirTitlesClear) {
   ASSERT_NE(replay, nullptr);
   user.AnswerBox(IDOK);  // "Playback finished"
   SendMessageW(replay, WM_COMMAND, IDCANCEL, 0);
-  ASSERT_TRUE(PumpUntil([&] {
-    AdvanceClock(250);
-    return app->replayWindow.load() == nullptr && app->gps.replayActive == 0;
-  }));
+  ASSERT_TRUE(ClockUntil(250, [&] { return app->replayWindow.load() == nullptr && app->gps.replayActive == 0; }));
   SCOPED_TRACE("replay ended");
   FlyOn(3, false);
   ExpectGlideBoxDrawn();

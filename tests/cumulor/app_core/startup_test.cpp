@@ -26,16 +26,19 @@
 #include "cumulor/map/tap/map_tap.h"
 #include "cumulor/map/team/team_grid.h"
 #include "cumulor/map/view/map_fonts.h"
+#include "cumulor/nav/gps/gps_mode_loop.h"
 #include "cumulor/nav/gps/gps_port.h"
 #include "cumulor/nav/thermal/thermal_db.h"
 #include "platform/display/display.h"
 #include "platform/gdi/gdi.h"
 #include "tests/cumulor/app_core/app_fixture.h"
+#include "tests/eventually.h"
 #include "tests/platform/serial/pty_far_end.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/files/file_system_seam.h"
 #include "platform/files/files.h"
 #include "platform/kernel/kernel.h"
+#include "platform/kernel/wait_deadlines.h"
 #include "platform/registry/registry.h"
 #include "platform/scripted/scripted_user.h"
 #include "platform/testing/device_test.h"
@@ -243,18 +246,24 @@ TEST_F(Startup, TheSimulatorSetsTheWaypointTapModeAndSavesHomeAsThePosition) {
   MapTap() = MapTapState{};
   std::optional<StartState> state;
   std::atomic<bool> stop{false};
+  std::atomic<bool> left{false};
   std::thread quitter;
   SetStartupDoneHook([&](AppContext& app) {
     state = Capture(app);
-    // Quit once the simulated glider has left home.
+    // Quit once the simulated glider has left home: the pilot sets it on its way (the simulator
+    // starts standing), and it flies as the device's clock moves on, each move once the threads
+    // the move before woke have run.
     HWND window = app.mainWindow;
     GpsPort* gps = &app.gps;
-    quitter = std::thread([&stop, window, gps, home] {
-      for (int i = 0; i < 400 && !stop; ++i) {
+    quitter = std::thread([&stop, &left, window, gps, home] {
+      SimulatorSetCourse(*gps, 40.0f, 45);
+      test_wait::Eventually([&] {
         const GeoPoint at = GetGpsStatus(*gps).position;
-        if (at.lat != 0 && (std::abs(at.lat - home.lat) > 30 || std::abs(at.lon - home.lon) > 30)) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-      }
+        left = at.lat != 0 && (std::abs(at.lat - home.lat) > 30 || std::abs(at.lon - home.lon) > 30);
+        if (left || stop) return true;
+        if (ce::kernel::WaitsPastDeadline() == 0) AdvanceClock(250);
+        return false;
+      });
       PostMessageW(window, WM_COMMAND, 40034, 0);
     });
   });
@@ -262,6 +271,7 @@ TEST_F(Startup, TheSimulatorSetsTheWaypointTapModeAndSavesHomeAsThePosition) {
   EXPECT_EQ(WinMain(nullptr, nullptr, u" /sx", SW_SHOW), 0);
   stop = true;
   if (quitter.joinable()) quitter.join();
+  EXPECT_TRUE(left) << "the glider never left home";
   ASSERT_TRUE(state.has_value());
   EXPECT_FALSE(state->tapArmed);
   EXPECT_EQ(state->tapMode, kTapCreate);

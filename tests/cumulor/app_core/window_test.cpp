@@ -298,7 +298,7 @@ TEST_F(WindowTest, OwnMessageBoxAnswersAndAQuestionThatCannotBeShownIsCancel) {
   // information box is taken as read.
   user.HoldUnanswered(true);
   std::thread first([] { MessageBoxOk(u"First"); });
-  ASSERT_TRUE(user.WaitShown(ce::scripted::Kind::kDialog, 4));
+  ASSERT_TRUE(user.WaitShown(ce::scripted::Kind::kDialog, 4, test_wait::kHang));
   EXPECT_FALSE(MessageBoxOkCancel(u"Clear all user waypoints?"));
   EXPECT_EQ(MessageBoxOk(u"Second"), 1);
   user.AnswerDialog({Click(kIdOkIcon)});

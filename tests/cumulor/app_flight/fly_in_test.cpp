@@ -342,7 +342,7 @@ TEST_F(FlyIn, ACirclingFlightSetsTheWindWithAutoUpdateAndTurnsTheMapTrackUp) {
   // The circling and the wind are found from each fix in turn: the clock moves on only once the
   // fix stored last is handled, its frame drawn.
   while (AwaitFixesHeld()) {
-    ++steps;
+    ASSERT_LT(++steps, 1000) << "the replay of 150 fixes ran on past 500 s of the clock";
     const std::int32_t track = GetGpsStatus(app->gps).track;
     if (track != 0 && app->mapRotation == track) ++turnedWithTheTrack;
     const std::int32_t stored = Stored();

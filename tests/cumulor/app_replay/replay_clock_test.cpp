@@ -169,7 +169,10 @@ class ReplayClock : public cumulor_test::ProgramTest {
     // One replay step at a time, each fix handled to its end before the next; the pilot starts
     // the task at the first fix at or past the start's.
     std::int64_t last = -1;
-    while (app->gps.replayActive) {
+    // Ten moves of the clock a record at the most, so that a replay that never ends fails too.
+    const std::int32_t moves = 10 * app->loadedFlight.FixCount() + 100;
+    for (std::int32_t move = 0; app->gps.replayActive; ++move) {
+      ASSERT_LT(move, moves) << "the replay ran on past its records at " << last;
       ASSERT_TRUE(AwaitFixesHeld()) << "no fix came to rest at " << last;
       if (!app->gps.replayActive) break;
       const std::int64_t time = Unshifted(NewestFixTime());
@@ -207,7 +210,8 @@ class ReplayClock : public cumulor_test::ProgramTest {
     // The simulator flies on at the last replayed altitude: its climb is none, and never one
     // made of its own fixes and the replay's.
     last = NewestFixTime();
-    while (afterwards_.size() < 40) {
+    for (int move = 0; afterwards_.size() < 40; ++move) {
+      ASSERT_LT(move, 400) << "the simulator's 40 fixes took more than 400 s of the clock at " << last;
       ASSERT_TRUE(AwaitFixesHeld()) << "no fix came to rest at " << last;
       const std::int64_t time = NewestFixTime();
       if (time != last) {
