@@ -69,25 +69,29 @@ std::u16string Text(HWND dialog, int id) {
   return text;
 }
 
-// The looks of the test's user at the dialog while it waits for something to show. While it
-// waits, the device's clock (WithDialog's ticker) moves only once per look: what a move brings
-// (the dialog's close two seconds after "Logger NOT found") comes only after the look that
+// The looks of the test's user at the dialog. While a script runs (from the wait for its dialog
+// to its end), the device's clock (WithDialog's ticker) moves only once per look: what a move
+// brings (the dialog's close two seconds after "Logger NOT found") comes only after the look that
 // follows the move before, so that no state the dialog passes through is missed however slowly
-// the user's thread runs.
-std::atomic<bool> g_looking{false};
+// the user's thread runs; between its waits the script acts on a still clock.
+std::atomic<bool> g_scriptRuns{false};
 std::atomic<std::uint64_t> g_looks{0};
 
-// Looks with `seen` until it holds; false when the dialog closed first, or after
-// test_wait::kHang (a hang).
-bool Await(HWND dialog, const std::function<bool()>& seen) {
-  g_looking = true;
+// Looks until `done` holds; false after test_wait::kHang (a hang).
+bool Look(const std::function<bool()>& done) {
   const auto giveUp = std::chrono::steady_clock::now() + test_wait::kHang;
-  bool shown = false;
-  while (!(shown = seen()) && IsWindow(dialog) && std::chrono::steady_clock::now() <= giveUp) {
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > giveUp) return false;
     ++g_looks;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  g_looking = false;
+  return true;
+}
+
+// Looks with `seen` until it holds; false when the dialog closed first, or after a hang's time.
+bool Await(HWND dialog, const std::function<bool()>& seen) {
+  bool shown = false;
+  Look([&] { return (shown = seen()) || !IsWindow(dialog); });
   return shown;
 }
 
@@ -176,21 +180,26 @@ class RecorderDialogs : public cumulor_test::AppTest {
     user.HoldUnanswered(true);
     std::size_t before = 0;
     for (const auto& shown : user.shown()) before += shown.kind == Kind::kDialog;
+    g_scriptRuns = true;
     std::thread driver([&] {
-      if (!user.WaitShown(Kind::kDialog, before + 1, test_wait::kHang)) return;
-      HWND dialog = FindWindowW(u"Dialog", title.c_str());
-      if (!dialog) return;
-      script(dialog);
-      if (IsWindow(dialog)) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+      HWND dialog = nullptr;
+      Look([&] {
+        std::size_t shown = 0;
+        for (const auto& s : user.shown()) shown += s.kind == Kind::kDialog;
+        return shown > before && (dialog = FindWindowW(u"Dialog", title.c_str())) != nullptr;
+      });
+      if (dialog) script(dialog);
+      if (dialog && IsWindow(dialog)) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+      g_scriptRuns = false;
     });
     // The device's clock runs on: the mode loop's steps and the dialogs' timers come round. Each
-    // move waits until the threads the move before woke have run, and, while the script waits
-    // for something to show, until it has looked again.
+    // move waits until the threads the move before woke have run, and, while the script runs,
+    // until it has looked again.
     std::atomic<bool> done{false};
     std::thread ticker([&] {
       std::uint64_t looks = g_looks;
       while (!done) {
-        if (ce::kernel::WaitsPastDeadline() == 0 && (!g_looking || g_looks != looks)) {
+        if (ce::kernel::WaitsPastDeadline() == 0 && (!g_scriptRuns || g_looks != looks)) {
           looks = g_looks;
           AdvanceClock(100);
         }
