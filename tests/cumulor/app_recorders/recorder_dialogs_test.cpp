@@ -91,7 +91,11 @@ bool Look(const std::function<bool()>& done) {
 // Looks with `seen` until it holds; false when the dialog closed first, or after a hang's time.
 bool Await(HWND dialog, const std::function<bool()>& seen) {
   bool shown = false;
-  Look([&] { return (shown = seen()) || !IsWindow(dialog); });
+  Look([&] {
+    const bool open = IsWindow(dialog);  // before the look: a dialog that closes during it is looked at again
+    shown = seen();
+    return shown || !open;
+  });
   return shown;
 }
 
@@ -240,12 +244,16 @@ class RecorderDialogs : public cumulor_test::AppTest {
   }
 
   // The GPS input is back in its mode: no recorder request, and the simulator stores fixes again
-  // as the clock moves on (each move once the threads the one before woke have run).
+  // as the clock moves on (each move once the threads the one before woke have run): the history
+  // grows, or once full its newest fix is another.
   void ExpectGpsInputBack() {
     EXPECT_EQ(app->gps.recorderRequest.load(), 0);
-    const std::int32_t stored = GetFixBuffer(app->gps, nullptr, 0);
+    GpsFix newest{};
+    const std::int32_t stored = GetFixBuffer(app->gps, &newest, 1);
+    const std::uint32_t time = newest.timeOfDay;
     EXPECT_TRUE(test_wait::Eventually([&] {
-      if (GetFixBuffer(app->gps, nullptr, 0) > stored) return true;
+      GpsFix now{};
+      if (GetFixBuffer(app->gps, &now, 1) > stored || now.timeOfDay != time) return true;
       if (ce::kernel::WaitsPastDeadline() == 0) AdvanceClock(500);
       return false;
     })) << "no fix stored after " << stored;
