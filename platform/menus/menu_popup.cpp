@@ -267,9 +267,11 @@ UINT RunMenuPopup(HMENU menu, UINT flags, int x, int y, HWND owner) {
   int top = (flags & TPM_BOTTOMALIGN) ? y - h : (flags & TPM_VCENTERALIGN) ? y - h / 2 : y;
   int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
   MoveWindow(hwnd, std::clamp(left, 0, std::max(0, sw - w)), std::clamp(top, 0, std::max(0, sh - h)), w, h, FALSE);
+  // The capture is taken before the popup shows: a tap made as soon as a person sees it (outside,
+  // to dismiss it) comes to the popup rather than to the window under the pen.
+  SetCapture(hwnd);
   ShowWindow(hwnd, SW_SHOW);
   SetFocus(hwnd);
-  SetCapture(hwnd);
   while (!p.done && IsWindow(hwnd)) {
     MSG m;
     if (!PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {

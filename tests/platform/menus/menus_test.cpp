@@ -327,6 +327,52 @@ TEST_F(MenuTest, TheReleaseOfTheOpeningTapKeepsTheDrawnPopup) {
   ce::menus::SetInteractiveMenus(false);
 }
 
+// A person may tap the moment the popup shows. The owner loses the activation to the popup as it
+// shows, and taps there, before the menu's loop runs: the popup holds the capture by then, so the
+// release of the opening tap and a tap outside come to it and dismiss it (they went to the window
+// under the pen, and the popup stayed with nothing left to end it).
+TEST_F(MenuTest, ATapTheMomentThePopupShowsReachesIt) {
+  struct Seen {
+    bool shown = false;
+    bool captured = false;
+  };
+  static Seen seen;
+  seen = {};
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    const HWND popup = reinterpret_cast<HWND>(l);
+    if (m == WM_ACTIVATE && LOWORD(w) == WA_INACTIVE && !seen.shown && popup && popup == FindWindowW(u"MenuPopup", nullptr) &&
+        IsWindowVisible(popup)) {
+      seen.shown = true;
+      seen.captured = GetCapture() == popup;
+      RECT r;
+      GetWindowRect(popup, &r);
+      ce::display::InjectInput({ce::display::InputEvent::kPenUp, r.left + 20, r.bottom + 10});
+      Tap(r.left + 20, r.bottom + 10);
+      // Ends the menu's loop all the same where the taps went elsewhere, so that the fault is
+      // told by the check below and not by a hang.
+      if (!seen.captured) PostMessageW(h, WM_KEYDOWN, VK_ESCAPE, 0);
+    }
+    return DefWindowProcW(h, m, w, l);
+  };
+  wc.lpszClassName = u"TapsAtTheShow";
+  ASSERT_TRUE(RegisterClassW(&wc));
+  HWND owner = CreateWindowW(u"TapsAtTheShow", u"", WS_VISIBLE, 0, 0, 240, 294, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(owner, nullptr);
+  SetActiveWindow(owner);
+  HMENU menu = Sample();
+  ce::menus::SetInteractiveMenus(true);
+  const UINT got = TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_CENTERALIGN, 120, 100, owner, nullptr);
+  ce::menus::SetInteractiveMenus(false);
+  EXPECT_TRUE(seen.shown);
+  EXPECT_TRUE(seen.captured);
+  EXPECT_EQ(got, 0u);
+  EXPECT_EQ(FindWindowW(u"MenuPopup", nullptr), nullptr);
+  DestroyMenu(menu);
+  DestroyWindow(owner);
+  UnregisterClassW(u"TapsAtTheShow", nullptr);
+}
+
 // The bar stays where a person sees it: in front of its full-screen owner when the owner is
 // brought forward (the program shown again), and painted on the screen.
 TEST_F(MenuTest, SoftKeyBarStaysInFrontOfItsOwner) {
