@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
 #include <vector>
 
 #include "platform/connections/connmgr.h"
@@ -127,10 +125,14 @@ TEST_F(ConnectionsTest, StatusMessageReachesSubscribedWindowsOnChangesByTheTool)
     return got;
   }));
 
-  // Traffic alone is no change of state.
-  ASSERT_EQ(ce::testing::RunDevicectl(device_folder(), {"connection", "Internet", "connected", "5", "5"}).exit_code, 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Traffic alone is no change of state: once the watch has read the model after the traffic
+  // (and after the connection, whose messages are all taken first), no message waits.
   MSG m;
+  ASSERT_TRUE(ce::testing::AwaitWatchRound());
+  while (PeekMessageW(&m, hwnd, 0, 0, PM_REMOVE)) {
+  }
+  ASSERT_EQ(ce::testing::RunDevicectl(device_folder(), {"connection", "Internet", "connected", "5", "5"}).exit_code, 0);
+  ASSERT_TRUE(ce::testing::AwaitWatchRound());
   bool again = false;
   while (PeekMessageW(&m, hwnd, 0, 0, PM_REMOVE)) again = again || m.message == status_message;
   EXPECT_FALSE(again);

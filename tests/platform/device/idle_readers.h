@@ -16,6 +16,18 @@
 
 namespace ce::testing {
 
+// Waits for a round of the change watch that begins after this call (false only after a hang's
+// time). A round calls its subscribers in the order they came, so once the probe, the newest, is
+// called, every earlier subscriber has read the model as it is now and done what a change asks of
+// it (posted its message, called its callback).
+inline bool AwaitWatchRound() {
+  std::atomic<bool> called{false};
+  const ce::device::WatchId probe = ce::device::Subscribe([&] { called = true; });
+  const bool made = test_wait::Eventually([&] { return called.load(); });
+  ce::device::Unsubscribe(probe);
+  return made;
+}
+
 // Moves the process to a new, empty device folder inside `device`, lets one full round of the
 // change watch run there and tells whether a model ("hardware.db") appeared in it; the process is
 // on `device` again afterwards. A round calls every subscriber in the order they came, so the
