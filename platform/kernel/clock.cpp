@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,18 +47,78 @@ std::int64_t HostUtc() {
   return kUnixEpochAsFileTime + since_1970 * 10;
 }
 
-// The device clock offset file, re-read at most every 100 ms (another process may move it).
+// The device clock offset file. A process keeps the offset it read: another process's write is
+// told by the writes' count (below), and the file is read again at least every 100 ms besides (a
+// device folder made anew under the same path, or one where the count cannot be kept).
 constexpr const char* kClockFile = "clock";
+// The writes' count: a 64-bit word in a file beside the clock, mapped by every process of the
+// device, that each writer moves on once its clock is in place. A reader that finds it moved
+// reads the clock again, so a clock set in another process is the one read at the next look, with
+// no file call at a look that finds it unmoved.
+constexpr const char* kWritesFile = "clock.writes";
+static_assert(std::atomic_ref<std::uint64_t>::is_always_lock_free);
+
+struct WritesCount {
+  std::uint64_t* word = nullptr;  // mapped; null where the file could not be mapped
+  bool writable = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
 struct OffsetCache {
   std::mutex lock;
   std::uint64_t serial = 0;  // DeviceFolderSerial() when the offset was read or written
   std::int64_t offset_ms = 0;
   steady_clock::time_point checked{};
+  WritesCount writes;
+  std::uint64_t writes_seen = 0;  // the count when the offset was read or written
 };
 
 OffsetCache& TheOffsetCache() {
   static OffsetCache* cache = new OffsetCache;
   return *cache;
+}
+
+std::uint64_t WritesNow(const WritesCount& w) {
+  return w.word ? std::atomic_ref<std::uint64_t>(*w.word).load(std::memory_order_acquire) : 0;
+}
+
+void Unmap(WritesCount& w) {
+  if (w.word) ::munmap(w.word, sizeof(std::uint64_t));
+  w = WritesCount{};
+}
+
+// Maps the writes' count of `folder` unless the one mapped is still that file (the folder may
+// have been made anew under its path). Without it (a read-only folder that has none, no room)
+// the count stays unmapped and reads as 0.
+void MapWrites(WritesCount& w, const std::filesystem::path& folder) {
+  const std::filesystem::path file = folder / kWritesFile;
+  struct stat there {};
+  if (w.word && ::stat(file.c_str(), &there) == 0 && there.st_dev == w.device && there.st_ino == w.inode) return;
+  Unmap(w);
+  bool writable = true;
+  int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    writable = false;
+    fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+  }
+  struct stat st {};
+  // Made longer, never shorter (a process that maps it while another counts keeps the count), and
+  // with its room taken on the disk: a store into a page of a full folder would end the process.
+  if (::fstat(fd, &st) != 0 ||
+      (st.st_size < static_cast<off_t>(sizeof(std::uint64_t)) &&
+       (!writable || ::posix_fallocate(fd, 0, sizeof(std::uint64_t)) != 0))) {
+    ::close(fd);
+    return;
+  }
+  void* p = ::mmap(nullptr, sizeof(std::uint64_t), writable ? PROT_READ | PROT_WRITE : PROT_READ, MAP_SHARED, fd, 0);
+  ::close(fd);
+  if (p == MAP_FAILED) return;
+  w.word = static_cast<std::uint64_t*>(p);
+  w.writable = writable;
+  w.device = st.st_dev;
+  w.inode = st.st_ino;
 }
 
 // About 28 500 years either way: any offset that keeps the clock inside a FILETIME's reach, and
@@ -85,12 +146,19 @@ std::int64_t DeviceClockOffsetMs() {
   OffsetCache& c = TheOffsetCache();
   std::lock_guard<std::mutex> guard(c.lock);
   auto now = steady_clock::now();
-  // Within 100 ms of the last look and with the same device folder, the offset read then holds:
-  // the folder is not looked up again (a look makes it when missing, which takes a file call).
+  // Within 100 ms of the last look, with the same device folder and no write counted since, the
+  // offset read then holds: the folder is not looked up again (a look makes it when missing, which
+  // takes a file call).
   const std::uint64_t serial = DeviceFolderSerial();
-  if (serial == c.serial && now - c.checked <= std::chrono::milliseconds(100)) return c.offset_ms;
+  if (serial == c.serial && WritesNow(c.writes) == c.writes_seen && now - c.checked <= std::chrono::milliseconds(100))
+    return c.offset_ms;
+  const std::filesystem::path folder = DeviceFolder();
+  if (serial != c.serial) Unmap(c.writes);
+  MapWrites(c.writes, folder);
   c.serial = serial;
-  c.offset_ms = ReadOffsetFile(DeviceFolder());
+  // The count before the file: a write that lands after the read moves it, and is read next look.
+  c.writes_seen = WritesNow(c.writes);
+  c.offset_ms = ReadOffsetFile(folder);
   c.checked = now;
   return c.offset_ms;
 }
@@ -156,10 +224,18 @@ DWORD StoreOffset(const std::function<std::optional<std::int64_t>(std::int64_t)>
   }
   if (::close(fd) != 0) return failed(errno);
   if (::rename(temp.c_str(), (folder / kClockFile).c_str()) != 0) return failed(errno);
+  // Counted once in place, still under the writers' lock: every process reads this clock at its
+  // next look.
+  if (serial != c.serial) Unmap(c.writes);
+  MapWrites(c.writes, folder);
+  std::uint64_t counted = WritesNow(c.writes);
+  if (c.writes.word && c.writes.writable)
+    counted = std::atomic_ref<std::uint64_t>(*c.writes.word).fetch_add(1, std::memory_order_acq_rel) + 1;
   ::close(lock);
   c.serial = serial;
   c.offset_ms = offset_ms;
   c.checked = steady_clock::now();
+  c.writes_seen = counted;
   return ERROR_SUCCESS;
 }
 

@@ -39,7 +39,8 @@ bool ManualClockInstalled();
 // Moves the manual clock (ticks and system time) forward and wakes the waits it ends.
 void AdvanceManualClock(std::uint64_t ms);
 
-// The device clock offset (device UTC minus host UTC, in ms) stored in the device folder.
+// The device clock offset (device UTC minus host UTC, in ms) stored in the device folder; one that
+// any process of the device stored is read at the next look.
 std::int64_t DeviceClockOffsetMs();
 // 0, or the error of a write that could not be done whole (the stored offset is kept).
 DWORD SetDeviceClockOffsetMs(std::int64_t offset_ms);

@@ -80,4 +80,27 @@ TEST_F(ClockWritersTest, TheClockInForceIsOneThatWasSet) {
     EXPECT_EQ(entry.path().filename().string().find("clock.new"), std::string::npos) << entry.path();
 }
 
+// A clock another process set is the one this process reads at its next look, however short
+// the time since its last look (each round looks just before the other process sets the clock,
+// and again as soon as it says it was set).
+TEST_F(ClockWritersTest, AClockSetInAnotherProcessIsReadAtTheNextLook) {
+  constexpr int kRounds = 20;
+  constexpr long long kPeers = 5'000'000;
+  const std::filesystem::path gates = device_folder() / "gates";
+  std::filesystem::create_directories(gates);
+  ASSERT_EQ(static_cast<DWORD>(ERROR_SUCCESS), ce::kernel::SetDeviceClockOffsetMs(1));
+  ce::testing::PeerProcess peer(device_folder(),
+                                {"clock-race", std::to_string(kPeers), std::to_string(kRounds), gates.string()});
+  for (int r = 0; r < kRounds; ++r) {
+    SCOPED_TRACE("round " + std::to_string(r));
+    // (Every round opens its gate whatever it finds: the other process waits for each.)
+    EXPECT_EQ(ce::kernel::DeviceClockOffsetMs(), r == 0 ? 1 : kPeers + r - 1);
+    std::ofstream(gates / "next") << RealNs() << "\n";
+    std::filesystem::rename(gates / "next", gates / ("go-" + std::to_string(r)));
+    EXPECT_EQ(peer.Line(), std::to_string(r) + " ok");
+    EXPECT_EQ(ce::kernel::DeviceClockOffsetMs(), kPeers + r);
+  }
+  EXPECT_EQ(0, peer.Wait());
+}
+
 }  // namespace
