@@ -16,6 +16,7 @@
 #include "platform/kernel/kernel.h"
 #include "platform/shell/launch.h"
 #include "platform/testing/device_process.h"
+#include "tests/eventually.h"
 #include "tests/teskautils/log_queue_reader.h"
 #include "tests/todayvelomar/today_fixture.h"
 #include "tools/todayhost/today_host.h"
@@ -51,13 +52,13 @@ class TodayHostProcess : public ce::testing::DeviceTest {
     process_ = pi.hProcess;
     return true;
   }
-  // Takes this thread's messages until `done` holds, for at most 20 s of real time.
+  // Takes this thread's messages until `done` holds, for as long as only a hang takes.
   template <class Done>
   static bool PumpUntil(Done done) {
     return ce::testing::WaitUntil([&] {
       Pump();
       return done();
-    }, 20000);
+    }, static_cast<int>(std::chrono::milliseconds(test_wait::kHang).count()));
   }
   // Whether the host's latest screenshot passes `check`.
   template <class Check>

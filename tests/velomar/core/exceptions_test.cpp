@@ -5,8 +5,10 @@
 #include <string>
 #include <thread>
 
+#include "platform/kernel/wait_deadlines.h"
 #include "platform/sound/sound_effects.h"
 #include "teskautils/teskautils_seam.h"
+#include "tests/eventually.h"
 #include "tests/velomar/velomar_fixture.h"
 #include "velomar/core/Exceptions.h"
 
@@ -59,18 +61,26 @@ TEST_F(ExceptionsTest, DebugModeVibratesThreeSecondsForEveryException) {
   EXPECT_EQ(VibratorSwitches(), 0);
 
   SetSetting(u"debug_info", 1);
-  std::atomic<bool> built{false};
+  std::atomic<bool> built{false}, ended{false};
+  std::atomic<DWORD> thrower_id{0};
   std::thread thrower([&] {
+    thrower_id = GetCurrentThreadId();
     try {
       throw CExceptionDB(u"volume %d", 3);  // its base is built once: one vibration
     } catch (const CBaseException&) {
       built = true;
     }
+    ended = true;
   });
   ASSERT_TRUE(AwaitThreadsInWait(1));
   EXPECT_TRUE(ce::sound::IsVibrating());
   AdvanceClock(2999);
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // The move is handled: every wait it ended has returned to its thread, and the thrower is back
+  // in a timed wait or has ended. A thrower still asleep in its vibration then shows that the move
+  // ended nothing; one that woke has built its exception (or is about to end) and fails below.
+  ASSERT_TRUE(test_wait::Eventually([&] {
+    return ce::kernel::WaitsPastDeadline() == 0 && (ended.load() || ce::kernel::InTimedWait(thrower_id.load()));
+  }));
   EXPECT_FALSE(built.load());
   EXPECT_TRUE(ce::sound::IsVibrating());
   AdvanceClock(1);

@@ -13,6 +13,8 @@
 #include "platform/notify/notify.h"
 #include "platform/time/time.h"
 #include "platform/text/utf.h"
+#include "tests/eventually.h"
+#include "tests/platform/testing/host_thread.h"
 #include "tests/velomar/managers/manager_fixture.h"
 #include "tests/velomar/managers/status_recorder.h"
 #include "velomar/core/ProgramNotifications.h"
@@ -200,11 +202,15 @@ TEST_F(MgrBaseTest, RemovingAListenerWaitsForTheCallUnderWay) {
   std::thread firing([&] { mgr.FireStatusChanged(10); });
   while (!listener.entered.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   std::atomic<bool> removed{false};
+  std::atomic<pid_t> remover{0};
   std::thread removing([&] {
+    remover = gettid();
     mgr.RemoveStatusListener(&listener);
     removed = true;
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // The removal has either returned or gone to sleep inside (waiting for the call under way).
+  EXPECT_TRUE(test_wait::Eventually(
+      [&] { return removed.load() || (remover.load() != 0 && ce::testing::HostThreadBlocked(remover.load())); }));
   EXPECT_FALSE(removed.load()) << "returned while the listener was still being called";
   listener.release = true;
   removing.join();
