@@ -10,11 +10,11 @@ namespace {
 // The hand-off the notify thread is handling, as its handling sees the GPS data.
 struct ThreadView {
   const GpsPort* gps = nullptr;
-  const GpsHandOff* handOff = nullptr;
+  GpsHandOff* handOff = nullptr;
 };
 thread_local ThreadView t_view;
 
-const GpsHandOff* ViewOf(const GpsPort& gps) { return t_view.gps == &gps ? t_view.handOff : nullptr; }
+GpsHandOff* ViewOf(const GpsPort& gps) { return t_view.gps == &gps ? t_view.handOff : nullptr; }
 
 // The history as `view` saw it (all of it without one): how many of the newest entries were stored
 // after it, and how many of the rest are to be seen (at most `max`), copied into `out`, newest
@@ -181,11 +181,15 @@ bool TakeHandOff(GpsPort& gps, GpsHandOff& out) {
   return true;
 }
 
-HandOffView::HandOffView(const GpsPort& gps, const GpsHandOff& handOff) { t_view = ThreadView{&gps, &handOff}; }
+HandOffView::HandOffView(const GpsPort& gps, GpsHandOff& handOff) { t_view = ThreadView{&gps, &handOff}; }
 
 HandOffView::~HandOffView() { t_view = ThreadView{}; }
 
 void SetGpsPosition(GpsPort& gps, const GeoPoint& position) {
+  // The handling that placed the glider reads it there from then on: its later frames (the first
+  // fix's handling draws two, and a redraw asked for meanwhile draws one again) drew the fix's old
+  // position on a map already centred on the new one, the glider far off the screen.
+  if (GpsHandOff* view = ViewOf(gps)) view->status.position = position;
   std::lock_guard<std::mutex> lock(gps.dataLock);
   gps.publishedStatus.position = position;
   if (!gps.running) {

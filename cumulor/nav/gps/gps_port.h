@@ -184,17 +184,18 @@ void HandOnStatus(GpsPort& gps);
 // The notify thread's next hand-off, oldest first; false (and the fix event reset) when none waits.
 bool TakeHandOff(GpsPort& gps, GpsHandOff& out);
 // While it lives, GetGpsStatus, GetFixBuffer and GetFixRun on this thread see `handOff`'s status
-// and the history as it stood then.
+// and the history as it stood then; a SetGpsPosition on this thread moves that status's position.
 class HandOffView {
  public:
-  HandOffView(const GpsPort& gps, const GpsHandOff& handOff);
+  HandOffView(const GpsPort& gps, GpsHandOff& handOff);
   ~HandOffView();
   HandOffView(const HandOffView&) = delete;
   HandOffView& operator=(const HandOffView&) = delete;
 };
 // Puts the own position where the UI chose it (a default place, the simulated glider's start): the
-// published status at once, and the reader's own status while no reader thread runs (else the mode
-// loop takes it at its next pass).
+// published status at once, the status of the hand-off this thread is handling (when it is the
+// notify thread), and the reader's own status while no reader thread runs (else the mode loop
+// takes it at its next pass).
 void SetGpsPosition(GpsPort& gps, const GeoPoint& position);
 // The simulated glider's altitude (metres), taken the same way as SetGpsPosition's position.
 void SetSimulatorAltitude(GpsPort& gps, std::int32_t metres);

@@ -181,14 +181,17 @@ class FlyIn : public cumulor_test::AppTest {
     return ce::kernel::InTimedWait(GetThreadId(app->gps.readerThread)) && ce::kernel::WaitsPastDeadline() == 0 &&
            WaitForSingleObject(app->gps.fixEvent, 0) != WAIT_OBJECT_0 && FirstFixHandled(*app);
   }
-  // Pumps this thread's messages until FixesHeld(). False when the replay ended first, or when
-  // nothing came to rest for test_wait::kHang: a fix's handling takes far less, only a hang that
-  // long.
+  // Pumps this thread's messages until FixesHeld() in the replay's pause. False when the replay
+  // ended first, or when nothing came to rest for test_wait::kHang: a fix's handling takes far
+  // less, only a hang that long. After the end the loop rests in the simulator's pause, and a
+  // clock moved on from there hands the notify thread simulated fixes, which it is then handling
+  // while the test looks at what the replay left: the replay is looked at after the rest, so a
+  // rest found while it still ran was the replay's own.
   bool AwaitFixesHeld() {
     const auto giveUp = std::chrono::steady_clock::now() + test_wait::kHang;
     for (;;) {
       Pump();
-      if (FixesHeld()) return true;
+      if (FixesHeld() && app->gps.replayActive) return true;
       if (!app->gps.replayActive || std::chrono::steady_clock::now() > giveUp) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -297,15 +300,22 @@ TEST_F(FlyIn, AFlightAtTenTimesItsSpeedWithThePenOnTheUiThread) {
 
 // The simulator's first fix before any position was set, with no airport loaded: the glider is put
 // at the default position, and every frame of the fix's handling shows it where the map is centred.
+// The handling runs as on the notify thread, reading the GPS data as the fix was handed on: the
+// frames after the one that placed the glider (the first fix draws two) read its new position.
 TEST_F(FlyIn, TheSimulatorsFirstFixWithoutAPositionKeepsTheGliderOnTheMap) {
   app->gps.status.positionValid = 1;
   PublishStatus(app->gps);
-  const GpsStatus fix = GetGpsStatus(app->gps);
+  GpsHandOff handOff;
+  handOff.status = GetGpsStatus(app->gps);
   ASSERT_TRUE(app->firstFixAwaited);
-  HandleGpsUpdate(*app, &fix, S_OK, true);
+  {
+    const HandOffView view(app->gps, handOff);
+    HandleGpsUpdate(*app, &handOff.status, S_OK, true);
+    EXPECT_EQ(GetGpsStatus(app->gps).position, kDefaultOwnPosition);
+    EXPECT_EQ(app->screen.gliderPoint.x, kGlider.x);
+    EXPECT_EQ(app->screen.gliderPoint.y, kGlider.y);
+  }
   EXPECT_EQ(GetGpsStatus(app->gps).position, kDefaultOwnPosition);
-  EXPECT_EQ(app->screen.gliderPoint.x, kGlider.x);
-  EXPECT_EQ(app->screen.gliderPoint.y, kGlider.y);
 }
 
 // A circling flight in wind played in with "Auto update" and "Track up": the estimated wind reaches
