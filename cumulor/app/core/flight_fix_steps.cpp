@@ -31,6 +31,8 @@ struct FixSteps {
   WindEstimator wind;
   bool havePrevious = false;
   std::uint32_t previousTime = 0;
+  std::uint64_t previousStored = 0;  // StoredFixes at the previous fix
+  GeoPoint previousPosition;
   bool wasCircling = false;
   std::uint8_t lastLeftTurn = 0;
 };
@@ -38,6 +40,26 @@ struct FixSteps {
 FixSteps& Steps() {
   static FixSteps steps;
   return steps;
+}
+
+constexpr std::uint32_t kSecondsPerDay = 86400;
+
+// Milliseconds from the previous fix to this one, counted across midnight (a fix of 00:00:02 after
+// one of 23:59:58 is 4 s on). A fix of the same second, or one that lies before the previous (a
+// damaged time, a replay begun again), steps by 0.
+std::int32_t StepMs(std::uint32_t previous, std::uint32_t now) {
+  const std::uint32_t seconds = (now % kSecondsPerDay + kSecondsPerDay - previous % kSecondsPerDay) % kSecondsPerDay;
+  return seconds < kSecondsPerDay / 2 ? static_cast<std::int32_t>(seconds) * 1000 : 0;
+}
+
+// The steps of every handling, a new fix or not.
+void AfterFixSteps(AppContext& app, const GpsStatus& status) {
+  // With the team grid on, the own code of the map centre shows in box 22.
+  if (const WCHAR* code = TeamGridOnFix(app.mapCentre)) {
+    MainLockGuard guard(app);
+    NavBoxSetValue(app.navBoxes, 22, code);
+  }
+  TerrainClearanceSteps(app, status.position);
 }
 
 }  // namespace
@@ -77,12 +99,22 @@ void FlightFixSteps(AppContext& app, const GpsStatus& status) {
   std::lock_guard<std::mutex> guard(s.lock);
   GpsFix fix;
   if (GetFixBuffer(app.gps, &fix, 1) < 1) return;
+  const std::uint64_t stored = StoredFixes(app.gps);
+  // A status handed on again without a new fix (a VTG after its RMC) brings the fix already taken:
+  // the turn, the climb and the wind take each fix once.
+  if (s.havePrevious && stored == s.previousStored && fix.timeOfDay == s.previousTime &&
+      fix.position == s.previousPosition) {
+    AfterFixSteps(app, status);
+    return;
+  }
 
   // Circling, from the turn of the track; the time step is the time since the previous fix.
   const std::uint32_t now = fix.timeOfDay;
   std::int32_t stepMs = 0;
-  if (s.havePrevious && now > s.previousTime) stepMs = static_cast<std::int32_t>(now - s.previousTime) * 1000;
+  if (s.havePrevious) stepMs = StepMs(s.previousTime, now);
   s.previousTime = now;
+  s.previousStored = stored;
+  s.previousPosition = fix.position;
   s.havePrevious = true;
   std::uint8_t leftTurn = 0;
   bool circling = DetectCircling(s.turn, fix.track, stepMs, leftTurn) != 0;
@@ -134,12 +166,7 @@ void FlightFixSteps(AppContext& app, const GpsStatus& status) {
       }
     }
   }
-  // With the team grid on, the own code of the map centre shows in box 22.
-  if (const WCHAR* code = TeamGridOnFix(app.mapCentre)) {
-    MainLockGuard guard(app);
-    NavBoxSetValue(app.navBoxes, 22, code);
-  }
-  TerrainClearanceSteps(app, status.position);
+  AfterFixSteps(app, status);
 }
 
 }  // namespace cumulor

@@ -144,6 +144,12 @@ GpsStatus GetGpsStatus(GpsPort& gps) {
   return gps.publishedStatus;
 }
 
+std::uint64_t StoredFixes(GpsPort& gps) {
+  if (const GpsHandOff* view = ViewOf(gps)) return view->stored;
+  std::lock_guard<std::mutex> lock(gps.dataLock);
+  return gps.storedCount;
+}
+
 void PublishStatus(GpsPort& gps) {
   std::lock_guard<std::mutex> lock(gps.dataLock);
   gps.publishedStatus = gps.status;

@@ -174,6 +174,10 @@ std::int32_t GetFixRun(GpsPort& gps, GpsFix* out, std::int32_t max);
 // The fixes stored from now on come from another source.
 void StartFixRun(GpsPort& gps);
 GpsStatus GetGpsStatus(GpsPort& gps);
+// How many fixes had been stored when the data this thread sees was handed on (all stored so far
+// where no hand-off is being handled): it grows with each new fix and stays the same for a status
+// handed on again without one (a VTG after its RMC).
+std::uint64_t StoredFixes(GpsPort& gps);
 // Copies the reader's status into the published one.
 void PublishStatus(GpsPort& gps);
 // Publishes the status and hands it on to the notify thread with the fix history as it now
