@@ -4,6 +4,7 @@
 
 #include "cumulor/nav/engine/engine_context.h"
 #include "cumulor/nav/gps/gps_input.h"
+#include "cumulor/nav/gps/reader_seam.h"
 #include "cumulor/nav/igc/igc_log.h"
 #include "platform/kernel/kernel.h"
 #include "platform/time/time.h"
@@ -120,6 +121,7 @@ HRESULT ReadBinaryPacket(GpsPort& gps) {
     for (std::uint32_t i = 0; i < n; ++i) {
       std::uint32_t got = 0;
       if (!gps.running) return false;
+      BeforePortRead(gps);
       if (SerialRead(gps.port, to + i, 1, got) != S_OK) {
         gps.readFailed = 1;
         return false;

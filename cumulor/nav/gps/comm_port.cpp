@@ -9,11 +9,17 @@
 namespace cumulor {
 namespace {
 
-// Holds the port's handle for one call; handle() is INVALID_HANDLE_VALUE when the port is closed.
+// Holds the port's handle for one call; handle() is INVALID_HANDLE_VALUE when the port is closed,
+// and for a read while the reads are stopped (refused() then tells it).
 class PortUse {
  public:
-  explicit PortUse(CommPort& port) : port_(port) {
+  enum Kind { kOther, kRead };
+  explicit PortUse(CommPort& port, Kind kind = kOther) : port_(port) {
     std::lock_guard<std::mutex> lock(port_.guard);
+    if (kind == kRead && port_.readsStopped) {
+      refused_ = true;
+      return;
+    }
     handle_ = port_.handle;
     if (handle_ != INVALID_HANDLE_VALUE) ++port_.users;
   }
@@ -25,10 +31,12 @@ class PortUse {
   PortUse(const PortUse&) = delete;
   PortUse& operator=(const PortUse&) = delete;
   HANDLE handle() const { return handle_; }
+  bool refused() const { return refused_; }
 
  private:
   CommPort& port_;
   HANDLE handle_ = INVALID_HANDLE_VALUE;
+  bool refused_ = false;
 };
 
 // Under the guard: takes the handle away from new users, aborts the running calls and waits until
@@ -72,6 +80,7 @@ void CommPortInit(CommPort& port) {
   port.handle = INVALID_HANDLE_VALUE;
   port.baudRate = 0;
   port.users = 0;
+  port.readsStopped = false;
 }
 
 HRESULT SerialOpen(CommPort& port, const WCHAR* device, std::uint32_t baud, std::uint32_t readTimeoutSeconds) {
@@ -144,7 +153,8 @@ HRESULT SerialWriteByte(CommPort& port, std::uint8_t byte) { return SerialWrite(
 HRESULT SerialRead(CommPort& port, void* buffer, std::uint32_t count, std::uint32_t& read) {
   read = 0;
   if (count == 0) return S_OK;
-  PortUse use(port);
+  PortUse use(port, PortUse::kRead);
+  if (use.refused()) return ERROR_OPERATION_ABORTED;
   if (use.handle() == INVALID_HANDLE_VALUE) return ERROR_INVALID_HANDLE;
   DWORD got = 0;
   if (!ReadFile(use.handle(), buffer, count, &got, nullptr)) {
@@ -161,9 +171,15 @@ BOOL SerialPurge(CommPort& port) {
   return PurgeComm(use.handle(), PURGE_RXABORT | PURGE_TXABORT | PURGE_RXCLEAR | PURGE_TXCLEAR);
 }
 
-void SerialAbortPending(CommPort& port) {
+void SerialStopReads(CommPort& port) {
   std::lock_guard<std::mutex> lock(port.guard);
+  port.readsStopped = true;
   if (port.handle != INVALID_HANDLE_VALUE && port.users > 0) PurgeComm(port.handle, PURGE_RXABORT | PURGE_TXABORT);
+}
+
+void SerialResumeReads(CommPort& port) {
+  std::lock_guard<std::mutex> lock(port.guard);
+  port.readsStopped = false;
 }
 
 bool SerialIsOpen(CommPort& port) {

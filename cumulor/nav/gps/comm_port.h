@@ -25,6 +25,8 @@ struct CommPort {
   std::mutex guard;
   std::condition_variable idle;
   int users = 0;
+  // Set by SerialStopReads, cleared by SerialResumeReads (under `guard`).
+  bool readsStopped = false;
 };
 
 void CommPortInit(CommPort& port);
@@ -43,8 +45,12 @@ HRESULT SerialWriteByte(CommPort& port, std::uint8_t byte);
 HRESULT SerialRead(CommPort& port, void* buffer, std::uint32_t count, std::uint32_t& read);
 // Discards both directions' buffers; returns the platform call's result.
 BOOL SerialPurge(CommPort& port);
-// Makes reads and writes running in other threads return at once (with what they have).
-void SerialAbortPending(CommPort& port);
+// Ends the reading of the port: reads and writes running in other threads return at once (with
+// what they have), and every read begun afterwards returns at once with ERROR_OPERATION_ABORTED,
+// until SerialResumeReads. The flag is set under the same guard a read takes its handle under, so
+// a read that begins just after the stop is refused rather than left to wait out its time-out.
+void SerialStopReads(CommPort& port);
+void SerialResumeReads(CommPort& port);
 bool SerialIsOpen(CommPort& port);
 
 }  // namespace cumulor

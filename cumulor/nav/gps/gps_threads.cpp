@@ -1,9 +1,11 @@
 // The reader and notify threads, GpsStart and GpsStop.
+#include <atomic>
 #include <cstring>
 
 #include "cumulor/nav/engine/engine_context.h"
 #include "cumulor/nav/gps/gps_input.h"
 #include "cumulor/nav/gps/gps_mode_loop.h"
+#include "cumulor/nav/gps/reader_seam.h"
 #include "cumulor/nav/replay/replay.h"
 #include "platform/base/errors.h"
 #include "platform/kernel/kernel.h"
@@ -11,6 +13,8 @@
 
 namespace cumulor {
 namespace {
+
+std::atomic<void (*)(GpsPort&)> g_beforeRead{nullptr};
 
 constexpr DWORD kStopWaitMs = 5000;
 constexpr DWORD kRetryPauseMs = 100;
@@ -76,6 +80,12 @@ bool EndThread(HANDLE& thread) {
 
 }  // namespace
 
+void SetBeforePortReadHook(void (*hook)(GpsPort& gps)) { g_beforeRead = hook; }
+
+void BeforePortRead(GpsPort& gps) {
+  if (auto hook = g_beforeRead.load()) hook(gps);
+}
+
 bool GpsStopping(GpsPort& gps) {
   if (gps.running == 0) return true;
   const HANDLE abort = gps.app ? gps.app->abortEvent : nullptr;
@@ -110,6 +120,7 @@ HRESULT GpsStart(GpsPort& gps, GpsCallback callback, std::int32_t mode, HWND own
   gps.callback = callback;
   gps.owner = owner;
   ResetEvent(gps.stopEvent);
+  SerialResumeReads(gps.port);
   gps.running = 1;
   gps.notifyThread = CreateThread(nullptr, 0, GpsNotifyThread, &gps, 0, nullptr);
   if (gps.notifyThread == nullptr) {
@@ -131,7 +142,9 @@ HRESULT GpsStop(GpsPort& gps) {
   gps.running = 0;
   if (gps.readerThread == nullptr) return S_OK;
   SetEvent(gps.stopEvent);
-  SerialAbortPending(gps.port);
+  // A read the reader begins after this returns at once: it may have found the input running just
+  // before the flag was cleared, and its read would otherwise wait out the port's time-out.
+  SerialStopReads(gps.port);
   const bool notifyEnded = EndThread(gps.notifyThread);
   const bool readerEnded = EndThread(gps.readerThread);
   // A replay the stop cut short no longer times the statistics.
@@ -145,6 +158,7 @@ HRESULT ReadSentence(GpsPort& gps, std::int32_t maximum, std::int32_t& length) {
   char* line = gps.line;
   auto readByte = [&](char& c) {
     if (!gps.running) return false;
+    BeforePortRead(gps);
     std::uint32_t got = 0;
     if (SerialRead(gps.port, &c, 1, got) != S_OK) {
       gps.readFailed = 1;

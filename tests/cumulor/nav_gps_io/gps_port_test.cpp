@@ -12,8 +12,10 @@
 #include "cumulor/app/app_context.h"
 #include "cumulor/data/trail/trail.h"
 #include "cumulor/nav/gps/gps_input.h"
+#include "cumulor/nav/gps/reader_seam.h"
 #include "platform/files/files.h"
 #include "platform/kernel/kernel.h"
+#include "platform/kernel/wait_deadlines.h"
 #include "platform/kernel/waitable.h"
 #include "platform/testing/device_test.h"
 #include "tests/cumulor/nav_gps/nmea_test_util.h"
@@ -33,6 +35,16 @@ int CountCalls(HRESULT, const GpsStatus*) {
   return 1;
 }
 
+// The reader held once, when armed, between its look at the running flag and its read of the port.
+std::atomic<bool> g_holdArmed{false};
+std::atomic<bool> g_readerHeld{false};
+std::atomic<bool> g_releaseReader{false};
+void HoldReader(GpsPort&) {
+  if (!g_holdArmed.exchange(false)) return;
+  g_readerHeld = true;
+  while (!g_releaseReader) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 class GpsPortIo : public ce::testing::DeviceTest {
  protected:
   void SetUp() override {
@@ -47,7 +59,9 @@ class GpsPortIo : public ce::testing::DeviceTest {
     TrailClear();
   }
   void TearDown() override {
+    g_releaseReader = true;
     GpsStop(app->gps);
+    SetBeforePortReadHook(nullptr);
     GpsPortTerm(app->gps);
     CloseHandle(app->abortEvent);
     TrailClear();
@@ -166,6 +180,47 @@ TEST_F(GpsPortIo, ThreadsStoreFixesAndCallBackAcrossReopens) {
   for (int i = 0; i < 8; ++i) EXPECT_EQ(fixes[i].timeOfDay, 12u * 3600 + 7 - i);
   EXPECT_GE(g_calls.load(), 1);
   EXPECT_EQ(FullTrail().size(), 8u);
+}
+
+// The stop comes while the reader has found the input running but not yet begun its read: the
+// read it begins then returns at once. A read left to its time-out (2 s, here an hour) would hold
+// the stop for that long; the test tells it by the stop's missing return after a wait that only a
+// hang outlasts, and then ends the read with a byte.
+TEST_F(GpsPortIo, AStopReachesAReadBegunJustAfterIt) {
+  test_serial::PtyFarEnd far(u"COM1");
+  ASSERT_EQ(GpsPortOpen(app->gps, u"COM1:", 4800), S_OK);
+  ASSERT_EQ(SerialSetReadTimeout(app->gps.port, 3600), S_OK);
+  g_holdArmed = false;
+  g_readerHeld = false;
+  g_releaseReader = false;
+  SetBeforePortReadHook(HoldReader);
+  ASSERT_EQ(GpsStart(app->gps, CountCalls, 0, nullptr), S_OK);
+  far.Send(Rmc(0));
+  ASSERT_TRUE(AwaitFixes(1));
+  ASSERT_TRUE(AwaitWaitingRead(u"COM1:"));
+  g_holdArmed = true;
+  far.Send("x");  // ends the read waiting now; the reader is held before its next, nothing left to read
+  ASSERT_TRUE(test_wait::Eventually([] { return g_readerHeld.load(); })) << "the reader read on";
+
+  std::atomic<DWORD> stopperId{0};
+  std::atomic<bool> stopped{false};
+  HRESULT stop = E_FAIL;
+  std::thread stopper([&] {
+    stopperId = GetCurrentThreadId();
+    stop = GpsStop(app->gps);
+    stopped = true;
+  });
+  // Once the stop waits for a thread's end (in a timed wait), it has stopped the reads.
+  const bool stopWaits =
+      test_wait::Eventually([&] { return stopperId != 0 && ce::kernel::InTimedWait(stopperId); });
+  g_releaseReader = true;  // the reader now begins its read
+  const bool woken = test_wait::Eventually([&] { return stopped.load(); });
+  if (!woken) far.Send("\n");  // a byte ends the read, and the stop with it
+  stopper.join();
+  EXPECT_TRUE(stopWaits);
+  EXPECT_TRUE(woken) << "the read begun after the stop waited for its time-out";
+  EXPECT_EQ(stop, S_OK);
+  EXPECT_EQ(GetFixBuffer(app->gps, nullptr, 0), 1);
 }
 
 TEST_F(GpsPortIo, UnpluggedPortPausesTheReaderUntilItReturns) {
