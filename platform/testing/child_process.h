@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/hang_limit.h"
+
 namespace ce::testing {
 
 class ChildProcess {
@@ -28,8 +30,9 @@ class ChildProcess {
   pid_t pid() const { return pid_; }
 
   // The next output line; at the end of the output the unfinished rest, if any. Nothing when the
-  // output has ended (`at_eof()`) or `timeout_ms` of real time have passed.
-  std::optional<std::string> ReadLine(int timeout_ms = 10000);
+  // output has ended (`at_eof()`) or `timeout_ms` of real time have passed (by default as long as
+  // only a hang takes: a test that expects no line asks `at_eof()` too).
+  std::optional<std::string> ReadLine(int timeout_ms = kHangMs);
   bool at_eof() const { return eof_; }
 
   void Kill();       // SIGKILL at once

@@ -13,6 +13,7 @@
 #include "platform/base/types.h"
 #include "platform/shell/launch.h"
 #include "platform/testing/child_process.h"
+#include "platform/testing/hang_limit.h"
 
 namespace ce::testing {
 
@@ -20,9 +21,9 @@ namespace ce::testing {
 // (it is asked once more at the end).
 bool WaitUntil(const std::function<bool()>& done, int ms, int step_ms = 20);
 
-// Waits (real time, at most `ms`) until a top-level window of `window_class` exists (`present`) or
-// no longer does.
-bool WaitForWindow(const WCHAR* window_class, bool present = true, int ms = 30000);
+// Waits (real time, at most `ms`: by default as long as only a hang takes) until a top-level window
+// of `window_class` exists (`present`) or no longer does.
+bool WaitForWindow(const WCHAR* window_class, bool present = true, int ms = kHangMs);
 
 // Starts the device program at `path` with `command_line` (its arguments only); null handles
 // when it cannot start (GetLastError tells why). The handles are the caller's
@@ -34,16 +35,18 @@ void CloseProcessHandles(PROCESS_INFORMATION& info);
 int WaitForExit(HANDLE process, int ms = -1);
 // Starts the program and waits (at most `ms`) for its end: its exit code, or -1 when it could not
 // start or still runs.
-int RunDeviceProgram(const WCHAR* path, std::u16string_view command_line, int ms = 60000);
+int RunDeviceProgram(const WCHAR* path, std::u16string_view command_line, int ms = kHangMs);
 
 // Whether the host process `pid` runs (an ended one its parent has yet to take away, or is taking
 // away, no longer does).
 bool ProcessRuns(DWORD pid);
 
 // Ends the device programs started since the last call that still run: each gets `grace_ms` (real
-// time) to end by itself, then is killed. How many were killed. Runs after every test, so that a
-// program a failed test left hung cannot hold the test's output open until the runner's time-out.
-int EndProgramsLeftRunning(int grace_ms = 10000);
+// time; by default as long as only a hang takes, so that a sanitized program still ending on a
+// loaded machine ends by itself and its own checks at exit run) to end by itself, then is killed.
+// How many were killed. Runs after every test, so that a program a failed test left hung cannot
+// hold the test's output open until the runner's time-out.
+int EndProgramsLeftRunning(int grace_ms = kHangMs);
 
 // A host program run to its end.
 struct ToolRun {

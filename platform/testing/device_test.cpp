@@ -12,6 +12,7 @@
 #include "platform/kernel/clock.h"
 #include "platform/kernel/device_folder.h"
 #include "platform/kernel/waitable.h"
+#include "platform/testing/hang_limit.h"
 #include "platform/time/time.h"
 
 namespace ce::testing {
@@ -96,7 +97,7 @@ bool DeviceTest::MoveToLittleRoom(std::size_t room_kb) {
 void DeviceTest::AdvanceClock(std::uint64_t ms) { ce::kernel::AdvanceManualClock(ms); }
 
 bool DeviceTest::AwaitThreadsInWait(std::size_t count) {
-  auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHangMs);
   while (ce::kernel::ThreadsInWait() < count) {
     if (std::chrono::steady_clock::now() > give_up) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -22,8 +22,8 @@ class DeviceTest : public ::testing::Test {
   const std::filesystem::path& device_folder() const { return folder_; }
   // Moves the manual clock forward; waits and sleeps whose deadline passes end.
   static void AdvanceClock(std::uint64_t ms);
-  // Waits (in real time, at most 10 s) until `count` threads are inside a wait or Sleep, so that
-  // a following AdvanceClock reaches them. False on time-out.
+  // Waits (in real time, as long as only a hang takes) until `count` threads are inside a wait or
+  // Sleep, so that a following AdvanceClock reaches them. False on time-out.
   static bool AwaitThreadsInWait(std::size_t count);
   // Sets the manual clock's system time (UTC).
   static void SetSystemTimeUtc(const SYSTEMTIME& utc);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/hang_limit.h"
+
 namespace ce::testing {
 
 enum class FolderState {
@@ -31,11 +33,11 @@ bool FillFolder(const std::filesystem::path& folder);
 // Starts `program` with `arguments`, CE_DEVICE_DIR set to `folder`, and waits for it (killed after
 // `timeout_ms`).
 FolderRun RunWithFolderState(FolderState state, const std::filesystem::path& folder, const std::string& program,
-                             const std::vector<std::string>& arguments, int timeout_ms = 60000);
+                             const std::vector<std::string>& arguments, int timeout_ms = kHangMs);
 
 // The same on a folder that is full but for `room_kb` kilobytes (a program can start and write a
 // little before the disk fills).
 FolderRun RunWithRoom(std::size_t room_kb, const std::filesystem::path& folder, const std::string& program,
-                      const std::vector<std::string>& arguments, int timeout_ms = 60000);
+                      const std::vector<std::string>& arguments, int timeout_ms = kHangMs);
 
 }  // namespace ce::testing
