@@ -44,10 +44,14 @@ TEST_F(DeviceProcessTest, WaitsForTheEndInRealTimeAndGivesTheExitCode) {
 TEST_F(DeviceProcessTest, ProgramsLeftRunningAfterATestAreEnded) {
   ASSERT_TRUE(ce::shell::InstallHostProgram(u"\\Windows\\hung.exe", Script("hung.sh", "exec sleep 300\n")));
   ASSERT_TRUE(ce::shell::InstallHostProgram(u"\\Windows\\quick.exe", Script("quick.sh", "exit 0\n")));
-  PROCESS_INFORMATION hung = ce::testing::StartDeviceProgram(u"\\Windows\\hung.exe", u"");
+  // One that ends within its grace, however long its start takes beside a full load, is let be.
   PROCESS_INFORMATION quick = ce::testing::StartDeviceProgram(u"\\Windows\\quick.exe", u"");
-  ASSERT_NE(hung.hProcess, nullptr);
   ASSERT_NE(quick.hProcess, nullptr);
+  EXPECT_EQ(ce::testing::EndProgramsLeftRunning(), 0);
+  EXPECT_EQ(ce::testing::WaitForExit(quick.hProcess, ce::testing::kHangMs), 0);
+  // One that never ends is killed once its grace has passed.
+  PROCESS_INFORMATION hung = ce::testing::StartDeviceProgram(u"\\Windows\\hung.exe", u"");
+  ASSERT_NE(hung.hProcess, nullptr);
   EXPECT_EQ(ce::testing::EndProgramsLeftRunning(300), 1);
   EXPECT_FALSE(ce::testing::ProcessRuns(hung.dwProcessId));
   EXPECT_EQ(ce::testing::EndProgramsLeftRunning(300), 0);  // each program is looked at once

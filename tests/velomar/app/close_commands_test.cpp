@@ -25,7 +25,7 @@ class CloseCommandsTest : public velomar_test::ProcessTest {
   void TearDown() override {
     if (HWND window = FindWindowW(u"MainWindow", nullptr)) {
       PostMessageW(window, WM_CLOSE, 0, 0);
-      WaitForMainWindow(false, 30000);
+      WaitForMainWindow(false);
     }
     StopLauncher();
     ProcessTest::TearDown();
@@ -73,10 +73,15 @@ TEST_F(CloseCommandsTest, ExitAsksAndEndsTheProgramOnlyOnYes) {
   PostMessageW(FindWindowW(u"MainWindow", nullptr), WM_COMMAND, kExit, 0);
   // A second Exit before the first box is answered would find no request and close nothing.
   ASSERT_TRUE(ce::testing::WaitUntil([&] { return Count(Record(), "answered box") == 1; }, 60000)) << Record();
-  EXPECT_EQ(WaitForExit(velomar, 500), -1);  // answered No: still running
-  PostMessageW(FindWindowW(u"MainWindow", nullptr), WM_COMMAND, kExit, 0);
+  // Answered No, the program runs on: the window takes the second Exit, queued behind the first
+  // close's answer, and asks again (a program that ended or lost its window on No would not).
+  const HWND window = FindWindowW(u"MainWindow", nullptr);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(PostMessageW(window, WM_COMMAND, kExit, 0));
+  ASSERT_TRUE(ce::testing::WaitUntil([&] { return Count(Record(), "shown box") == 2; }, 60000)) << Record();
   EXPECT_EQ(WaitForExit(velomar, 60000), 0);
-  EXPECT_FALSE(WaitForMainWindow(true, 100));
+  EXPECT_EQ(Count(Record(), "answered box"), 2u) << Record();
+  EXPECT_EQ(FindWindowW(u"MainWindow", nullptr), nullptr);  // the ended program's window is gone with it
   // No relaunch is armed by a plain exit.
   EXPECT_EQ(Count(Devicectl({"notifications"}), "Velomar.exe"), 0u);
   CloseHandle(velomar.hProcess);

@@ -55,7 +55,7 @@ TEST_F(DamagedTextsTest, EveryFileDamagedEndsTheProgramSayingSo) {
                          "english.xml. No other texts file can be read: the texts are damaged."),
             std::string::npos)
       << run.err;
-  EXPECT_FALSE(WaitForMainWindow(true, 100));
+  EXPECT_EQ(FindWindowW(u"MainWindow", nullptr), nullptr);  // the ended program left no window
 }
 
 }  // namespace

@@ -60,8 +60,9 @@ class ProcessTest : public VelomarTest {
   }
   // Waits (real time) for the process to end; its exit code, or -1 when it still runs after `ms`.
   static int WaitForExit(const PROCESS_INFORMATION& info, int ms) { return ce::testing::WaitForExit(info.hProcess, ms); }
-  // Waits (real time, at most `ms`) until a window of class "MainWindow" exists, or no longer does.
-  static bool WaitForMainWindow(bool present, int ms = 30000) {
+  // Waits (real time, at most `ms`: by default as long as only a hang takes) until a window of class
+  // "MainWindow" exists, or no longer does.
+  static bool WaitForMainWindow(bool present, int ms = ce::testing::kHangMs) {
     return ce::testing::WaitForWindow(u"MainWindow", present, ms);
   }
 
@@ -110,11 +111,15 @@ class ProcessTest : public VelomarTest {
   // Ends what the test started: the program (closed, or killed when `kill`) and the launcher.
   void StopProcesses(bool kill = false) {
     if (m_velomar.hProcess) {
-      if (kill)
+      if (kill) {
         TerminateProcess(m_velomar.hProcess, 9);
-      else
+      } else {
+        // A close from outside is refused unless the setting allows it, and a refused one would
+        // leave the program running until the hang's limit.
+        SetSetting(u"allow_windows_close_qxt", 1);
         PostMessageW(FindWindowW(u"MainWindow", nullptr), WM_CLOSE, 0, 0);
-      WaitForExit(m_velomar, 30000);
+      }
+      WaitForExit(m_velomar, ce::testing::kHangMs);
       CloseProcess();
     }
     m_launcher.reset();

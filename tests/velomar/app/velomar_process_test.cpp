@@ -111,7 +111,7 @@ TEST_F(VelomarProcessTest, OnlyAnEmptyCommandLineBuildsTheProgramWhichRunsHidden
   SetSetting(u"allow_windows_close_qxt", 1);
   PostMessageW(window, WM_CLOSE, 0, 0);
   EXPECT_EQ(WaitForExit(velomar, 60000), 0);
-  EXPECT_FALSE(WaitForMainWindow(true, 100));
+  EXPECT_EQ(FindWindowW(u"MainWindow", nullptr), nullptr);  // gone with the ended program
   EXPECT_EQ(Count(EventLogText(), "Velomar starting"), 1u) << EventLogText();
   CloseHandle(velomar.hProcess);
   CloseHandle(velomar.hThread);
@@ -154,7 +154,7 @@ TEST_F(VelomarProcessTest, ADamagedVolumeIsReplacedOnlyWhenTheUserSaysSo) {
   std::ofstream(script) << "box IDNO\n";
   setenv("CE_USER_SCRIPT", script.c_str(), 1);
   EXPECT_EQ(RunVelomar(u""), 1);
-  EXPECT_FALSE(WaitForMainWindow(true, 100));
+  EXPECT_EQ(FindWindowW(u"MainWindow", nullptr), nullptr);  // the ended program left no window
   EXPECT_EQ(contents(volume), garbage);
   EXPECT_FALSE(std::filesystem::exists(kept));
 
