@@ -326,8 +326,9 @@ INT_PTR VlDownloadDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
   switch (LOWORD(wparam)) {
     case kIdDownloadAll: SetEvent(session.events[kEventDownloadAll]); return TRUE;
     case kIdEraseLogger:
-      if (MessageBoxW(dialog, u"Erase ALL Logger FIles?", u"Cumulor", MB_YESNO | MB_DEFBUTTON2) == IDYES) {
-        LoggerCommandWhileIdle(session, kCmdErase);
+      // An erase the recorder did not take leaves the list and the button for another try.
+      if (MessageBoxW(dialog, u"Erase ALL Logger FIles?", u"Cumulor", MB_YESNO | MB_DEFBUTTON2) == IDYES &&
+          SUCCEEDED(LoggerCommandWhileIdle(session, kCmdErase))) {
         SendDlgItemMessageW(dialog, kIdFlightList, LVM_DELETEALLITEMS, 0, 0);
         Show(dialog, kIdEraseLogger, false);
       }

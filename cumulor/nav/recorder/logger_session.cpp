@@ -92,20 +92,21 @@ void SendDeclaration(LoggerSession& session, LoggerIo& io) {
   if (LoggerView* view = View(session)) view->DeclarationSent();
 }
 
-void DownloadAll(LoggerSession& session, LoggerIo& io) {
+// True when every flight was downloaded (false when the exchange stopped first).
+bool DownloadAll(LoggerSession& session, LoggerIo& io) {
   const std::int32_t count = session.directory ? session.directory->count : 0;
   for (std::int32_t index = 0; index < count; ++index) {
     if (!session.directory->entries[index].takeoff) continue;
     // A failed flight is tried again until it succeeds or the exchange stops.
     while (FAILED(DownloadFlight(session, io, index, session.secondForm != 0))) {
       SetLoggerStatus(session, 0, 0, u"Download ERROR!");
-      if (LoggerStopping(session)) return;
+      if (LoggerStopping(session)) return false;
       io.Wait(100);
     }
   }
   SetLoggerStatus(session, 0, 0, u"Files Downloaded OK!");
   ResetEvent(session.events[kEventDownloadAll]);
-  if (LoggerView* view = View(session)) view->FlightsDownloaded();
+  return true;
 }
 
 std::u16string Joined(const WCHAR* folder, const WCHAR* name) {
@@ -223,8 +224,16 @@ HRESULT RunLoggerDownload(LoggerSession& session, LoggerIo& io) {
   DWORD count = 0;
   for (HANDLE event : session.events) waits[count++] = event;
   if (session.abortEvent) waits[count++] = session.abortEvent;
+  bool downloaded = false;
   for (;;) {
+    if (session.turningToWait) session.turningToWait();
     if (session.workerWaiting) SetEvent(session.workerWaiting);
+    // The erase button comes with the report of the downloads: only now that the worker waits
+    // can the dialog send the erase (before, it would find no worker waiting and be lost).
+    if (downloaded) {
+      downloaded = false;
+      if (LoggerView* view = View(session)) view->FlightsDownloaded();
+    }
     const DWORD result = WaitForMultipleObjects(count, waits, FALSE, INFINITE);
     if (session.workerWaiting) ResetEvent(session.workerWaiting);
     if (result >= WAIT_OBJECT_0 + count) return E_FAIL;
@@ -246,7 +255,7 @@ HRESULT RunLoggerDownload(LoggerSession& session, LoggerIo& io) {
         }
         break;
       case kEventDownloadAll:
-        DownloadAll(session, io);
+        downloaded = DownloadAll(session, io);
         break;
       default:
         return E_FAIL;

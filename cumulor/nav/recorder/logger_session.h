@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
 #include "cumulor/nav/filser/lx_declaration.h"
@@ -32,7 +33,8 @@ class LoggerView {
   // Text (null: keep it) and, when total is not 0, the progress bar at position x 100 / total.
   virtual void Status(std::int32_t position, std::int32_t total, const WCHAR* text) = 0;
   // Download dialog: the directory was read (fill the list, show "Secure", the task button and
-  // "->CF"); or it could not be read (the dialog closes as by Exit); all flights are downloaded.
+  // "->CF"); or it could not be read (the dialog closes as by Exit); all flights are downloaded
+  // (told once the worker waits again, so that a command sent at once finds it waiting).
   virtual void DirectoryRead(const FlightDirectory&) {}
   virtual void DirectoryFailed() {}
   virtual void FlightsDownloaded() {}
@@ -77,6 +79,9 @@ struct LoggerSession {
   // Set while the worker waits for the dialog's events; the port it uses meanwhile.
   HANDLE workerWaiting = nullptr;
   std::atomic<LoggerIo*> io{nullptr};
+  // Run on the worker's thread each time it turns back to wait for the dialog's events, before it
+  // says it waits: a test's place to hold the worker there (the program sets none).
+  std::function<void()> turningToWait;
 
   // The Filser/LX declaration block of the device commands.
   std::uint8_t lxBlock[kLxBlockSize] = {};

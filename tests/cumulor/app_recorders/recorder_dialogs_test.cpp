@@ -321,6 +321,52 @@ TEST_F(RecorderDialogs, VolksloggerDownloadListsTheFlightsAndDownloadAllWritesAn
   ExpectGpsInputBack();
 }
 
+// A quick pilot clicks "Erase Logger Memory" the moment it is offered, and the worker is slow to
+// turn back from the downloads to its wait (held there): the erase reaches the recorder whenever
+// the dialog offered it.
+TEST_F(RecorderDialogs, AnEraseClickedTheMomentItIsOfferedReachesTheRecorder) {
+  // The worker turns back to its wait at its start, after the directory and after the downloads:
+  // the third turn is held.
+  std::atomic<int> turns{0};
+  std::atomic<bool> held{false}, release{false};
+  app->loggerSession.turningToWait = [&] {
+    if (++turns != 3) return;
+    held = true;
+    test_wait::Eventually([&] { return release.load(); });
+  };
+  bool offeredWhileHeld = false, erased = false;
+  WithDialog(kCmdVlDownload, u"VL IGC Log Transfer", [&](HWND dialog) {
+    struct Release {
+      std::atomic<bool>& release;
+      ~Release() { release = true; }
+    } atEnd{release};
+    if (!WaitText(dialog, kIdRecorderStatus, u"Ready")) return;
+    EXPECT_TRUE(WaitVisible(dialog, kIdDownloadAll, true));
+    User::Get().AnswerDialog({Click(kIdDownloadAll)});
+    if (!Look([&] { return held.load(); })) return;
+    HWND erase = GetDlgItem(dialog, kIdEraseLogger);
+    const auto eraseAll = [&] {
+      User::Get().AnswerBox(IDYES);
+      SendMessageW(dialog, WM_COMMAND, kIdEraseLogger, 0);
+    };
+    offeredWhileHeld = IsWindowVisible(erase) != FALSE;
+    if (offeredWhileHeld) eraseAll();
+    release = true;
+    if (!offeredWhileHeld) {
+      if (!WaitVisible(dialog, kIdEraseLogger, true)) return;
+      eraseAll();
+    }
+    erased = SendMessageW(GetDlgItem(dialog, kIdFlightList), LVM_GETITEMCOUNT, 0, 0) == 0 && !IsWindowVisible(erase);
+  });
+  app->loggerSession.turningToWait = nullptr;
+  ASSERT_TRUE(held.load()) << "the downloads never ended";
+  EXPECT_TRUE(erased);
+  std::lock_guard<std::mutex> hold(vlIo.lock());
+  EXPECT_TRUE(vl.flights().empty()) << (offeredWhileHeld ? "offered while the worker was away, and lost" : "");
+  const std::vector<std::uint8_t> commands = vl.commands();
+  EXPECT_EQ(std::count(commands.begin(), commands.end(), 6), 1);  // one erase command
+}
+
 // The flight list's column titles are as large as the screen's scale makes the dialog's text: an
 // 18-pixel band at 240 x 320 and twice that at 480 x 640. Left as vl_flight_list_<size>.png.
 TEST_F(RecorderDialogs, TheVolksloggerFlightListTitlesFollowTheScreen) {
