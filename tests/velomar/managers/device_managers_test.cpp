@@ -110,19 +110,10 @@ TEST_F(DeviceManagersTest, SpeakerOnSetsThePendingVolume) {
     DWORD volume = 0;
     ASSERT_TRUE(ChangeAndWait([&] { speaker.SetStatus(2, 0, 0, 0); },
                               [&] { return speaker.GetExecutedCount() > before; }));
-    // The command runs on its own thread: a volume it sets is awaited; one it leaves is read
-    // after the command had a while to change it.
-    if (c.volume) {
-      test_wait::Eventually([&] {
-        waveOutGetVolume(nullptr, &volume);
-        return (volume & 0xFFFF) == expected;
-      });
-    } else {
-      for (int i = 0; i < 50; ++i) {
-        waveOutGetVolume(nullptr, &volume);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      }
-    }
+    // The command runs on its own thread: the volume is read once the worker is done with it (the
+    // command ran to its end, and the pause after it), so a volume it set or left is the last.
+    ASSERT_TRUE(DriveClockUntil([&] { return !speaker.IsBusy(); }, 60'000, 50));
+    waveOutGetVolume(nullptr, &volume);
     EXPECT_EQ(volume & 0xFFFF, expected);
   }
   StopWhileDriving([&] { speaker.Stop(); });
