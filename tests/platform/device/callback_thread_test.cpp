@@ -7,7 +7,10 @@
 #include <thread>
 
 #include "platform/device/callback_thread.h"
+#include "platform/kernel/waitable.h"
 #include "platform/testing/device_test.h"
+#include "platform/testing/settled_clock.h"
+#include "tests/eventually.h"
 
 namespace {
 
@@ -24,21 +27,23 @@ TEST_F(CallbackThreadTest, AwaitingTheWorkEndsOnlyWhenEveryPostedPieceHasRun) {
   });
   EXPECT_FALSE(ce::device::AwaitCallbacksDone(50ms));
   release = true;
-  EXPECT_TRUE(ce::device::AwaitCallbacksDone(30s));
+  EXPECT_TRUE(ce::device::AwaitCallbacksDone(test_wait::kHang));
   EXPECT_TRUE(ran);
 
   // Work behind a delay waits for the clock, and work queued behind it for both.
   std::atomic<int> delayed{0};
+  const std::size_t waiting = ce::kernel::ThreadsInWait();
   line.Post([&] { ++delayed; }, 1000);
   line.Post([&] { ++delayed; });
   EXPECT_FALSE(ce::device::AwaitCallbacksDone(50ms));
   EXPECT_EQ(delayed.load(), 0);
-  bool done = false;
-  for (int i = 0; i < 3000 && !done; ++i) {
-    AdvanceClock(100);
-    done = ce::device::AwaitCallbacksDone(10ms);
-  }
-  EXPECT_TRUE(done);
+  // The line waits out the delay on the clock: a move short of it ends nothing, the rest of it
+  // lets both pieces run.
+  ASSERT_TRUE(AwaitThreadsInWait(waiting + 1));
+  ASSERT_TRUE(ce::testing::AdvanceClockSettled(999));
+  EXPECT_EQ(delayed.load(), 0);
+  AdvanceClock(1);
+  EXPECT_TRUE(ce::device::AwaitCallbacksDone(test_wait::kHang));
   EXPECT_EQ(delayed.load(), 2);
 }
 
