@@ -10,8 +10,10 @@
 
 #include "platform/controls/commctrl.h"
 #include "platform/kernel/wait_deadlines.h"
+#include "platform/testing/hang_limit.h"
 #include "platform/testing/settled_clock.h"
 #include "platform/time/time.h"
+#include "tests/eventually.h"
 #include "tests/velomar/dialogs/option_pages_fixture.h"
 #include "velomar/dialogs/PropertyPageDialogEventLog.h"
 
@@ -135,8 +137,7 @@ TEST_F(EventLogPageTest, ARowOpensTheDetailAndClearingEmptiesTheList) {
         if (text == u"second event") return thing.scripted;
     return false;
   };
-  for (int i = 0; i < 5000 && !detail_closed(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  EXPECT_TRUE(detail_closed());
+  EXPECT_TRUE(test_wait::Eventually(detail_closed));
 
   Sheet s;
   int rows_before = -1, rows_after = -1;
@@ -145,12 +146,14 @@ TEST_F(EventLogPageTest, ARowOpensTheDetailAndClearingEmptiesTheList) {
   User().AnswerMenu(40252);  // "DIALOG_EVENT_LOG_LIST_MENU_CLEAR"
   User().AnswerDialog({SoftKey(1)});
   User().HoldUnanswered(true);
-  // The log tells its listeners once it has cleared; the list takes the count when it comes.
-  std::function<void(int)> look = [&](int tries) {
+  // The log tells its listeners once it has cleared; the list takes the count when it comes (the
+  // looks go on for as long as only a hang takes).
+  std::chrono::steady_clock::time_point give_up;
+  std::function<void()> look = [&] {
     rows_after = ListCount(s.Page());
-    if (rows_after != 0 && tries > 0) {
+    if (rows_after != 0 && std::chrono::steady_clock::now() < give_up) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      probe.Post([&look, tries] { look(tries - 1); });
+      probe.Post([&look] { look(); });
       return;
     }
     PostMessageW(GetParent(s.Page()), WM_COMMAND, IDOK, 0);
@@ -161,8 +164,9 @@ TEST_F(EventLogPageTest, ARowOpensTheDetailAndClearingEmptiesTheList) {
   for (const auto& thing : User().shown()) menus += thing.kind == ce::scripted::Kind::kMenu;
   std::thread closer([&, menus] {
     User().WaitShown(ce::scripted::Kind::kMenu, menus + 1, std::chrono::seconds(60));
-    DriveUntilReal([&] { return Log()->GetRecordCount() == 0; });
-    probe.Post([&] { look(1000); });
+    EXPECT_TRUE(DriveUntilReal([&] { return Log()->GetRecordCount() == 0; }, ce::testing::kHangMs));
+    give_up = std::chrono::steady_clock::now() + test_wait::kHang;
+    probe.Post([&] { look(); });
   });
   s.sheet.DoModal(s.index);
   closer.join();
