@@ -15,6 +15,7 @@
 #include "platform/sound/sound_profile.h"
 #include "platform/window/window.h"
 #include "teskautils/teskautils_seam.h"
+#include "tests/eventually.h"
 #include "tests/velomar/places/schedule_fixture.h"
 #include "velomar/data/DataInstall.h"
 #include "velomar/ui/Skin.h"
@@ -54,8 +55,7 @@ class OpenerCommandsTest : public schedule_test::ScheduleTest {
     MSG msg{};
     while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
     }
-    for (int i = 0; i < 2000 && FindWindowW(ce::applets::kTodayAppletClass, nullptr); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_TRUE(test_wait::Eventually([] { return FindWindowW(ce::applets::kTodayAppletClass, nullptr) == nullptr; }));
     User().Reset();
     teskautils::seam::SetBoxAnswer(0);
     StopWorkers();  // their commands use the translator

@@ -7,9 +7,13 @@
 
 #include "platform/applets/today_applet.h"
 #include "platform/device/device.h"
+#include "platform/kernel/threads.h"
+#include "platform/kernel/wait_deadlines.h"
 #include "platform/registry/registry.h"
+#include "platform/testing/settled_clock.h"
 #include "platform/window/window.h"
 #include "teskautils/teskautils_seam.h"
+#include "tests/eventually.h"
 #include "tests/velomar/dialogs/dialog_fixture.h"
 #include "velomar/data/DataInstall.h"
 #include "velomar/dialogs/DialogTheme.h"
@@ -24,14 +28,26 @@ class ThemeDialogTest : public DialogTest {
     DialogTest::SetUp();
     ASSERT_TRUE(velomar::InstallTodayThemes());
   }
+  // The applet is in front: it shows its filled list before it takes the foreground.
+  static bool AppletUp() {
+    HWND applet = FindWindowW(ce::applets::kTodayAppletClass, nullptr);
+    return applet != nullptr && applet == GetForegroundWindow();
+  }
   // Runs `work` on this thread while another moves the clock (the applet is waited for in steps
-  // of the device's clock).
+  // of the device's clock): only while this thread waits out a step, and only once the applet it
+  // started is up and in front with its list filled, however long that takes on a loaded machine
+  // (an applet that never comes up is given up after a hang's time, and the dialog then runs out
+  // of steps).
   static void WithClockMoving(const std::function<void()>& work) {
     std::atomic<bool> done{false};
+    const DWORD dialog_thread = GetCurrentThreadId();
     std::thread clock([&] {
+      const auto give_up = std::chrono::steady_clock::now() + test_wait::kHang;
       while (!done) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        AdvanceClock(50);
+        if (!ce::kernel::InTimedWait(dialog_thread)) continue;
+        if (!AppletUp() && std::chrono::steady_clock::now() < give_up) continue;
+        ASSERT_TRUE(ce::testing::AdvanceClockSettled(50));
       }
     });
     work();
@@ -40,8 +56,7 @@ class ThemeDialogTest : public DialogTest {
   }
   void TearDown() override {
     // The applet closes on its own thread once it is told to: wait for it to be gone.
-    for (int i = 0; i < 2000 && FindWindowW(ce::applets::kTodayAppletClass, nullptr); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_TRUE(test_wait::Eventually([] { return FindWindowW(ce::applets::kTodayAppletClass, nullptr) == nullptr; }));
     DialogTest::TearDown();
   }
   static std::vector<std::string> ChosenThemes() {
@@ -84,7 +99,13 @@ TEST_F(ThemeDialogTest, NoSelectionOrNoAssociationEndsWithTwo) {
 
 TEST_F(ThemeDialogTest, TheScheduleThemeActionMakesTheAppletRecordTheTheme) {
   velomar::schedule::StartTheme(u"Windows Default");
-  EXPECT_TRUE(DriveUntilReal([] { return !ChosenThemes().empty(); }));
+  // The action's thread looks for the applet in steps of the clock: the clock moves once the
+  // applet it started is up, each step once what it woke has run.
+  EXPECT_TRUE(test_wait::Eventually([] {
+    if (!ChosenThemes().empty()) return true;
+    if (AppletUp() && !ce::testing::AdvanceClockSettled(50)) ADD_FAILURE() << "a step of the clock did not settle";
+    return false;
+  }));
   EXPECT_EQ(ChosenThemes(), std::vector<std::string>{"Windows Default"});
 }
 
