@@ -29,7 +29,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 using ce::testing::PeerProcess;
 
 struct Seen {
@@ -49,10 +48,27 @@ void Record(HREGNOTIFY h, DWORD user, const BYTE* data, UINT size) {
   g_cv.notify_all();
 }
 
-// Waits in real time for the callback count to reach `n`.
-bool AwaitCallbacks(std::size_t n, std::chrono::milliseconds limit = 5s) {
+// Waits for the callback count to reach `n`; false only after a hang's time.
+bool AwaitCallbacks(std::size_t n) {
   std::unique_lock<std::mutex> lock(g_mu);
-  return g_cv.wait_for(lock, limit, [&] { return g_seen.size() >= n; });
+  return g_cv.wait_for(lock, test_wait::kHang, [&] { return g_seen.size() >= n; });
+}
+
+// Whether the next callback after the `seen` ones is that of a probe registered now and told of a
+// change. The watcher reads the registrations in the order they were made, in rounds that begin
+// after the probe's registration for its change to be seen: every earlier registration has been
+// read after this call before the probe's callback, and a change it saw would have come first.
+bool NextCallbackIsAProbes(std::size_t seen) {
+  static DWORD round = 0;
+  HREGNOTIFY probe = nullptr;
+  if (RegistryNotifyCallback(HKEY_LOCAL_MACHINE, u"System\\Probe", u"Round", Record, 0, nullptr, &probe) != S_OK)
+    return false;
+  const bool set = RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"System\\Probe", u"Round", ++round) == S_OK;
+  const bool came = set && AwaitCallbacks(seen + 1);
+  RegistryCloseNotification(probe);
+  std::lock_guard<std::mutex> guard(g_mu);
+  EXPECT_EQ(g_seen.size(), seen + 1) << "more callbacks than the probe's";
+  return came && g_seen[seen].handle == probe;
 }
 
 class RegistryNotifyTest : public ce::testing::DeviceTest {
@@ -79,22 +95,23 @@ TEST_F(RegistryNotifyTest, CallbackSeesChangesThroughTheMaskAndStopsWhenClosed) 
   SetDword(key, u"Active Call Count", 1);            // same value: nothing
   SetDword(key, u"Active Call Count", 0x00010001u);  // only masked-out bits changed: nothing
   SetDword(key, u"Other", 5);                        // another value: nothing
-  EXPECT_FALSE(AwaitCallbacks(2, 1500ms));
+  EXPECT_TRUE(NextCallbackIsAProbes(1));
   HKEY k = nullptr;
   ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_LOCAL_MACHINE, key, 0, 0, &k));
   ASSERT_EQ(ERROR_SUCCESS, RegDeleteValueW(k, u"Active Call Count"));
   RegCloseKey(k);
-  ASSERT_TRUE(AwaitCallbacks(2));
+  ASSERT_TRUE(AwaitCallbacks(3));
   {
     std::lock_guard<std::mutex> guard(g_mu);
     EXPECT_EQ(h, g_seen[0].handle);
     EXPECT_EQ(42u, g_seen[0].user);
     EXPECT_EQ((std::vector<BYTE>{1, 0, 0, 0}), g_seen[0].data);
-    EXPECT_TRUE(g_seen[1].deleted);
+    EXPECT_EQ(h, g_seen[2].handle);
+    EXPECT_TRUE(g_seen[2].deleted);
   }
   EXPECT_EQ(S_OK, RegistryCloseNotification(h));
   SetDword(key, u"Active Call Count", 7);
-  EXPECT_FALSE(AwaitCallbacks(3, 1500ms));
+  EXPECT_TRUE(NextCallbackIsAProbes(3));
   EXPECT_EQ(E_INVALIDARG, RegistryCloseNotification(h));
 
   NOTIFICATIONCONDITION equal{static_cast<REG_COMPARISONTYPE>(1), 0, {}};
@@ -186,10 +203,10 @@ struct WatcherSocket {
     std::ofstream(ce::registry::WatchFolder("regwatch") / std::to_string(pid)).flush();
   }
   ~WatcherSocket() { close(fd); }
-  // True when a datagram came within the limit.
+  // True when a datagram came (false only after a hang's time).
   bool Woken() {
     pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 5000) != 1) return false;
+    if (poll(&p, 1, static_cast<int>(std::chrono::milliseconds(test_wait::kHang).count())) != 1) return false;
     char byte = 0;
     return recv(fd, &byte, 1, 0) == 1;
   }
@@ -285,8 +302,10 @@ TEST_F(RegistryNotifyTest, ACopyOfARunningDeviceWakesNoneOfTheOriginalsWatchers)
   SetDword(u"System\\State", u"Tick", 1);
   EXPECT_FALSE(std::filesystem::exists(copy / "run" / "regwatch" / "900005"));
   EXPECT_FALSE(std::filesystem::exists(copy / "run" / "regwatch" / "900006"));
+  // A commit's bytes are in the watchers' sockets when it returns (a local datagram is queued by
+  // its send): none came.
   pollfd p{watcher.fd, POLLIN, 0};
-  EXPECT_EQ(0, poll(&p, 1, 300));
+  EXPECT_EQ(0, poll(&p, 1, 0));
   ce::SetDeviceFolder(original);
   SetDword(u"System\\State", u"Tick", 2);
   EXPECT_TRUE(watcher.Woken());
