@@ -525,6 +525,16 @@ TEST_F(CrossProcessTest, IdleConnectionsStallNoRequest) {
   for (int fd : idle) close(fd);
 }
 
+namespace {
+
+// Bytes written to `fd` that the other end has not read yet, or -1.
+int UnreadBytes(int fd) {
+  int n = -1;
+  return ioctl(fd, SIOCOUTQ, &n) == 0 ? n : -1;
+}
+
+}  // namespace
+
 // A listener held up past a connection's time (serving a post waits for the window lock, which a
 // busy thread of the process holds) finds a request that came meanwhile: it serves it rather than
 // closing the connection unread, as the requester was told its post went.
@@ -533,24 +543,29 @@ TEST_F(CrossProcessTest, ARequestThatCameWhileTheListenerWasHeldUpIsServed) {
   ASSERT_NE(mine, nullptr);
   constexpr std::uint32_t kMagic = 0x47534D57, kPost = 1;
   // Connected before a request that is answered: the listener took it (in order) and holds it.
+  // The held connection is given an hour until the listener is held up, then a millisecond: its
+  // time has run out when the listener comes back, however slowly the steps before went.
+  struct RequestWait {
+    RequestWait() { ce::window::SetRequestWait(3600 * 1000); }
+    ~RequestWait() { ce::window::SetRequestWait(0); }
+  } request_wait;
   const int late = ConnectToListener();
   ASSERT_GE(late, 0);
   ASSERT_EQ(RawRequest(Packet(kMagic, kPost, mine, WM_USER + 3, 0, 0)).size(), 12u);
-  const auto held_since = std::chrono::steady_clock::now();
   {
     auto lock = ce::kernel::LockKernel();
-    // A whole post: the listener serves it at once, and waits for the lock there.
+    // A whole post: the listener serves it as soon as it has read it, and waits for the lock
+    // there.
     const int first = ConnectToListener();
     ASSERT_GE(first, 0);
     const std::vector<std::uint8_t> post = Packet(kMagic, kPost, mine, WM_USER + 4, 1, 0);
     ASSERT_EQ(write(first, post.data(), post.size()), static_cast<ssize_t>(post.size()));
+    EXPECT_TRUE(test_wait::Eventually([&] { return UnreadBytes(first) == 0; })) << "the post was not read";
     close(first);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    // The held connection's request comes while the listener waits; the wait outlasts the
-    // connection's 5 s.
+    // The held connection's request comes while the listener waits.
     const std::vector<std::uint8_t> second = Packet(kMagic, kPost, mine, WM_USER + 4, 2, 0);
     ASSERT_EQ(write(late, second.data(), second.size()), static_cast<ssize_t>(second.size()));
-    std::this_thread::sleep_until(held_since + std::chrono::milliseconds(5500));
+    ce::window::SetRequestWait(1);
   }
   shutdown(late, SHUT_WR);
   std::vector<std::uint8_t> reply;
@@ -629,12 +644,6 @@ struct Sockets {
 bool ClosedByListener(int fd) {
   char byte;
   return recv(fd, &byte, 1, MSG_DONTWAIT | MSG_PEEK) == 0;
-}
-
-// Bytes written to `fd` that the other end has not read yet, or -1.
-int UnreadBytes(int fd) {
-  int n = -1;
-  return ioctl(fd, SIOCOUTQ, &n) == 0 ? n : -1;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Message queues: sending across threads, posting, retrieval order and filters, quit, timers on
 // the manual clock, waits, the trace hook.
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <future>
@@ -219,10 +220,15 @@ TEST(MessagesAtExitDeathTest, RegisteringWhileTheProcessEndsIsSafe) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
+        static std::atomic<bool> registering{false};
         std::thread([] {
-          for (;;) RegisterWindowMessageW(u"A message registered at exit");
+          for (;;) {
+            RegisterWindowMessageW(u"A message registered at exit");
+            registering = true;
+          }
         }).detach();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // The process ends once the thread is in its loop of registrations.
+        while (!registering) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "");
