@@ -533,6 +533,23 @@ int UnreadBytes(int fd) {
   return ioctl(fd, SIOCOUTQ, &n) == 0 ? n : -1;
 }
 
+// A socket of this process connected to this process's window listener by a child that only
+// connects and ends: the listener takes it as another process's connection. -1 when it failed.
+int ConnectedByAnotherProcess() {
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  socklen_t length;
+  const sockaddr_un a = ce::AbstractAddress(ListenerOf(getpid()), length);
+  const pid_t child = fork();
+  if (child == 0) _exit(connect(fd, reinterpret_cast<const sockaddr*>(&a), length) == 0 ? 0 : 1);
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 }  // namespace
 
 // A listener held up past a connection's time (serving a post waits for the window lock, which a
@@ -555,8 +572,9 @@ TEST_F(CrossProcessTest, ARequestThatCameWhileTheListenerWasHeldUpIsServed) {
   {
     auto lock = ce::kernel::LockKernel();
     // A whole post: the listener serves it as soon as it has read it, and waits for the lock
-    // there.
-    const int first = ConnectToListener();
+    // there. It comes from another process, so the listener reads none of this process's held
+    // connections before serving it: the held connection is read only when the listener is back.
+    const int first = ConnectedByAnotherProcess();
     ASSERT_GE(first, 0);
     const std::vector<std::uint8_t> post = Packet(kMagic, kPost, mine, WM_USER + 4, 1, 0);
     ASSERT_EQ(write(first, post.data(), post.size()), static_cast<ssize_t>(post.size()));
