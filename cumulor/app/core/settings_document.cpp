@@ -33,6 +33,7 @@
 #include "cumulor/map/navbox/nav_box_xml.h"
 #include "cumulor/map/team/team_dialogs.h"
 #include "cumulor/map/team/team_grid.h"
+#include "platform/controls/control_base.h"
 #include "platform/files/files.h"
 
 namespace cumulor {
@@ -71,13 +72,35 @@ void AddBytes(XmlNode& parent, const char* name, const BYTE* bytes, std::int32_t
 }
 
 // A block is taken only when the text holds all of it: a short or broken text changes nothing.
-void ReadBytes(const XmlNode& node, BYTE* bytes, std::int32_t count) {
+// Whether it was taken.
+bool ReadBytes(const XmlNode& node, BYTE* bytes, std::int32_t count) {
   const char* text = node.GetText();
-  if (!text) return;
+  if (!text) return false;
   BYTE read[256] = {};
-  if (count > static_cast<std::int32_t>(sizeof read)) return;
+  if (count > static_cast<std::int32_t>(sizeof read)) return false;
   std::memcpy(read, bytes, static_cast<std::size_t>(count));
-  if (TextToBytes(read, count, text)) std::memcpy(bytes, read, static_cast<std::size_t>(count));
+  if (!TextToBytes(read, count, text)) return false;
+  std::memcpy(bytes, read, static_cast<std::size_t>(count));
+  return true;
+}
+
+// The columns' widths, held as widths of the 240 x 320 screen, are written as pixels of this
+// screen and read back the same way: a document keeps the pixel widths it always held.
+template <std::size_t N>
+void AddWidths(XmlNode& parent, const char* name, const BYTE (&widths)[N]) {
+  BYTE pixels[N];
+  std::memcpy(pixels, widths, N);
+  WidthBlockToPixels(pixels, static_cast<std::int32_t>(N / 4), ce::controls::ScreenScale());
+  AddBytes(parent, name, pixels, static_cast<std::int32_t>(N));
+}
+
+template <std::size_t N>
+void ReadWidths(const XmlNode& node, BYTE (&widths)[N]) {
+  BYTE pixels[N];
+  std::memcpy(pixels, widths, N);
+  if (!ReadBytes(node, pixels, static_cast<std::int32_t>(N))) return;
+  WidthBlockFromPixels(pixels, static_cast<std::int32_t>(N / 4), ce::controls::ScreenScale());
+  std::memcpy(widths, pixels, N);
 }
 
 bool PointIsValid(const TaskPoint& point) { return PointRefIsValid(PointRef{point.kind, point.index}); }
@@ -193,8 +216,8 @@ void BuildSettingsDocument(AppContext& app, XmlNode& root) {
   for (int table = 1; table <= 4; ++table)
     if (PointTableOf(table).displayFlag) show |= 1 << (table - 1);
   settings->AddChildInt("Flags_Show", show);
-  AddBytes(*settings, "ColumnsBr", ColumnSettingsStore().columnsBr, sizeof ColumnSettingsStore().columnsBr);
-  AddBytes(*settings, "ColumnsTsk", ColumnSettingsStore().columnsTsk, sizeof ColumnSettingsStore().columnsTsk);
+  AddWidths(*settings, "ColumnsBr", ColumnSettingsStore().columnsBr);
+  AddWidths(*settings, "ColumnsTsk", ColumnSettingsStore().columnsTsk);
   AddBytes(*settings, "DisabledSuas", kept.disabledSuas, sizeof kept.disabledSuas);
   AddBytes(*settings, "WarnableSuas", app.airspace.aeroClassWarn, sizeof app.airspace.aeroClassWarn);
   AddBytes(*settings, "DefaultHome", kept.defaultHome, sizeof kept.defaultHome);
@@ -268,9 +291,9 @@ std::int32_t ApplySettingsDocument(AppContext& app, const XmlNode& element, std:
     } else if (NameIs(child, "Columns")) {
       if (!desktop) ReadBytes(child, ColumnSettingsStore().columns, sizeof ColumnSettingsStore().columns);
     } else if (NameIs(child, "ColumnsBr")) {
-      if (!desktop) ReadBytes(child, ColumnSettingsStore().columnsBr, sizeof ColumnSettingsStore().columnsBr);
+      if (!desktop) ReadWidths(child, ColumnSettingsStore().columnsBr);
     } else if (NameIs(child, "ColumnsTsk")) {
-      ReadBytes(child, ColumnSettingsStore().columnsTsk, sizeof ColumnSettingsStore().columnsTsk);
+      ReadWidths(child, ColumnSettingsStore().columnsTsk);
     } else if (NameIs(child, "DisabledSuas")) {
       ReadBytes(child, kept.disabledSuas, sizeof kept.disabledSuas);
     } else if (NameIs(child, "WarnableSuas")) {

@@ -7,8 +7,10 @@ namespace {
 constexpr std::int32_t kDefaultContents[kLegColumns] = {0, 1, 5, 4, 9, 7, 10, 10};
 constexpr std::int32_t kDefaultContentWidths[kLegContents] = {60, 84, 60, 60, 72, 72, 72, 72, 60, 60, 24};
 constexpr std::int32_t kDefaultPointListWidths[kPointListColumns] = {72, 60, 60, 144};
-constexpr std::int32_t kHighResContentWidths[kLegContents] = {108, 156, 108, 108, 108, 120, 120, 120, 108, 120, 144};
-constexpr std::int32_t kHighResPointListWidths[kPointListColumns] = {96, 84, 72, 240};
+// Of the 240 x 320 screen, as every width here: the lists show them twice as wide on the
+// high-resolution screen.
+constexpr std::int32_t kHighResContentWidths[kLegContents] = {54, 78, 54, 54, 54, 60, 60, 60, 54, 60, 72};
+constexpr std::int32_t kHighResPointListWidths[kPointListColumns] = {48, 42, 36, 120};
 constexpr std::int32_t kMaxWidth = 1000;
 
 const WCHAR* const kChooserTexts[kLegContents] = {
@@ -55,6 +57,22 @@ void SetHighResolutionColumnWidths() {
   ColumnSettings& s = ColumnSettingsStore();
   for (std::int32_t i = 0; i < kLegContents; ++i) Put(s.columnsTsk, i, kHighResContentWidths[i]);
   for (std::int32_t i = 0; i < kPointListColumns; ++i) Put(s.columnsBr, i, kHighResPointListWidths[i]);
+}
+
+void WidthBlockToPixels(BYTE* block, std::int32_t count, std::int32_t scale) {
+  if (scale < 1) scale = 1;
+  for (std::int32_t i = 0; i < count; ++i) {
+    const std::int32_t width = Get(block, i);
+    if (width >= 0 && width <= kMaxWidth) Put(block, i, width * scale);
+  }
+}
+
+void WidthBlockFromPixels(BYTE* block, std::int32_t count, std::int32_t scale) {
+  if (scale < 1) scale = 1;
+  for (std::int32_t i = 0; i < count; ++i) {
+    const std::int32_t pixels = Get(block, i);
+    if (pixels >= 0 && pixels <= kMaxWidth) Put(block, i, (pixels + scale - 1) / scale);
+  }
 }
 
 std::int32_t LegColumnContent(std::int32_t column) {

@@ -2,7 +2,11 @@
 // "Columns" the content id of each of the leg list's 8 columns, "ColumnsTsk" the width of each of
 // the 11 contents, "ColumnsBr" the widths of the point list's 4 columns; 32-bit little-endian
 // values. The blocks are read and written whole by the settings document; the accessors below
-// check what they read, so a stored value outside its range shows as its default.
+// check what they read, so a stored value outside its range shows as its default. Widths are
+// held here as pixels of the 240 x 320 screen: the lists scale them for the screen they are shown
+// on, as the dialogs' own sizes are (twice on 480 x 640). A document holds them as pixels of the
+// screen it is written and read on, as it always has (so a document written on 480 x 640 keeps
+// the full widths it had): the settings document converts with the functions below.
 #pragma once
 
 #include <cstdint>
@@ -41,9 +45,17 @@ ColumnSettings& ColumnSettingsStore();
 // 72, 60, 60, 24 per content; point list 72, 60, 60, 144.
 void ResetColumnSettings();
 
-// The widths of a high-resolution screen: point list 96, 84, 72, 240; the leg list's contents by
-// their default column 108, 156, 120, 108, 120, 120, 144 (the others 108 or 120).
+// The widths of a high-resolution screen, where the lists show them twice as wide: point list 48,
+// 42, 36, 120 (96, 84, 72, 240 on the screen); the leg list's contents by their default column
+// 54, 78, 60, 54, 60, 60, 72 (the others 54 or 60), shown as 108, 156, 120, 108, 120, 120, 144.
 void SetHighResolutionColumnWidths();
+
+// A width block (`count` 32-bit values) from the widths here to pixels of a screen of `scale`
+// (1 on 240 x 320, 2 on 480 x 640), and back. A value outside 0..1000 is kept as it is (it shows
+// as its default either way); a pixel width is taken when it lies within 0..1000, rounded up to a
+// whole width here so that no column comes out narrower than it was stored.
+void WidthBlockToPixels(BYTE* block, std::int32_t count, std::int32_t scale);
+void WidthBlockFromPixels(BYTE* block, std::int32_t count, std::int32_t scale);
 
 // The content of leg list column c (0..7); an unknown stored id shows as kLegNothing.
 std::int32_t LegColumnContent(std::int32_t column);

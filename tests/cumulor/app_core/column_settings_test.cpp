@@ -9,6 +9,7 @@
 #include "cumulor/app/base/xml_reader.h"
 #include "cumulor/app/core/settings_document.h"
 #include "cumulor/data/task/task_columns.h"
+#include "platform/display/display.h"
 
 namespace {
 
@@ -29,12 +30,22 @@ class ColumnSettings : public cumulor_test::AppTest {
     ASSERT_EQ(XmlParseBytes(text.data(), static_cast<std::int32_t>(text.size()), top), kXmlParsed);
     ApplySettingsDocument(*app, *top.Child(0), mode);
   }
-  // A block of 32-bit values as the document writes it.
-  static std::string Block(const char* name, std::initializer_list<std::uint32_t> values) {
-    std::string text = "<" + std::string(name) + ">" + std::to_string(values.size() * 4);
+  // A block of 32-bit values as the document writes it: its text, and its element.
+  static std::string BlockText(std::initializer_list<std::uint32_t> values) {
+    std::string text = std::to_string(values.size() * 4);
     for (std::uint32_t v : values)
       for (int b = 0; b < 4; ++b) text += "," + std::to_string((v >> (8 * b)) & 0xFF);
-    return text + "</" + name + ">";
+    return text;
+  }
+  static std::string Block(const char* name, std::initializer_list<std::uint32_t> values) {
+    return "<" + std::string(name) + ">" + BlockText(values) + "</" + name + ">";
+  }
+  // The text of an element of the settings document as it would be written now.
+  std::string Written(const char* name) const {
+    XmlNode top = XmlNode::ConstructTop();
+    BuildSettingsDocument(*app, top);
+    const XmlNode* element = top.Child(0) ? top.Child(0)->FindChild(name) : nullptr;
+    return element && element->GetText() ? element->GetText() : "";
   }
 };
 
@@ -73,6 +84,39 @@ TEST_F(ColumnSettings, ChosenColumnsAndWidthsReadBackAfterARestart) {
   EXPECT_EQ(LegColumnContent(0), kLegCode);
   EXPECT_EQ(PointListColumnWidth(0), 72);
   EXPECT_EQ(LegContentWidth(kLegCode), 30);
+}
+
+// On 480 x 640 a document holds the widths as that screen's pixels, as one written there always
+// has: a profile or a settings document from before keeps its columns as wide as they were (the
+// lists show the widths here twice as wide), and is written back with the same pixels. An odd
+// pixel width is rounded up to the screen's next; a value out of range stays as it was.
+TEST_F(ColumnSettings, DocumentsOnTheLargeScreenHoldItsPixels) {
+  ASSERT_TRUE(ce::display::SetScreenSize(ce::display::kVga));
+  for (const std::int32_t mode : {kSettingsMain, kSettingsProfile}) {
+    SCOPED_TRACE(mode);
+    ResetKeptSettings();
+    Apply("<Settings>" + Block("ColumnsTsk", {108, 156, 108, 108, 108, 120, 121, 120, 1001, 0xFFFFFFFF, 144}) +
+              Block("ColumnsBr", {96, 84, 72, 240}) + "</Settings>",
+          mode);
+    const std::int32_t widths[kLegContents] = {54, 78, 54, 54, 54, 60, 61, 60, 60, 60, 72};
+    for (std::int32_t c = 0; c < kLegContents; ++c) EXPECT_EQ(LegContentWidth(c), widths[c]) << c;
+    const std::int32_t list[kPointListColumns] = {48, 42, 36, 120};
+    for (std::int32_t c = 0; c < kPointListColumns; ++c) EXPECT_EQ(PointListColumnWidth(c), list[c]) << c;
+    EXPECT_EQ(Written("ColumnsTsk"), BlockText({108, 156, 108, 108, 108, 120, 122, 120, 1001, 0xFFFFFFFF, 144}));
+    EXPECT_EQ(Written("ColumnsBr"), BlockText({96, 84, 72, 240}));
+  }
+  // The widths set for this screen at start are written as its pixels.
+  ResetKeptSettings();
+  SetHighResolutionColumnWidths();
+  EXPECT_EQ(Written("ColumnsTsk"), BlockText({108, 156, 108, 108, 108, 120, 120, 120, 108, 120, 144}));
+  EXPECT_EQ(Written("ColumnsBr"), BlockText({96, 84, 72, 240}));
+
+  // On 240 x 320 the widths are the pixels.
+  ASSERT_TRUE(ce::display::SetScreenSize(ce::display::kPortrait));
+  ResetKeptSettings();
+  Apply("<Settings>" + Block("ColumnsTsk", {61, 85, 62, 63, 73, 74, 75, 76, 64, 65, 25}) + "</Settings>", kSettingsMain);
+  EXPECT_EQ(LegContentWidth(kLegName), 85);
+  EXPECT_EQ(Written("ColumnsTsk"), BlockText({61, 85, 62, 63, 73, 74, 75, 76, 64, 65, 25}));
 }
 
 TEST_F(ColumnSettings, StoredValuesOutsideTheirRangeShowAsDefaults) {

@@ -1,8 +1,10 @@
 // The task page's column titles on the screen: drawn when the page opens and still drawn, pixel for
 // pixel, after rows are tapped with the pen, after the list is filled again and after it scrolled,
-// at both screen sizes.
+// at both screen sizes; every title whole, its column as much wider at 480 x 640 as the screen's
+// scale makes the titles' text.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "cumulor/data/dialogs/task_page.h"
@@ -13,6 +15,7 @@
 #include "cumulor/data/task/task_store.h"
 #include "cumulor/map/browser/waypoint_selection.h"
 #include "platform/controls/commctrl.h"
+#include "platform/controls/control_base.h"
 #include "platform/controls/user_actions.h"
 #include "platform/display/display.h"
 #include "platform/gdi/gdi.h"
@@ -109,6 +112,36 @@ class TaskPageTitles : public TaskDialogTest {
     ce::display::InjectInput({ce::display::InputEvent::kKeyUp, 0, 0, vk});
     PaintAll();
   }
+  // The columns' widths, and the titles their columns cut: the title's text in the header's font
+  // (the control font at the screen's scale when it has none of its own) with the header's inset
+  // either side (4 pixels, 8 at 480 x 640) is wider than its column, so the header ends it in "...".
+  std::vector<int> Widths(std::vector<std::string>& cut) const {
+    HWND header = reinterpret_cast<HWND>(SendMessageW(List(), LVM_GETHEADER, 0, 0));
+    auto font = reinterpret_cast<HFONT>(SendMessageW(header, WM_GETFONT, 0, 0));
+    if (!font) font = ce::controls::ScaledDefaultFont();
+    const int inset = 4 * ce::controls::ScreenScale();
+    std::vector<int> widths;
+    for (int column = 0;; ++column) {
+      WCHAR title[64] = {};
+      LVCOLUMNW info{};
+      info.mask = LVCF_TEXT | LVCF_WIDTH;
+      info.pszText = title;
+      info.cchTextMax = 64;
+      if (!SendMessageW(List(), LVM_GETCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&info))) break;
+      widths.push_back(info.cx);
+      const std::u16string text = title;
+      HDC dc = GetDC(header);
+      HGDIOBJ old = SelectObject(dc, font);
+      SIZE extent{};
+      GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+      SelectObject(dc, old);
+      ReleaseDC(header, dc);
+      if (extent.cx + 2 * inset > info.cx)
+        cut.push_back(std::string(text.begin(), text.end()) + " needs " + std::to_string(extent.cx + 2 * inset) + " of " +
+                      std::to_string(info.cx) + " pixels");
+    }
+    return widths;
+  }
   void ShowSlot(int slot) const {
     SendMessageW(GetDlgItem(page, kIdTaskSlot), CE_UA_SELECT, static_cast<WPARAM>(slot), 0);
     PaintAll();
@@ -119,12 +152,22 @@ class TaskPageTitles : public TaskDialogTest {
 };
 
 TEST_F(TaskPageTitles, StayDrawnThroughTapsRefillsAndScrolling) {
+  std::vector<int> portraitWidths;
   for (const auto size : {ce::display::kPortrait, ce::display::kVga}) {
     SCOPED_TRACE(size.width);
     Open(size);
     if (HasFatalFailure()) return;
     const std::vector<COLORREF> titles = Band();
     ASSERT_GT(Dark(titles), 20) << "no titles drawn at the start";
+    std::vector<std::string> cut;
+    const std::vector<int> widths = Widths(cut);
+    ASSERT_EQ(widths.size(), 8u);
+    for (const std::string& title : cut) ADD_FAILURE() << "a title cut: " << title;
+    if (size.width == 240) {
+      portraitWidths = widths;
+    } else {
+      for (std::size_t c = 0; c < widths.size(); ++c) EXPECT_EQ(widths[c], 2 * portraitWidths[c]) << "column " << c;
+    }
     const int shown = static_cast<int>(SendMessageW(List(), LVM_GETCOUNTPERPAGE, 0, 0));
     ASSERT_LT(shown, kTaskPoints);
 
