@@ -97,7 +97,9 @@ struct AppContext : EngineContext {
   // the final-glide computation on the rendering thread, read by the navigation boxes.
   std::atomic<std::int32_t> requiredGlideRatio{999};
   std::uint8_t terrainClearanceOn = 0;         // the glide profile along the task is laid
-  std::int32_t terrainElevation = -1000;       // metres under the own position; -1000 unknown
+  // Metres under the own position, -1000 unknown: written by the fix handling on the notify
+  // thread, read by the navigation boxes and the pen's mark on either thread.
+  std::atomic<std::int32_t> terrainElevation{-1000};
   char* extraBuffer = nullptr;                 // optional, owned (new[])
 
   // Commands and start-up.

@@ -53,9 +53,9 @@ std::int32_t StepMs(std::uint32_t previous, std::uint32_t now) {
 }
 
 // The steps of every handling, a new fix or not.
-void AfterFixSteps(AppContext& app, const GpsStatus& status) {
+void AfterFixSteps(AppContext& app, const GpsStatus& status, const GeoPoint& centre) {
   // With the team grid on, the own code of the map centre shows in box 22.
-  if (const WCHAR* code = TeamGridOnFix(app.mapCentre)) {
+  if (const WCHAR* code = TeamGridOnFix(centre)) {
     MainLockGuard guard(app);
     NavBoxSetValue(app.navBoxes, 22, code);
   }
@@ -94,7 +94,7 @@ void FlightFixStepsReset() {
   s.wasCircling = false;
 }
 
-void FlightFixSteps(AppContext& app, const GpsStatus& status) {
+void FlightFixSteps(AppContext& app, const GpsStatus& status, const GeoPoint& centre) {
   FixSteps& s = Steps();
   std::lock_guard<std::mutex> guard(s.lock);
   GpsFix fix;
@@ -104,7 +104,7 @@ void FlightFixSteps(AppContext& app, const GpsStatus& status) {
   // the turn, the climb and the wind take each fix once.
   if (s.havePrevious && stored == s.previousStored && fix.timeOfDay == s.previousTime &&
       fix.position == s.previousPosition) {
-    AfterFixSteps(app, status);
+    AfterFixSteps(app, status, centre);
     return;
   }
 
@@ -166,7 +166,7 @@ void FlightFixSteps(AppContext& app, const GpsStatus& status) {
       }
     }
   }
-  AfterFixSteps(app, status);
+  AfterFixSteps(app, status, centre);
 }
 
 }  // namespace cumulor

@@ -9,9 +9,10 @@ struct AppContext;
 struct GpsStatus;
 struct GeoPoint;
 
-// Runs on the notify thread for each valid fix. The time from one fix to the next counts across
-// midnight; a fix handled again (a status handed on without a new fix) is not taken twice.
-void FlightFixSteps(AppContext& app, const GpsStatus& status);
+// Runs on the notify thread for each valid fix; `centre` is the map centre the handling works at.
+// The time from one fix to the next counts across midnight; a fix handled again (a status handed
+// on without a new fix) is not taken twice.
+void FlightFixSteps(AppContext& app, const GpsStatus& status, const GeoPoint& centre);
 // The glide profile from the own position through the points of the active task (altitude 1049,
 // the altitude lost at the speed-to-fly over each leg), and its least clearance.
 void TerrainClearanceSteps(AppContext& app, const GeoPoint& own);

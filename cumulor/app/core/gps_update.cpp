@@ -58,6 +58,13 @@ std::mutex& HandlingLock() {
   return lock;
 }
 
+// The map centre as the last move left it: the handling on either thread and the pen, the target
+// choice and the start-up on the UI thread move it, under the main lock.
+GeoPoint MapCentreNow(AppContext& app) {
+  MainLockGuard guard(app);
+  return app.mapCentre;
+}
+
 bool SamePoint(const TaskPoint& a, const TaskPoint& b) { return a.kind == b.kind && a.index == b.index; }
 
 bool TargetIsValid(const TaskPoint& target) { return PointRefIsValid(PointRef{target.kind, target.index}); }
@@ -87,14 +94,14 @@ void SetClockFromFix(AppContext& app, FixHandlingState& s) {
 
 // Once per run, on the first fix with an altitude: standing slowly near the go-to point, the
 // altimeter is set to the point's elevation (the offset carries it to the following fixes).
-void CalibrateAtGotoPoint(AppContext& app, FixHandlingState& s, const GpsStatus& fix) {
+void CalibrateAtGotoPoint(AppContext& app, FixHandlingState& s, const GpsStatus& fix, const GeoPoint& centre) {
   if (s.altimeterChecked || app.simulator || fix.altitude == 0) return;
   s.altimeterChecked = true;
   const TaskPoint target = DirectTarget();
   if (!TargetIsValid(target) || fix.groundSpeedKn >= 10.0f) return;
   const std::int32_t elevation = PointElevation(PointRef{target.kind, target.index});
   if (elevation == 0) return;
-  if (GeoDistance(app.mapCentre, PointRefPosition(target)) >= kAltimeterFieldDistance) return;
+  if (GeoDistance(centre, PointRefPosition(target)) >= kAltimeterFieldDistance) return;
   SetFlightParameter(app.flight, kParamQnhOffset, elevation - GetFlightParameter(app.flight, kParamAltitude));
 }
 
@@ -197,7 +204,8 @@ void RestoreZoom(AppContext& app) {
 
 // The start-line crossing before the start, the turnpoint reached on task and a restart over the
 // start line; a reached turnpoint goes to the statistics and, with "Auto Advance", the task moves on.
-void TaskProgress(AppContext& app, FixHandlingState& s, const TaskPoint& target, std::uint32_t distance) {
+void TaskProgress(AppContext& app, FixHandlingState& s, const TaskPoint& target, std::uint32_t distance,
+                  const GeoPoint& centre) {
   DynArray<TaskPoint>& task = ActiveTask();
   DynArray<TaskPoint>& achieved = AchievedList();
   if (task.Empty()) return;
@@ -209,7 +217,7 @@ void TaskProgress(AppContext& app, FixHandlingState& s, const TaskPoint& target,
     const bool waitingForArm = FixOption(3, 7) && !s.startArmed;
     if (!waitingForArm && task.Size() >= 2 && (startType == 4 || startType == 5)) {
       const GeoPoint start = PointRefPosition(task[0]);
-      reached = CheckStartLineCrossing(app.mapCentre, distance, &start);
+      reached = CheckStartLineCrossing(centre, distance, &start);
       if (reached) {
         startCrossed = true;
         ResetStatsRecord(app.stats);
@@ -219,10 +227,10 @@ void TaskProgress(AppContext& app, FixHandlingState& s, const TaskPoint& target,
   } else {
     const TaskRule& onTask = rules.rule[kRuleOnTask];
     reached = onTask.type == 2 ? onTask.width > 0 && distance < static_cast<std::uint32_t>(onTask.width)
-                               : InTurnpointSector(app, app.mapCentre, distance) != 0;
+                               : InTurnpointSector(app, centre, distance) != 0;
     if ((achieved.Size() == 1 && startType == 4) || startType == 5) {
       const GeoPoint first = PointRefPosition(achieved[0]);
-      if (CheckStartLineRecrossing(app.mapCentre, distance, &first)) {
+      if (CheckStartLineRecrossing(centre, distance, &first)) {
         ResetStatsRecord(app.stats);
         OnCommand(app, MAKEWPARAM(kCmdTaskStart, 0), 1);
         MessageBeep(MB_ICONEXCLAMATION);
@@ -320,7 +328,7 @@ LRESULT HandleGpsUpdate(AppContext& app, const GpsStatus* fix, HRESULT status, b
     LoadStringW(app.instance, kTextContinueInSimulator, question, 512);
     if (MessageBoxW(app.mainWindow, question, u"Cumulor", MB_YESNO) == IDYES) {
       app.simulator = 1;
-      StartSimulatorAt(app, app.mapCentre);
+      StartSimulatorAt(app, MapCentreNow(app));
       return 1;
     }
     PostMessageW(app.mainWindow, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -336,26 +344,31 @@ LRESULT HandleGpsUpdate(AppContext& app, const GpsStatus* fix, HRESULT status, b
   } else if (!handling.try_lock()) {
     return 0;  // the notify thread is handling a fix; this one merges into its next
   }
+  if (s.entered) s.entered();
 
   if (!current.positionValid) {
     ShowStatusStringId(app, kTextAwaitingLock);
     return 0;
   }
 
+  // The handling of this fix works at one centre, read under the lock: the UI thread's
+  // WM_USER+78 (which then leaves the fix to this handling) and the pen move it meanwhile.
+  const GeoPoint centre = MapCentreNow(app);
+
   // The first fix may be far from where the map started: the distances and bearings measured
   // before the first re-centre take its latitude.
-  if (app.firstFixAwaited) SetFlatDistanceScaleAt(app.mapCentre);
+  if (app.firstFixAwaited) SetFlatDistanceScaleAt(centre);
   if (!app.dialogActive) {
     std::int32_t elevation = -1000;
-    if (!TerrainElevationAt(AeroTiles(), app.mapCentre, elevation)) elevation = -1000;
+    if (!TerrainElevationAt(AeroTiles(), centre, elevation)) elevation = -1000;
     app.terrainElevation = elevation;
   }
   if (app.firstFixAwaited) SetClockFromFix(app, s);
   SetFlightParameter(app.flight, kParamAltitude, current.altitude);
-  CalibrateAtGotoPoint(app, s, current);
+  CalibrateAtGotoPoint(app, s, current, centre);
 
   // Circling, climbs and the wind estimate.
-  FlightFixSteps(app, current);
+  FlightFixSteps(app, current, centre);
   CirclingChanged(app, s);
 
   if (!app.simulator && !s.firstFixCommandSent) {
@@ -369,7 +382,7 @@ LRESULT HandleGpsUpdate(AppContext& app, const GpsStatus* fix, HRESULT status, b
   if (!app.dialogActive) FiveFixCycle(app, s);
   AltitudeLimitWarning(app, s);
   // The proximity beeps and the airspace checks of the five-fix cycle.
-  if (!app.dialogActive) AirspaceFixChecks(app, app.mapCentre);
+  if (!app.dialogActive) AirspaceFixChecks(app, centre);
 
   {
     // The UI thread edits the task and the target under the main lock; following the task opens
@@ -377,10 +390,10 @@ LRESULT HandleGpsUpdate(AppContext& app, const GpsStatus* fix, HRESULT status, b
     MainLockGuard guard(app);
     const TaskPoint target = app.navTarget;
     if (TargetIsValid(target)) {
-      s.targetDistance = GeoDistance(app.mapCentre, PointRefPosition(target));
+      s.targetDistance = GeoDistance(centre, PointRefPosition(target));
       AutomaticZoom(app, s, target, s.targetDistance);
     }
-    if (current.mark != 0) TaskProgress(app, s, target, s.targetDistance);
+    if (current.mark != 0) TaskProgress(app, s, target, s.targetDistance, centre);
   }
 
   if (app.firstFixAwaited) {

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 #include "cumulor/app/app_context.h"
 #include "cumulor/nav/gps/gps_port.h"
@@ -28,6 +29,9 @@ struct FixHandlingState {
   std::uint8_t altitudeDismissed[2] = {};        // "Disable Today": [0] before start, [1] on task
   TaskPoint lastZoomTarget;                      // the target that zoomed in last
   TaskPoint lastReachedTarget;                   // the target reported as reached last
+  // Run on the handling thread once it holds the handling, before it reads the map centre: a
+  // test's place to hold a handling while another thread acts (the program sets none).
+  std::function<void()> entered;
 };
 FixHandlingState& FixHandling();
 // Back to the state at the start of a run (called when the application record is built).

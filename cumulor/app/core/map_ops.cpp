@@ -140,7 +140,8 @@ void AddMark(AppContext& app, const GeoPoint& position) {
   GetLocalTime(&now);
   std::snprintf(record.comment, sizeof(record.comment), "%d:%02d:%02d", now.wHour, now.wMinute, now.wSecond);
   record.zoomLimit = 10000;
-  const double elevation = app.terrainElevation == -1000 ? 5000 : app.terrainElevation;
+  const std::int32_t ground = app.terrainElevation;  // set by the notify thread
+  const double elevation = ground == -1000 ? 5000 : ground;
   record.elevation = static_cast<std::int16_t>(std::lround(elevation * 3.2808));
   PointText name;
   std::snprintf(name.text, sizeof(name.text), "Mark %d", ++g_markCounter);

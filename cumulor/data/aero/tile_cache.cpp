@@ -1,6 +1,9 @@
 #include "cumulor/data/aero/tile_cache.h"
 
 #include <algorithm>
+#include <mutex>
+
+#include "cumulor/data/aero/point_table_lock.h"
 
 namespace cumulor {
 
@@ -114,6 +117,8 @@ void TileCache::FreeMaps() {
 
 bool TerrainElevationAt(TileCache& cache, const GeoPoint& p, std::int32_t& out) {
   out = -1000;
+  // The notify thread asks while the UI thread loads, reloads or frees the map tiles.
+  std::lock_guard<std::recursive_mutex> lock(PointTableLock());
   TileRecord* t = cache.Find(TileIdOf(p), false);
   if (!t || t->mapRefs.empty() || !t->mapTile) return false;
   return kv3::TerrainHeightAt(*t->mapTile, p, out);

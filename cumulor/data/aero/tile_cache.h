@@ -83,7 +83,7 @@ class TileCache final : public kv3::TileBlockIndex {
 
 // out = -1000 first; false when the position's tile does not exist, has no map references or no
 // loaded map tile; otherwise the height of the loaded tile at the position (kv3::TerrainHeightAt)
-// and its result.
+// and its result. Takes the point-table lock (after the main lock when both are held).
 bool TerrainElevationAt(TileCache& cache, const GeoPoint& p, std::int32_t& out);
 
 }  // namespace cumulor

@@ -34,7 +34,7 @@ TEST_F(AppTest, CirclingStartsAndEndsAClimb) {
     fix.groundSpeed = 40.0f;
     StoreFix(app->gps, fix);
     status.altitude = altitude;
-    FlightFixSteps(*app, status);
+    FlightFixSteps(*app, status, status.position);
   };
   int t = 0;
   for (; t < 20; ++t) feed(t, 90, 1000);                                  // straight
@@ -94,7 +94,7 @@ TEST_F(AppTest, AFlightAcrossMidnightOrHandledTwiceCirclesClimbsAndFindsItsWindA
       status.groundSpeedKn = fix.groundSpeed;
       status.track = fix.track;
       status.altitude = static_cast<std::int32_t>(altitude);
-      for (int h = 0; h < handlings; ++h) FlightFixSteps(*app, status);
+      for (int h = 0; h < handlings; ++h) FlightFixSteps(*app, status, status.position);
       seen.push_back(Figures{app->circling, app->circlingCount, app->stats.climbCount, app->stats.lastClimb,
                              static_cast<int>(app->windSpeed), app->windDirection});
       AdvanceClock(1000);  // live input: the climb is timed by the device's clock

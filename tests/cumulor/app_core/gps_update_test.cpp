@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 #include "cumulor/app/core/commands.h"
@@ -19,10 +21,12 @@
 #include "cumulor/data/task/task_rules.h"
 #include "cumulor/data/task/task_slots.h"
 #include "cumulor/data/task/task_store.h"
+#include "cumulor/nav/geo/geodesy.h"
 #include "cumulor/nav/gps/gps_input.h"
 #include "cumulor/nav/stats/flight_stats.h"
 #include "platform/window/window_seams.h"
 #include "tests/cumulor/app_core/app_fixture.h"
+#include "tests/eventually.h"
 
 using namespace cumulor;
 using namespace ce::scripted::steps;
@@ -200,6 +204,37 @@ TEST_F(GpsUpdateTest, AbortClosesAndFailAsksForTheSimulatorThroughTheMessage) {
     if (IsWindow(window)) DestroyWindow(window);
   }
   app->mainWindow = NewWindow();
+}
+
+// WM_USER+78 (the desktop's "process the current fix") comes while the notify thread handles a fix,
+// held there: the window's call takes the GPS input's newer position as the map centre and returns
+// at once, and the handling goes on at that centre. The hold and its release order nothing between
+// the two threads (as a pause of the scheduler would not), so the thread sanitizer sees every read
+// of the centre that the window's move is not ordered before.
+TEST_F(GpsUpdateTest, TheWindowMovesTheCentreWhileTheNotifyThreadHandlesAFix) {
+  const std::vector<TaskPoint> wp = Waypoints({{kHome.lon, kHome.lat + 3234}});
+  app->firstFixAwaited = 0;
+  app->navTarget = wp[0];
+  const GeoPoint moved{kHome.lon, kHome.lat + 1000};
+  std::atomic<int> entries{0};
+  std::atomic<bool> held{false}, release{false};
+  FixHandling().entered = [&] {
+    if (entries.fetch_add(1, std::memory_order_relaxed) != 0) return;
+    held.store(true, std::memory_order_relaxed);
+    test_wait::Eventually([&] { return release.load(std::memory_order_relaxed); });
+  };
+  std::thread notify([&] { Fix(kHome); });
+  const bool wasHeld = test_wait::Eventually([&] { return held.load(std::memory_order_relaxed); });
+  SetGpsPosition(app->gps, moved);
+  const LRESULT result = MainWndProc(app->mainWindow, kMsgGpsUpdate, 0, S_OK);
+  release.store(true, std::memory_order_relaxed);
+  notify.join();
+  FixHandling().entered = nullptr;
+  ASSERT_TRUE(wasHeld);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(entries.load(), 1);  // the window's call did not wait for the handling
+  EXPECT_EQ(app->mapCentre.lat, moved.lat);
+  EXPECT_EQ(FixHandling().targetDistance, GeoDistance(moved, GeoPoint{wp[0].lon, wp[0].lat}));
 }
 
 TEST_F(GpsUpdateTest, CirclingTurnsTheMapNorthUpAndBackWhenTheOptionIsOn) {
