@@ -78,11 +78,21 @@ std::u16string Cut(std::u16string text, std::size_t limit) {
 
 CRilMgr* Ril() { return dynamic_cast<CRilMgr*>(CMgr::GetMgr(MGR_RIL)); }
 
-// The phone is off or without coverage (a missing phone manager counts as on).
+// The phone is off or without coverage (a missing phone manager counts as on). The radio's own
+// state decides where it can be read: the status the phone manager keeps follows the device's
+// notification, which comes a while after the radio has switched (a period's action switching it
+// is not yet told when the boundary right behind that period is weighed). A status the manager
+// has never read, or one switched off by its settings, still counts as off.
 bool PhoneOff() {
   CMgr* phone = CMgr::GetMgr(MGR_PHONE);
-  return phone != nullptr && phone->GetStatus() != 0;
+  if (phone == nullptr) return false;
+  const int kept = phone->GetStatus();
+  if (kept < 0) return true;
+  const int radio = CMobilePhoneMgr::GetGSMStatus();
+  return (radio < 0 ? kept : radio) != 0;
 }
+
+std::atomic<velomar::seam::BoundaryWeighedHook> g_boundaryWeighed{nullptr};
 
 // The user is switching the band or the phone radio: location events are left alone meanwhile.
 bool UserSwitching() {
@@ -123,6 +133,10 @@ std::u16string ActionName(int kind, CMgr* mgr) {
 }
 
 }  // namespace
+
+namespace velomar::seam {
+void SetBoundaryWeighedHook(BoundaryWeighedHook hook) { g_boundaryWeighed = hook; }
+}  // namespace velomar::seam
 
 // ---- Life ------------------------------------------------------------------------------------------
 
@@ -239,8 +253,9 @@ void CScheduleEngine::OnTimerNotification(int id, int n) {
       EndTransition(ended);
       PostCommand(1, INFINITE, ended);
     }
-    // Whether the phone is off is asked when the boundary's turn comes on the command thread: a
-    // change of the phone queued before it (an action of the period just ended) has then been told.
+    // Whether the phone is off is asked when the boundary's turn comes on the command thread, of
+    // the radio itself: a change of the phone that an action of the period just ended asked for may
+    // be under way, and the phone manager is told of its end later still.
     PostStatusChange(n != 0 ? 1 : 0, MGR_RIL, kEventBoundary);
     return;
   }
@@ -543,29 +558,15 @@ void CScheduleEngine::NewCurrentPeriod(const CStrPeriod& period, const SYSTEMTIM
   PostCommand(0, INFINITE, PackTransition(period.GetKey(), entry));
 }
 
-void CScheduleEngine::StatusChangedAsync(int status, int mgr_id, int event) {
-  Trace(0, u"CScheduleEngine::StatusChangedAsync(%d,%d,%d)", status, mgr_id, event);
+void CScheduleEngine::BoundaryWithPhoneOff(bool start) {
+  // The place known decides (the location read before the phone went off, else the last place).
   CConfig* config = CConfig::GetInstance();
-  if (mgr_id == MGR_RIL && event == kEventBoundary) {
-    // A period boundary: with the phone off the place's period is looked up by the place known,
-    // else the location counts as new.
-    if (PhoneOff()) {
-      (status != 0 ? m_phoneOffAtStart : m_phoneOffAtEnd) = 1;
-    } else {
-      m_location = kLocationForgotten;
-    }
-    event = RIL_EVENT_POSITION;
-  }
-  const bool location_event = mgr_id == MGR_RIL && event == RIL_EVENT_POSITION;
-  if (location_event && config->GetDWORD(u"profile_change_mode") != 0) return;
-  if (location_event && m_locked.load() != 0) return;
-
-  if (m_phoneOffAtStart.exchange(0) != 0) {
-    const int value = m_location.load();
-    const int place_key =
-        value < 1 ? static_cast<int>(config->GetDWORD(u"last_place")) : PlaceOfLocation(value, 0);
-    CStrPeriod period;
-    SYSTEMTIME at{};
+  const int value = m_location.load();
+  const int place_key =
+      value < 1 ? static_cast<int>(config->GetDWORD(u"last_place")) : PlaceOfLocation(value, 0);
+  CStrPeriod period;
+  SYSTEMTIME at{};
+  if (start) {
     GetLocalTime(&at);
     if (!FindFrameAt(period, place_key, at)) {
       TextBox(nullptr, u"%s", CTranslator::GetInstance()->GetFormatted(u"NO FRAME WITH PHONE OFF", place_key).c_str());
@@ -574,18 +575,54 @@ void CScheduleEngine::StatusChangedAsync(int status, int mgr_id, int event) {
     }
     return;
   }
+  if (FindNowOrArmNext(period, place_key, at)) NewCurrentPeriod(period, at);
+}
+
+void CScheduleEngine::StatusChangedAsync(int status, int mgr_id, int event) {
+  Trace(0, u"CScheduleEngine::StatusChangedAsync(%d,%d,%d)", status, mgr_id, event);
+  CConfig* config = CConfig::GetInstance();
+  const bool boundary = mgr_id == MGR_RIL && event == kEventBoundary;
+  // The location known when a boundary found the phone on, and forgot it.
+  int known_at_boundary = kLocationForgotten;
+  if (boundary) {
+    // A period boundary: with the phone off the place's period is looked up by the place known,
+    // else the location counts as new.
+    if (PhoneOff()) {
+      (status != 0 ? m_phoneOffAtStart : m_phoneOffAtEnd) = 1;
+    } else {
+      known_at_boundary = m_location.exchange(kLocationForgotten);
+    }
+    if (const auto hook = g_boundaryWeighed.load()) hook();
+    event = RIL_EVENT_POSITION;
+  }
+  const bool location_event = mgr_id == MGR_RIL && event == RIL_EVENT_POSITION;
+  if (location_event && config->GetDWORD(u"profile_change_mode") != 0) return;
+  if (location_event && m_locked.load() != 0) return;
+
+  if (m_phoneOffAtStart.exchange(0) != 0) {
+    BoundaryWithPhoneOff(true);
+    return;
+  }
   if (m_phoneOffAtEnd.exchange(0) != 0) {
-    const int value = m_location.load();
-    const int place_key =
-        value < 1 ? static_cast<int>(config->GetDWORD(u"last_place")) : PlaceOfLocation(value, 0);
-    CStrPeriod period;
-    SYSTEMTIME at{};
-    if (FindNowOrArmNext(period, place_key, at)) NewCurrentPeriod(period, at);
+    BoundaryWithPhoneOff(false);
     return;
   }
   if (!location_event) return;
 
+  // The radio's location is read before the phone is looked at: one the radio dropped as the
+  // phone went off is then seen with the phone off.
+  CRilMgr* ril = Ril();
+  const int new_value = ril != nullptr ? static_cast<int>(ril->GetLocationKey()) : 0;
   if (PhoneOff()) {
+    if (boundary) {
+      // The phone went off after the boundary found it on (an action of the period just ended
+      // switched it): the boundary is one with the phone off after all, weighed by the location
+      // it found (unless another change has set one since).
+      int forgotten = kLocationForgotten;
+      m_location.compare_exchange_strong(forgotten, known_at_boundary);
+      BoundaryWithPhoneOff(status != 0);
+      return;
+    }
     // Place and period stay; only a first start with the phone off takes the last place known.
     const int last_place = static_cast<int>(config->GetDWORD(u"last_place"));
     if (m_location.load() == -1 && last_place != 0) {
@@ -596,10 +633,8 @@ void CScheduleEngine::StatusChangedAsync(int status, int mgr_id, int event) {
     return;
   }
   if (UserSwitching()) return;
-  CRilMgr* ril = Ril();
   if (ril == nullptr) return;
 
-  const int new_value = static_cast<int>(ril->GetLocationKey());
   const int old_value = m_location.load();
   if (new_value == old_value) {
     // Learning: a LAC place also learns the cells seen in it.

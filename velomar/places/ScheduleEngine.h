@@ -172,6 +172,9 @@ class CScheduleEngine : public IStatusListener, public ITimerNotificationListene
   // The period that holds now, or else arms the start of the next period; true when one holds.
   // `at` gets the time looked at.
   bool FindNowOrArmNext(CStrPeriod& period, int place_key, SYSTEMTIME& at);
+  // A boundary that came with the phone off (`start`: a period's start, else an end): the
+  // period of the place known now starts, and after an end none holding, the next start is armed.
+  void BoundaryWithPhoneOff(bool start);
   // The place key of a location value (`fallback` when it is not in the location table).
   int PlaceOfLocation(int value, int fallback);
   bool LocationKnown(int value);
@@ -213,6 +216,13 @@ class CScheduleEngine : public IStatusListener, public ITimerNotificationListene
   std::mutex m_parametersLock;
   std::set<ULONG_PTR> m_parameters;
 };
+
+namespace velomar::seam {
+// Called on the command thread once a period boundary has looked at the phone, before the place
+// is looked up (a test changes the phone there). None by default.
+using BoundaryWeighedHook = void (*)();
+void SetBoundaryWeighedHook(BoundaryWeighedHook hook);
+}  // namespace velomar::seam
 
 namespace velomar::schedule {
 // The threads of the file, ring-tone and Today-theme actions; each takes its own copy.

@@ -3,7 +3,9 @@
 // notification; the day masks; a locked place and its expiry.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
+#include <tuple>
 
 #include "tests/velomar/places/schedule_fixture.h"
 #include "platform/device/device.h"
@@ -493,6 +495,100 @@ TEST_P(LateBoundaryTest, EndsOnlyThePeriodItWasSetForAndRestartsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(MoveHandled, LateBoundaryTest, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "BeforeTheNotification" : "AfterTheNotification"; });
+
+// A boundary right behind a period whose action switched the phone off. The device's radio goes
+// off first; the phone manager's status follows a while later, on the device's notification, and
+// the radio interface manager drops its cell when the manager tells it. The boundary is weighed
+// with the radio off and the program not yet told, or with the phone going off (on the device, and
+// perhaps in the program too) while the boundary is being weighed: the period it leads into starts
+// every time, found by the place known.
+enum class When { kBefore, kMeanwhile, kNotYet };
+struct PhoneOffCase {
+  const char* name;
+  When radio_off;  // on the device
+  When told;       // to the program
+};
+const PhoneOffCase kPhoneOffCases[] = {
+    {"RadioOffBeforeNotYetTold", When::kBefore, When::kNotYet},
+    {"RadioOffBeforeToldMeanwhile", When::kBefore, When::kMeanwhile},
+    {"RadioOffMeanwhileNotYetTold", When::kMeanwhile, When::kNotYet},
+    {"RadioOffAndToldMeanwhile", When::kMeanwhile, When::kMeanwhile},
+};
+
+class PhoneOffBoundaryTest : public ScheduleTest,
+                             public ::testing::WithParamInterface<std::tuple<PhoneOffCase, bool>> {
+ protected:
+  void SetUp() override {
+    ScheduleTest::SetUp();
+    ce::device::SetInt("radio.power", 1);
+    s_meanwhile = nullptr;
+  }
+  void TearDown() override {
+    velomar::seam::SetBoundaryWeighedHook(nullptr);
+    ScheduleTest::TearDown();
+    s_meanwhile = nullptr;
+  }
+  static void RadioOff() { ce::device::SetInt("radio.power", 0); }
+  // As the phone manager does on the device's notification: its status, then its listeners.
+  void TellPhoneOff() {
+    CMgr::GetMgr(MGR_PHONE)->SetStatusValue(1);
+    m_ril->StatusChanged(1, MGR_PHONE, 0);
+  }
+  static void Meanwhile() {
+    if (s_meanwhile) s_meanwhile();
+  }
+  static inline std::function<void()> s_meanwhile;
+};
+
+TEST_P(PhoneOffBoundaryTest, ThePeriodTheBoundaryLeadsIntoStarts) {
+  const auto& [c, at_start] = GetParam();
+  const int home = AddPlace(u"Home", 101);
+  const int morning = AddPeriod(home, u"Morning", 8, 0, 12, 0);
+  AddAction(morning, MGR_WIFI, 0, 1);
+  AddAction(morning, MGR_WIFI, 1, 0);
+  // Right behind the morning, or after a gap: the boundary is the morning's end or its start.
+  const int afternoon = AddPeriod(home, u"Afternoon", at_start ? 13 : 12, 0, 17, 0);
+  AddAction(afternoon, MGR_BAND, 0, 1);
+  SetNow(1, 11, 0);
+  MoveTo(101);
+  ASSERT_EQ(Await(1), Entries{Entry(MGR_WIFI, 1, 0, 0, 0)});
+  if (at_start) {
+    SetNow(1, 12, 0);
+    ASSERT_EQ(FireDueBoundaries(), std::vector<int>{0});
+    m_engine->OnTimerNotification(kPeriodNotificationId, 0);
+    ASSERT_EQ(Await(1), Entries{Entry(MGR_WIFI, 0, 0, 0, 0)});
+    // The boundary's own turn (after the end's actions) arms the afternoon's start.
+    ASSERT_TRUE(DriveClockUntil([&] { return !m_engine->IsBusy(); }));
+  }
+
+  if (c.radio_off == When::kBefore) RadioOff();
+  s_meanwhile = [&, c = c] {
+    if (c.radio_off == When::kMeanwhile) RadioOff();
+    if (c.told == When::kMeanwhile) TellPhoneOff();
+  };
+  velomar::seam::SetBoundaryWeighedHook(&Meanwhile);
+  SetNow(1, at_start ? 13 : 12, 0);
+  const std::vector<int> kinds = FireDueBoundaries();
+  ASSERT_EQ(kinds, std::vector<int>{at_start ? 1 : 0});
+  m_engine->OnTimerNotification(kPeriodNotificationId, kinds[0]);
+  if (at_start)
+    EXPECT_EQ(Await(1), Entries{Entry(MGR_BAND, 1, 0, 0, 0)});
+  else
+    EXPECT_EQ(Await(2), (Entries{Entry(MGR_WIFI, 0, 0, 0, 0), Entry(MGR_BAND, 1, 0, 0, 0)}));
+  EXPECT_EQ(m_engine->GetCurrentPeriod().GetKey(), afternoon);
+  // Its end is armed.
+  const auto pending = PendingNotifications();
+  ASSERT_EQ(pending.size(), 1u);
+  EXPECT_EQ(pending[0].arguments, "timer_notification_07_00");
+  EXPECT_EQ(pending[0].start.wHour, 17);
+}
+
+INSTANTIATE_TEST_SUITE_P(Phone, PhoneOffBoundaryTest,
+                         ::testing::Combine(::testing::ValuesIn(kPhoneOffCases), ::testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) ? "AtAStart" : "AtAnEnd");
+                         });
 
 }  // namespace
 }  // namespace schedule_test

@@ -59,7 +59,7 @@ class CMobilePhoneMgr : public CMgr, public IBrokerListener {
   int IsOperationRunning() const { return m_operationRunning.load(); }
   void IncrementEventCount() { CountEvent(); }
   // System\State\Phone "Status": 1 radio off, 0 on, -1 unreadable.
-  int GetGSMStatus();
+  static int GetGSMStatus();
 
   // Store the PIN enciphered and keep it; false for a text over 9 characters (an empty text
   // changes nothing and answers true).
