@@ -1,9 +1,9 @@
 // The installed Velomar run as a process while the device's clock moves from one period boundary
 // to the next (devicectl sets it, and the boundary is told to the program as its notification
 // does): a period's actions switch the phone radio, Bluetooth and Wi-Fi off, and the next
-// boundary, 0 to 1 s later, ends that period with the same "off" and starts one that switches them
-// on again. Every wait is for the effect in the event-log file or on the device, with generous
-// bounds.
+// boundary, told at one of three points of the program's handling of that start, ends that period
+// with the same "off" and starts one that switches them on again. Every wait is for the effect in
+// the event-log file or on the device, for as long as only a hang takes.
 //
 // An "on" went astray when the program weighed it against the status it kept, which follows the
 // device's notifications: after a quiet spell (7 s, the broker's read having timed out) one came
@@ -23,7 +23,6 @@
 #include <functional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/device/device.h"
@@ -94,13 +93,12 @@ class RadioBoundariesTest : public velomar_test::ProcessTest {
   }
   // The device's clock set to a period's end, and the end told to the program as the notification
   // armed for it does once it is due (the program started with its arguments posts this message to
-  // the running one). A process of the device follows a clock set elsewhere within 100 ms (it
-  // reads the stored offset again at most that often): the end is told once the program's clock
-  // has reached it too, as the notification's firing and the start of the program that tells it
-  // take their time. Told earlier, the program would find the end still ahead and arm it again.
+  // the running one). The clock is stored before the message is posted, and a process of the
+  // device reads a clock stored elsewhere at its next look: the program handling the message
+  // reads the end's time. (Told while its clock were still behind, the program would find the end
+  // ahead and arm it again.)
   void Boundary(int day, WORD hour, WORD minute) {
     SetDeviceClock(day, hour, minute);
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
     ASSERT_TRUE(PostMessageW(FindWindowW(u"MainWindow", nullptr), WM_TIMER_NOTIFICATION, kPeriodNotificationId, 0));
   }
   // The device's clock (UTC) set to 2026-06-<day> <hour>:<minute>:00 as devicectl's "clock set"
@@ -121,6 +119,10 @@ class RadioBoundariesTest : public velomar_test::ProcessTest {
            std::to_string(ce::device::GetInt("bluetooth.mode")) + ", Wi-Fi " +
            std::to_string(ce::device::GetInt("wifi.radio"));
   }
+  static bool AllOff() {
+    return ce::device::GetInt("radio.power") == 0 && ce::device::GetInt("bluetooth.mode") == 0 &&
+           ce::device::GetInt("wifi.radio") == 0;
+  }
   static bool AllOn() {
     return ce::device::GetInt("radio.power") == 1 && ce::device::GetInt("bluetooth.mode") == 1 &&
            ce::device::GetInt("wifi.radio") == 1;
@@ -136,12 +138,29 @@ TEST_F(RadioBoundariesTest, AnOnRightBehindAnOffLeavesEveryRadioOn) {
   Start();
   ASSERT_TRUE(AwaitLogged("Home: On starts", 1)) << EventLogText();
   ASSERT_TRUE(WaitUntil(AllOn)) << DeviceRadios();
-  const int gaps_ms[] = {0, 250, 500, 750, 1000};
+  // The "off" period ends at one of three points of the program's handling of its start, in turn:
+  // as soon as it has started (its "offs" perhaps not yet asked of the device); once the device
+  // has switched every radio off; once the program has also been told of each radio's change (its
+  // log says so). The status kept may lag behind the device at the first two; at the third it has
+  // followed it.
+  const char* const told_off[] = {"Phone: Radio off.", "Bluetooth: Off.", "Wi-Fi: Off."};
   for (int round = 1; round <= 24; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
+    std::size_t told_before[3];
+    for (int i = 0; i < 3; ++i) told_before[i] = Count(EventLogText(), told_off[i]);
     Boundary(round, 22, 0);
     ASSERT_TRUE(AwaitLogged("Home: Off starts", static_cast<std::size_t>(round))) << EventLogText();
-    std::this_thread::sleep_for(std::chrono::milliseconds(gaps_ms[round % 5]));
+    if (round % 3 >= 1) {
+      ASSERT_TRUE(WaitUntil(AllOff)) << DeviceRadios();
+    }
+    if (round % 3 == 2) {
+      ASSERT_TRUE(WaitUntil([&] {
+        const std::string log = EventLogText();
+        for (int i = 0; i < 3; ++i)
+          if (Count(log, told_off[i]) <= told_before[i]) return false;
+        return true;
+      })) << EventLogText();
+    }
     Boundary(round, 22, 1);
     ASSERT_TRUE(AwaitLogged("Home: On starts", static_cast<std::size_t>(round) + 1)) << EventLogText();
     EXPECT_TRUE(WaitUntil(AllOn)) << DeviceRadios() << "\n" << EventLogText();
