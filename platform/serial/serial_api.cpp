@@ -1,5 +1,7 @@
 // The serial calls on a port handle, and the "COM" device driver that opens ports.
+#include <atomic>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -32,6 +34,8 @@ struct Ports {
   std::mutex mutex;
   std::map<std::u16string, std::weak_ptr<SerialPort>> open;
   std::set<std::u16string> unplugged;
+  // Bytes written to each port over all its opens (see SetFarEndHook).
+  std::map<std::u16string, std::shared_ptr<std::atomic<std::uint64_t>>> written;
 };
 
 Ports& ThePorts() {
@@ -57,7 +61,9 @@ std::shared_ptr<SerialPort> OpenPort(const std::u16string& key, const std::u16st
     *error = ERROR_FILE_NOT_FOUND;
     return nullptr;
   }
-  auto port = SerialPort::Open(std::u16string(name), ce::text::ToUtf8(ce::text::WideView(host)), error);
+  auto& written = ports.written[key];
+  if (!written) written = std::make_shared<std::atomic<std::uint64_t>>(0);
+  auto port = SerialPort::Open(std::u16string(name), ce::text::ToUtf8(ce::text::WideView(host)), written, error);
   if (port) ports.open[key] = port;
   return port;
 }
@@ -122,6 +128,18 @@ LineState GetLineState(std::u16string_view port) {
 std::size_t WaitingReads(std::u16string_view port) {
   auto p = PortOf(port);
   return p ? p->WaitingReads() : 0;
+}
+
+std::uint64_t BytesWritten(std::u16string_view port) {
+  Ports& ports = ThePorts();
+  std::lock_guard lock(ports.mutex);
+  auto it = ports.written.find(PortKey(port));
+  return it == ports.written.end() ? 0 : it->second->load();
+}
+
+std::size_t QueuedInput(std::u16string_view port) {
+  auto p = PortOf(port);
+  return p ? p->QueuedInput() : 0;
 }
 
 }  // namespace ce::serial

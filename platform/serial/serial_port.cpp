@@ -52,6 +52,11 @@ DWORD ErrorOf(int err) {
   }
 }
 
+std::atomic<FarEndHook>& TheFarEndHook() {
+  static std::atomic<FarEndHook> hook{nullptr};
+  return hook;
+}
+
 // Milliseconds until `deadline` for poll (at least 0), or -1 for none.
 int PollWait(std::optional<Clock::time_point> deadline) {
   if (!deadline) return -1;
@@ -83,7 +88,8 @@ DCB DefaultDcb() {
 
 }  // namespace
 
-std::shared_ptr<SerialPort> SerialPort::Open(std::u16string name, const std::string& host_path, DWORD* error) {
+std::shared_ptr<SerialPort> SerialPort::Open(std::u16string name, const std::string& host_path,
+                                             std::shared_ptr<std::atomic<std::uint64_t>> written, DWORD* error) {
   const int fd = ::open(host_path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     *error = ErrorOf(errno);
@@ -103,7 +109,7 @@ std::shared_ptr<SerialPort> SerialPort::Open(std::u16string name, const std::str
     *error = e == EWOULDBLOCK ? ERROR_ACCESS_DENIED : ErrorOf(e);
     return nullptr;
   }
-  std::shared_ptr<SerialPort> port(new SerialPort(std::move(name), fd));
+  std::shared_ptr<SerialPort> port(new SerialPort(std::move(name), fd, std::move(written)));
   if (port->read_wake_[0] < 0 || port->write_wake_[0] < 0) {
     *error = ERROR_TOO_MANY_OPEN_FILES;
     return nullptr;
@@ -116,7 +122,8 @@ std::shared_ptr<SerialPort> SerialPort::Open(std::u16string name, const std::str
   return port;
 }
 
-SerialPort::SerialPort(std::u16string name, int fd) : name_(std::move(name)), fd_(fd) {
+SerialPort::SerialPort(std::u16string name, int fd, std::shared_ptr<std::atomic<std::uint64_t>> written)
+    : name_(std::move(name)), fd_(fd), written_(std::move(written)) {
   if (::pipe2(read_wake_, O_NONBLOCK | O_CLOEXEC) != 0) read_wake_[0] = read_wake_[1] = -1;
   if (::pipe2(write_wake_, O_NONBLOCK | O_CLOEXEC) != 0) write_wake_[0] = write_wake_[1] = -1;
 }
@@ -155,6 +162,17 @@ void SerialPort::SetUnplugged(bool unplugged) {
     Wake(read_wake_[1]);
     Wake(write_wake_[1]);
   }
+}
+
+std::size_t SerialPort::QueuedInput() const {
+  int queued = 0;
+  if (closed_ || ::ioctl(fd_, FIONREAD, &queued) != 0 || queued < 0) return 0;
+  return static_cast<std::size_t>(queued);
+}
+
+void SerialPort::BeforeFarEnd(FarEndStep step) const {
+  if (const FarEndHook hook = TheFarEndHook().load(std::memory_order_acquire))
+    hook(name_, written_ ? written_->load() : 0, step);
 }
 
 LineState SerialPort::Lines() {
@@ -200,6 +218,8 @@ DWORD SerialPort::Read(void* buffer, DWORD size, DWORD* done) {
                        t.ReadTotalTimeoutConstant == 0;
   const bool first_byte = t.ReadIntervalTimeout == MAXDWORD && t.ReadTotalTimeoutMultiplier == MAXDWORD &&
                           t.ReadTotalTimeoutConstant > 0 && t.ReadTotalTimeoutConstant < MAXDWORD;
+  // A test's far end is waited for before the time-out starts.
+  if (!at_once) BeforeFarEnd(FarEndStep::kReadWait);
   std::optional<Clock::time_point> total;
   if (first_byte) {
     total = Clock::now() + Ms(t.ReadTotalTimeoutConstant);
@@ -266,6 +286,7 @@ DWORD SerialPort::Write(const void* data, DWORD size, DWORD* done) {
     const ssize_t n = ::write(fd_, in + sent, size - sent);
     if (n > 0) {
       sent += static_cast<DWORD>(n);
+      if (written_) *written_ += static_cast<std::uint64_t>(n);
       continue;
     }
     if (n < 0 && errno != EAGAIN && errno != EINTR) {
@@ -360,6 +381,7 @@ DWORD SerialPort::GetMask(DWORD* mask) {
 DWORD SerialPort::Purge(DWORD flags) {
   if (DWORD e = Usable()) return e;
   if (flags & ~(PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR)) return ERROR_INVALID_PARAMETER;
+  if (flags & (PURGE_TXCLEAR | PURGE_RXCLEAR)) BeforeFarEnd(FarEndStep::kPurge);
   if (flags & PURGE_RXABORT) {
     ++read_aborts_;
     Wake(read_wake_[1]);
@@ -421,3 +443,9 @@ DWORD SerialPort::ClearError(DWORD* errors, COMSTAT* status) {
 }
 
 }  // namespace ce::serial::internal
+
+namespace ce::serial {
+
+void SetFarEndHook(FarEndHook hook) { internal::TheFarEndHook().store(hook, std::memory_order_release); }
+
+}  // namespace ce::serial

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -21,7 +22,9 @@ namespace ce::serial::internal {
 class SerialPort final : public ce::files::FileObject {
  public:
   // Opens the host device in raw mode at 9600 baud, 8N1; null with *error set on failure.
-  static std::shared_ptr<SerialPort> Open(std::u16string name, const std::string& host_path, DWORD* error);
+  // `written` counts the bytes written to the port over all its opens.
+  static std::shared_ptr<SerialPort> Open(std::u16string name, const std::string& host_path,
+                                          std::shared_ptr<std::atomic<std::uint64_t>> written, DWORD* error);
   ~SerialPort() override;
 
   const std::u16string& name() const { return name_; }
@@ -45,9 +48,12 @@ class SerialPort final : public ce::files::FileObject {
   void SetUnplugged(bool unplugged);
   LineState Lines();
   std::size_t WaitingReads() const { return waiting_reads_; }
+  std::size_t QueuedInput() const;
 
  private:
-  SerialPort(std::u16string name, int fd);
+  SerialPort(std::u16string name, int fd, std::shared_ptr<std::atomic<std::uint64_t>> written);
+  // Calls the far end hook, if one is set.
+  void BeforeFarEnd(FarEndStep step) const;
   DWORD Usable() const;
   void Wake(int pipe_write_end);
   // One wait of a transfer for the port to be ready for `events`, the wake pipe or the deadline:
@@ -59,6 +65,7 @@ class SerialPort final : public ce::files::FileObject {
 
   const std::u16string name_;
   const int fd_;
+  const std::shared_ptr<std::atomic<std::uint64_t>> written_;
   int read_wake_[2] = {-1, -1};
   int write_wake_[2] = {-1, -1};
 

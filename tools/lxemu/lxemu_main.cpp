@@ -13,13 +13,16 @@ namespace {
 void Usage() {
   std::fprintf(stderr,
                "usage: lxemu [-b BLOCK_FILE] [--silent] [--crc-errors N] [--unplug-after N] [--slow MS]\n"
-               "  -b  file that keeps the 350-byte declaration block\n");
+               "             [--progress FILE]\n"
+               "  -b  file that keeps the 350-byte declaration block\n"
+               "  --progress  file that counts the bytes read and answered (for tests)\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string blockFile;
+  std::string progressFile;
   lxemu::Faults faults;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -27,6 +30,7 @@ int main(int argc, char** argv) {
     if (arg == "-b" && hasValue) {
       blockFile = argv[++i];
       if (!tool_args::FolderOfFileExists("lxemu", "-b", blockFile)) return 2;
+    } else if (recorder_pty::ReadProgressSwitch(argc, argv, i, progressFile)) {
     } else if (!recorder_pty::ReadFaultSwitch("lxemu", argc, argv, i, faults)) {
       Usage();
       return 2;
@@ -35,5 +39,5 @@ int main(int argc, char** argv) {
   lxemu::LxEmulator recorder(blockFile);
   recorder.faults = faults;
 
-  return recorder_pty::ServeEmulator("lxemu", recorder);
+  return recorder_pty::ServeEmulator("lxemu", recorder, progressFile);
 }

@@ -1,6 +1,8 @@
 // A recorder emulator behind a pseudo-terminal: opens the terminal in raw mode, prints its slave
 // path (to be mapped as "COM1" in HKLM \Host\SerialPorts), and feeds every byte read to the
-// emulator, writing back what it answers, until the emulator unplugs or the far end is gone.
+// emulator, writing back what it answers, until the emulator unplugs or the far end is gone. With
+// a progress file it counts there the bytes it has read and those it has answered, for a test
+// that waits for the emulator instead of guessing how long it takes.
 #pragma once
 
 #include <cstdint>
@@ -21,14 +23,35 @@ struct Recorder {
   int slowMs = 0;  // delay before each answer
 };
 
-// Returns the program's exit code: 1 when no pseudo-terminal could be opened, else 0.
-int Serve(const char* programName, const Recorder& recorder);
+// The progress file: two counters, each read and written whole (Load).
+struct Progress {
+  std::uint64_t read;      // bytes read from the flight computer
+  std::uint64_t answered;  // of those, the bytes whose answers have all been written back
+};
+// Maps the progress file at `path`, made anew with zero counters when `create`; null on failure.
+Progress* MapProgress(const std::string& path, bool create);
+void UnmapProgress(Progress* progress);
+std::uint64_t Load(std::uint64_t& cell);
+
+// Returns the program's exit code: 1 when no pseudo-terminal (or the progress file, when a path is
+// given) could be opened, else 0. The progress file is made before the slave path is printed.
+int Serve(const char* programName, const Recorder& recorder, const std::string& progressPath = {});
 
 // Serves an emulator with `Receive(byte, out)`, `unplugged()` and `faults.slowMs`.
 template <class Emulator>
-int ServeEmulator(const char* programName, Emulator& emulator) {
-  return Serve(programName, {[&emulator](std::uint8_t byte, std::vector<std::uint8_t>& out) { emulator.Receive(byte, out); },
-                             [&emulator] { return emulator.unplugged(); }, emulator.faults.slowMs});
+int ServeEmulator(const char* programName, Emulator& emulator, const std::string& progressPath = {}) {
+  return Serve(programName,
+               {[&emulator](std::uint8_t byte, std::vector<std::uint8_t>& out) { emulator.Receive(byte, out); },
+                [&emulator] { return emulator.unplugged(); }, emulator.faults.slowMs},
+               progressPath);
+}
+
+// "--progress FILE": true when argv[i] is that switch with its value (into `path`, `i` moved onto
+// it).
+inline bool ReadProgressSwitch(int argc, char** argv, int& i, std::string& path) {
+  if (std::string(argv[i]) != "--progress" || i + 1 >= argc) return false;
+  path = argv[++i];
+  return true;
 }
 
 // The fault switches of the emulators' programs into `faults` (with fields `silent`, `crcErrors`,

@@ -17,9 +17,10 @@ constexpr long long kMaxFlights = 250;
 void Usage() {
   std::fprintf(stderr,
                "usage: vlemu [-m MEMORY_FILE] [-f FLIGHTS] [--silent] [--crc-errors N] [--unplug-after N]\n"
-               "             [--oversize] [--slow MS]\n"
+               "             [--oversize] [--slow MS] [--progress FILE]\n"
                "  -m  file that keeps the 16384-byte declaration memory\n"
-               "  -f  number of generated flights, 0 to 250 (default 2)\n");
+               "  -f  number of generated flights, 0 to 250 (default 2)\n"
+               "  --progress  file that counts the bytes read and answered (for tests)\n");
 }
 
 }  // namespace
@@ -27,6 +28,7 @@ void Usage() {
 int main(int argc, char** argv) {
   std::string memoryFile;
   int flights = 2;
+  std::string progressFile;
   vlemu::Faults faults;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -38,6 +40,7 @@ int main(int argc, char** argv) {
       if (!tool_args::ReadNumberInto("vlemu", "-f", argv[++i], 0, kMaxFlights, flights)) return 2;
     } else if (arg == "--oversize") {
       faults.oversizeFlight = true;
+    } else if (recorder_pty::ReadProgressSwitch(argc, argv, i, progressFile)) {
     } else if (!recorder_pty::ReadFaultSwitch("vlemu", argc, argv, i, faults)) {
       Usage();
       return 2;
@@ -49,5 +52,5 @@ int main(int argc, char** argv) {
     recorder.AddFlight(vlemu::MakeFlight(60 + 20 * i, 2850000 + 6000 * i, 495000, static_cast<std::uint8_t>(i + 1)));
   }
 
-  return recorder_pty::ServeEmulator("vlemu", recorder);
+  return recorder_pty::ServeEmulator("vlemu", recorder, progressFile);
 }

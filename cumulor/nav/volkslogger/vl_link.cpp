@@ -1,9 +1,9 @@
 #include "cumulor/nav/volkslogger/vl_link.h"
 
-#include <chrono>
 #include <cstring>
 
 #include "cumulor/nav/volkslogger/vl_crc.h"
+#include "platform/time/time.h"
 
 namespace cumulor {
 namespace {
@@ -215,14 +215,13 @@ HRESULT LoggerWriteMemory(LoggerLink& link, const std::uint8_t* memory) {
     std::uint16_t crc = 0;
     bool written = true;
     // A byte a millisecond, as the recorder takes them at 9600 baud, kept against the time the
-    // data began: a wait that ends late (a busy machine) is made up by the bytes after it instead
-    // of adding up over the 16384 bytes.
-    const auto began = std::chrono::steady_clock::now();
+    // data began on the device's clock (the one the waits run on): a wait that ends late (a busy
+    // machine) is made up by the bytes after it instead of adding up over the 16384 bytes.
+    const DWORD began = GetTickCount();
     for (std::int32_t i = 0; i < vl::kMemorySize && written; ++i) {
       written = SUCCEEDED(io.WriteByte(memory[i]));
-      const auto ahead = std::chrono::duration_cast<std::chrono::milliseconds>(
-          began + std::chrono::milliseconds(i + 1) - std::chrono::steady_clock::now());
-      if (ahead.count() > 0) io.Wait(static_cast<std::uint32_t>(ahead.count()));
+      const auto ahead = static_cast<std::int32_t>(began + static_cast<DWORD>(i + 1) - GetTickCount());
+      if (ahead > 0) io.Wait(static_cast<std::uint32_t>(ahead));
       crc = VlCrcUpdate(crc, memory[i]);
       if ((i + 1) % 200 == 0) link.Status(i + 1, vl::kMemorySize, nullptr);
     }

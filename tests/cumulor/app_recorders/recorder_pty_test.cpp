@@ -1,6 +1,9 @@
 // The recorder exchanges end to end through "COM1:" against the emulators as processes behind
 // pseudo-terminals, on the real clock: the Volkslogger directory, downloads and a declaration by
-// the worker that the GPS input's recorder hook runs, and the Filser/LX device commands.
+// the worker that the GPS input's recorder hook runs, and the Filser/LX device commands. The
+// emulator counts the bytes it has read and answered in a file; before a read's time-out starts
+// (and before a purge) the port waits until it has answered every byte written, so however busy
+// the machine, a time-out runs out only where the recorder has nothing more to say.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -10,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -26,13 +30,16 @@
 #include "platform/kernel/clock.h"
 #include "platform/kernel/sync.h"
 #include "platform/registry/registry.h"
+#include "platform/serial/serial_test_seam.h"
 #include "platform/text/utf.h"
 #include "platform/window/window.h"
 #include "tests/cumulor/app_core/app_fixture.h"
 #include "tests/cumulor/nav_recorder/recording_view.h"
 #include "tests/cumulor/nav_volkslogger/igc_file_check.h"
+#include "tests/eventually.h"
 #include "tests/tools/vlemu/emulator_io.h"
 #include "tools/lxemu/lx_emulator.h"
+#include "tools/recorderpty/recorder_pty.h"
 
 extern char** environ;
 
@@ -41,10 +48,32 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// An emulator process; its first output line is the pseudo-terminal, mapped to "COM1".
+std::atomic<recorder_pty::Progress*> g_progress{nullptr};
+std::atomic<std::uint64_t> g_writtenBefore{0};  // written to "COM1" before the emulator started
+
+// The port's far end hook: waits until the emulator has read every byte written to "COM1:" and
+// written back all it answers to them, or (for a read) until bytes wait to be read. A recorder that
+// does not answer has still taken the bytes, so the read then times out as it would on the device.
+void WaitForRecorder(std::u16string_view port, std::uint64_t written, ce::serial::FarEndStep step) {
+  recorder_pty::Progress* progress = g_progress.load();
+  if (!progress) return;
+  written -= g_writtenBefore;
+  const bool answered = test_wait::Eventually([&] {
+    const std::uint64_t read = recorder_pty::Load(progress->read);
+    const bool queued = ce::serial::QueuedInput(port) > 0;
+    if (step == ce::serial::FarEndStep::kReadWait && queued) return true;
+    return read >= written && (recorder_pty::Load(progress->answered) >= read || queued);
+  });
+  if (!answered) ADD_FAILURE() << "the emulator did not take and answer the " << written << " bytes written";
+}
+
+// An emulator process; its first output line is the pseudo-terminal, mapped to "COM1". While it
+// runs, the port waits for it before a time-out starts.
 class EmulatorProcess {
  public:
-  explicit EmulatorProcess(std::vector<std::string> args) {
+  EmulatorProcess(std::vector<std::string> args, const fs::path& progressFile) {
+    args.push_back("--progress");
+    args.push_back(progressFile.string());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -61,12 +90,19 @@ class EmulatorProcess {
     pollfd fd{fds[0], POLLIN, 0};
     while (poll(&fd, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') line += c;
     close(fds[0]);
-    if (!line.empty()) {
+    // The emulator made its progress file before it printed the terminal.
+    if (!line.empty() && (progress_ = recorder_pty::MapProgress(progressFile.string(), false))) {
       RegistrySetString(HKEY_LOCAL_MACHINE, u"\\Host\\SerialPorts", u"COM1", ce::text::FromUtf8(line).c_str());
+      g_writtenBefore = ce::serial::BytesWritten(u"COM1");
+      g_progress = progress_;
+      ce::serial::SetFarEndHook(WaitForRecorder);
       mapped_ = true;
     }
   }
   ~EmulatorProcess() {
+    ce::serial::SetFarEndHook(nullptr);
+    g_progress = nullptr;
+    recorder_pty::UnmapProgress(progress_);
     if (pid_ > 0) {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
@@ -76,6 +112,7 @@ class EmulatorProcess {
 
  private:
   pid_t pid_ = -1;
+  recorder_pty::Progress* progress_ = nullptr;
   bool mapped_ = false;
 };
 
@@ -106,7 +143,7 @@ class RecorderPty : public cumulor_test::AppTest {
 
 TEST_F(RecorderPty, VolksloggerDownloadAndDeclarationThroughThePort) {
   const fs::path memory = folder / "vl-memory.bin";
-  EmulatorProcess recorder({VLEMU_PATH, "-m", memory.string(), "-f", "2"});
+  EmulatorProcess recorder({VLEMU_PATH, "-m", memory.string(), "-f", "2"}, folder / "vl-progress");
   ASSERT_TRUE(recorder.mapped());
   LoggerSession& session = app->loggerSession;
   ASSERT_EQ(CreateLoggerSession(session, &app->gps, 3000, kDeclarationSectorHalf), 0);
@@ -117,6 +154,17 @@ TEST_F(RecorderPty, VolksloggerDownloadAndDeclarationThroughThePort) {
   session.run = 1;
   app->gps.recorderRequest = 1;
   std::thread reader([this] { RecorderExchange(app->gps); });
+  // A step that failed ends the test here: the exchange is stopped first, as Exit stops it.
+  struct StopExchange {
+    LoggerSession& session;
+    std::thread& reader;
+    ~StopExchange() {
+      if (!reader.joinable()) return;
+      session.run = 0;
+      SetEvent(session.events[kEventStop]);
+      reader.join();
+    }
+  } stopExchange{session, reader};
 
   SetEvent(session.events[kEventReadDirectory]);
   EXPECT_TRUE(view.WaitFor([&] { return view.directoryReads + view.directoryFailures > 0; }));
@@ -153,7 +201,7 @@ TEST_F(RecorderPty, VolksloggerDownloadAndDeclarationThroughThePort) {
 
 TEST_F(RecorderPty, FilserDeclarationAndFlightThroughThePort) {
   const fs::path block = folder / "lx-block.bin";
-  EmulatorProcess recorder({LXEMU_PATH, "-b", block.string()});
+  EmulatorProcess recorder({LXEMU_PATH, "-b", block.string()}, folder / "lx-progress");
   ASSERT_TRUE(recorder.mapped());
   WNDCLASSW wc{};
   wc.lpfnWndProc = DefWindowProcW;

@@ -3,8 +3,10 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -273,6 +275,83 @@ TEST_F(SerialPort, ClosingUnderAReaderAndReopening) {
   ASSERT_TRUE(ReadFile(again, &c, 1, &n, nullptr));
   EXPECT_EQ(n, 1u);
   EXPECT_TRUE(CloseHandle(again));
+}
+
+// What the far end hook saw, and a far end that is slow to answer inside it.
+struct HookCall {
+  std::u16string port;
+  std::uint64_t written;
+  ce::serial::FarEndStep step;
+};
+std::mutex g_hook_lock;
+std::vector<HookCall> g_hook_calls;
+std::chrono::milliseconds g_far_end_delay{0};
+Clock::time_point g_hook_left;
+
+void RecordingHook(std::u16string_view port, std::uint64_t written, ce::serial::FarEndStep step) {
+  std::this_thread::sleep_for(g_far_end_delay);  // the far end takes this long to answer
+  std::lock_guard lock(g_hook_lock);
+  g_hook_calls.push_back({std::u16string(port), written, step});
+  g_hook_left = Clock::now();
+}
+
+// The far end hook: called before a read that can wait and before a clearing purge, with the bytes
+// written to the port over all its opens; a read's time-out starts only once the hook has
+// returned, however long the far end took in it.
+TEST_F(SerialPort, FarEndHookComesBeforeTheTimeOutStarts) {
+  PtyFarEnd far(u"COM3");
+  const std::uint64_t before = ce::serial::BytesWritten(u"COM3");
+  ce::serial::SetFarEndHook(RecordingHook);
+  struct Unhook {
+    ~Unhook() { ce::serial::SetFarEndHook(nullptr); }
+  } unhook;
+  auto calls = [] {
+    std::lock_guard lock(g_hook_lock);
+    return g_hook_calls;
+  };
+  HANDLE h = Open(u"COM3:");
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  Configure(h, CBR_9600, 300);
+  DWORD n = 0;
+  ASSERT_TRUE(WriteFile(h, "abcde", 5, &n, nullptr));
+  char buf[8];
+  g_far_end_delay = std::chrono::milliseconds(400);  // longer than the read's time-out
+  ASSERT_TRUE(ReadFile(h, buf, 1, &n, nullptr));
+  const Clock::time_point read_ended = Clock::now();
+  g_far_end_delay = std::chrono::milliseconds(0);
+  EXPECT_EQ(n, 0u);  // nothing came: timed out
+  std::vector<HookCall> seen = calls();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].step, ce::serial::FarEndStep::kPurge);  // the purge of Configure
+  EXPECT_EQ(seen[0].written, before);
+  EXPECT_EQ(seen[1].step, ce::serial::FarEndStep::kReadWait);
+  EXPECT_EQ(seen[1].port, u"COM3:");
+  EXPECT_EQ(seen[1].written, before + 5);
+  EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(read_ended - g_hook_left).count(), 250);
+
+  // A read that does not wait, and a purge that only aborts, do not call it.
+  COMMTIMEOUTS at_once{MAXDWORD, 0, 0, 0, 0};
+  ASSERT_TRUE(SetCommTimeouts(h, &at_once));
+  ASSERT_TRUE(ReadFile(h, buf, 1, &n, nullptr));
+  ASSERT_TRUE(PurgeComm(h, PURGE_RXABORT | PURGE_TXABORT));
+  EXPECT_EQ(calls().size(), 2u);
+
+  // The count goes on over a new open; the bytes the far end sent are counted in the queue.
+  ASSERT_TRUE(CloseHandle(h));
+  h = Open(u"COM3:");
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(WriteFile(h, "xyz", 3, &n, nullptr));
+  EXPECT_EQ(ce::serial::BytesWritten(u"COM3:"), before + 8);
+  far.Send("12");
+  EXPECT_TRUE(test_wait::Eventually([] { return ce::serial::QueuedInput(u"com3") == 2; }));
+  ASSERT_TRUE(PurgeComm(h, PURGE_RXCLEAR));
+  seen = calls();
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[2].step, ce::serial::FarEndStep::kPurge);
+  EXPECT_EQ(seen[2].written, before + 8);
+  EXPECT_EQ(ce::serial::QueuedInput(u"COM3:"), 0u);
+  EXPECT_TRUE(CloseHandle(h));
+  EXPECT_EQ(ce::serial::QueuedInput(u"COM3:"), 0u);  // not open
 }
 
 TEST_F(SerialPort, UnmappedAndUnpluggedPorts) {

@@ -6,10 +6,13 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cumulor/nav/volkslogger/vl_declaration.h"
 #include "cumulor/nav/volkslogger/vl_link.h"
+#include "platform/kernel/clock.h"
+#include "platform/time/time.h"
 #include "tests/tools/vlemu/emulator_io.h"
 #include "tools/vlemu/vl_emulator.h"
 
@@ -71,6 +74,43 @@ TEST(VlDeclarationExchange, ThreePointTaskSentAndReadBack) {
   EXPECT_STREQ(read.turnpoints[0].name, "TP    ");
   EXPECT_EQ(read.turnpoints[0].largeRadius, 3000);
   EXPECT_EQ(std::string(read.pilot), "JANE DOE FROM THE VALLEY OF LONG NAMES");
+}
+
+// The memory goes out a byte a millisecond of the device's clock, counted from the data's start:
+// a wait that ends late (here 250 ms, a busy machine) is made up by the bytes after it, so the
+// data takes 16384 ms as on time (the 100 ms before the data and the 1 + 1 + 200 ms after the CRC
+// on top).
+TEST(VlDeclarationExchange, UploadPacingMakesUpForALateWait) {
+  struct PacedIo : DirectIo {
+    using DirectIo::DirectIo;
+    void Wait(std::uint32_t ms) override {
+      DirectIo::Wait(ms);
+      ce::kernel::AdvanceManualClock(ms + (++waits == lateWait ? 250 : 0));
+    }
+    int waits = 0;
+    int lateWait = 0;
+  };
+  ce::kernel::InstallManualClock(0);
+  struct Restore {
+    ~Restore() { ce::kernel::RemoveManualClock(); }
+  } restore;
+  for (const int lateWait : {0, 5000}) {
+    SCOPED_TRACE(lateWait);
+    vlemu::VlEmulator recorder;
+    PacedIo io(recorder);
+    io.lateWait = lateWait;  // the command's waits come first: wait 5000 is amid the data
+    LoggerLink link;
+    link.io = &io;
+    DWORD sending = 0, sent = 0;
+    link.status = [&](std::int32_t, std::int32_t, const WCHAR* text) {
+      if (text && std::u16string_view(text) == u"Sending data...") sending = GetTickCount();
+      if (text && std::u16string_view(text) == u"Declaration sent OK.") sent = GetTickCount();
+    };
+    std::vector<std::uint8_t> memory(kVlMemorySize, 0xFF);
+    ASSERT_EQ(LoggerWriteMemory(link, memory.data()), 0);
+    ASSERT_NE(sending, 0u);
+    EXPECT_EQ(sent - sending, 100u + 16384u + 202u);
+  }
 }
 
 TEST(VlDeclarationExchange, DamagedUploadIsRetriedUntilStopped) {
