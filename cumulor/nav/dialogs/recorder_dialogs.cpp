@@ -25,7 +25,7 @@
 namespace cumulor {
 namespace {
 
-constexpr std::uint8_t kCmdErase = 6, kCmdEndSession = 12;
+constexpr std::uint8_t kCmdErase = 6;
 constexpr UINT_PTR kCloseTimer = 1;
 constexpr UINT kCloseDelayMs = 2000;
 
@@ -174,7 +174,7 @@ bool FolderExists(const WCHAR* folder) {
 // The dialog ends: the worker is told to stop (the command that opened the dialog frees the
 // buffers once the worker has left).
 void EndExchange(HWND dialog, LoggerSession& session, DialogView& view, bool endRecorderSession) {
-  if (endRecorderSession) LoggerCommandWhileIdle(session, kCmdEndSession);
+  if (endRecorderSession) LoggerEndSession(session);
   session.run = 0;
   if (session.events[kEventStop]) SetEvent(session.events[kEventStop]);
   view.Attach(nullptr);

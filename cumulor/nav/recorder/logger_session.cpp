@@ -92,6 +92,16 @@ void SendDeclaration(LoggerSession& session, LoggerIo& io) {
   if (LoggerView* view = View(session)) view->DeclarationSent();
 }
 
+// The dialog closed while the exchange was busy: the recorder is still in its session, maybe at
+// the fast rate and in the middle of a block. Back at 9600 baud, what it still sent thrown away,
+// the session's end. The stop is set, so the link's waits end at once.
+void EndSessionAfterStop(LoggerSession& session, LoggerIo& io) {
+  io.SetBaud(9600);
+  io.Purge();
+  LoggerLink link = MakeLink(session, io);
+  LoggerSendCommand(link, kCmdEndSession, 0, 0);
+}
+
 // True when every flight was downloaded (false when the exchange stopped first).
 bool DownloadAll(LoggerSession& session, LoggerIo& io) {
   const std::int32_t count = session.directory ? session.directory->count : 0;
@@ -208,6 +218,7 @@ HRESULT RunLoggerDownload(LoggerSession& session, LoggerIo& io) {
     std::lock_guard<std::mutex> hold(session.exchangeLock);
     session.inExchange = true;
   }
+  session.endSessionPending = false;  // only a dialog of this exchange can ask for it
   session.io = &io;
   struct Leave {
     LoggerSession& session;
@@ -241,6 +252,7 @@ HRESULT RunLoggerDownload(LoggerSession& session, LoggerIo& io) {
       case kEventStop:
       case kLoggerEventCount:  // the program stops
         SetEvent(session.events[kEventStop]);
+        if (session.endSessionPending.exchange(false)) EndSessionAfterStop(session, io);
         return 0;
       case kEventReadDeclaration:
         // A failed read stays requested and is tried again (the stop event comes first).
@@ -268,6 +280,16 @@ HRESULT LoggerCommandWhileIdle(LoggerSession& session, std::uint8_t command) {
   if (!io || !IsSet(session.workerWaiting)) return E_FAIL;
   LoggerLink link = MakeLink(session, *io);
   return LoggerSendCommand(link, command, 0, 0);
+}
+
+void LoggerEndSession(LoggerSession& session) {
+  if (!session.io.load()) return;
+  // Busy now: the worker sees the request with the stop that follows (it looks only then).
+  if (!IsSet(session.workerWaiting)) {
+    session.endSessionPending = true;
+    return;
+  }
+  LoggerCommandWhileIdle(session, kCmdEndSession);
 }
 
 HRESULT DownloadFlight(LoggerSession& session, LoggerIo& io, std::int32_t index, bool secondForm) {

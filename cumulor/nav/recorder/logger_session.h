@@ -79,6 +79,9 @@ struct LoggerSession {
   // Set while the worker waits for the dialog's events; the port it uses meanwhile.
   HANDLE workerWaiting = nullptr;
   std::atomic<LoggerIo*> io{nullptr};
+  // The dialog ended while the worker was busy: the worker ends the recorder's session (command
+  // 12) once it is free, before it leaves.
+  std::atomic<bool> endSessionPending{false};
   // Run on the worker's thread each time it turns back to wait for the dialog's events, before it
   // says it waits: a test's place to hold the worker there (the program sets none).
   std::function<void()> turningToWait;
@@ -115,6 +118,12 @@ HRESULT RunLoggerDownload(LoggerSession& session, LoggerIo& io);
 // Sends a command from the dialog's thread (6 erase the flights, 12 end the session) while the
 // worker waits for the dialog's events; E_FAIL when no worker is waiting (nothing is sent).
 HRESULT LoggerCommandWhileIdle(LoggerSession& session, std::uint8_t command);
+
+// Ends the recorder's session (command 12) as the download dialog closes: at once from the dialog's
+// thread while the worker waits for the dialog's events; while the worker is busy with the
+// recorder, by the worker once the dialog's stop has ended what it was doing. Call before the stop
+// event is set. Nothing is sent when no exchange runs (the recorder was never woken).
+void LoggerEndSession(LoggerSession& session);
 
 // Reads flight `index` of the directory and writes "<data folder>\Logger_IGC_Files\<name>", then
 // copies it to the card when "->CF" is set and the card folder exists. 0 or E_FAIL (also when a

@@ -46,6 +46,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The Volkslogger's port with a place to hold the worker inside a read: a worker busy with the
+// recorder for as long as the test wants.
+class HoldableIo : public vlemu_test::EmulatorIo {
+  using Base = vlemu_test::EmulatorIo;
+
+ public:
+  using Base::Base;
+  HRESULT Read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t& read) override {
+    if (holdNextRead.exchange(false)) {
+      held = true;
+      test_wait::Eventually([&] { return release.load(); });
+    }
+    return Base::Read(buffer, count, read);
+  }
+  std::atomic<bool> holdNextRead{false}, held{false}, release{false};
+};
+
 vlemu_test::EmulatorIo* g_vlIo = nullptr;
 lxemu_test::LxEmulatorIo* g_lxIo = nullptr;
 
@@ -260,7 +277,7 @@ class RecorderDialogs : public cumulor_test::AppTest {
   }
 
   vlemu::VlEmulator vl;
-  vlemu_test::EmulatorIo vlIo{vl};
+  HoldableIo vlIo{vl};
   lxemu::LxEmulator lx;
   lxemu_test::LxEmulatorIo lxIo{lx};
 };
@@ -365,6 +382,37 @@ TEST_F(RecorderDialogs, AnEraseClickedTheMomentItIsOfferedReachesTheRecorder) {
   EXPECT_TRUE(vl.flights().empty()) << (offeredWhileHeld ? "offered while the worker was away, and lost" : "");
   const std::vector<std::uint8_t> commands = vl.commands();
   EXPECT_EQ(std::count(commands.begin(), commands.end(), 6), 1);  // one erase command
+}
+
+// Exit while the worker downloads (held inside a read from the recorder): the dialog closes at
+// once, and the worker, once the stop has ended the download, ends the recorder's session (which
+// Exit could not send: the port was the worker's).
+TEST_F(RecorderDialogs, ExitDuringTheDownloadsStillEndsTheRecordersSession) {
+  bool closedWhileBusy = false;
+  WithDialog(kCmdVlDownload, u"VL IGC Log Transfer", [&](HWND dialog) {
+    struct Release {
+      std::atomic<bool>& release;
+      ~Release() { release = true; }
+    } atEnd{vlIo.release};
+    if (!WaitText(dialog, kIdRecorderStatus, u"Ready")) return;
+    EXPECT_TRUE(WaitVisible(dialog, kIdDownloadAll, true));
+    vlIo.holdNextRead = true;  // the worker waits for the dialog: its next read is the download's
+    User::Get().AnswerDialog({Click(kIdDownloadAll)});
+    if (!Look([&] { return vlIo.held.load(); })) return;
+    SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    closedWhileBusy = WaitClosed(dialog) && vlIo.held && !vlIo.release;
+  });
+  ASSERT_TRUE(vlIo.held.load()) << "the download never read from the recorder";
+  EXPECT_TRUE(closedWhileBusy);
+  EXPECT_EQ(app->loggerSession.flight, nullptr);  // the worker left in time: the command freed the buffers
+  {
+    std::lock_guard<std::mutex> hold(vlIo.lock());
+    const std::vector<std::uint8_t> commands = vl.commands();
+    ASSERT_GE(commands.size(), 2u);
+    EXPECT_EQ(commands[commands.size() - 2], 2);  // the download that Exit broke off
+    EXPECT_EQ(commands.back(), 12);
+  }
+  ExpectGpsInputBack();
 }
 
 // The flight list's column titles are as large as the screen's scale makes the dialog's text: an
