@@ -61,7 +61,7 @@ TEST_F(ClockWritersTest, TheClockInForceIsOneThatWasSet) {
     while (RealNs() < at) {
     }
     const bool mine_set = ce::kernel::SetDeviceClockOffsetMs(kMine + r) == ERROR_SUCCESS;
-    const std::string line = peer.Line(30000);
+    const std::string line = peer.Line();  // as long as only a hang takes
     const bool peers_set = line == std::to_string(r) + " ok";
     const std::optional<long long> in_force = OffsetInFile(clock);
     ASSERT_TRUE(in_force.has_value());

@@ -11,6 +11,7 @@
 #include "platform/kernel/last_error.h"
 #include "platform/shell/install.h"
 #include "platform/testing/device_test.h"
+#include "platform/testing/hang_limit.h"
 
 namespace {
 
@@ -26,12 +27,15 @@ class DeviceProcessTest : public ce::testing::DeviceTest {
 
 TEST_F(DeviceProcessTest, WaitsForTheEndInRealTimeAndGivesTheExitCode) {
   const char16_t* const path = u"\\Windows\\late.exe";
-  ASSERT_TRUE(ce::shell::InstallHostProgram(path, Script("late.sh", "sleep 1\nexit 7\n")));
+  // The program ends once the test lets it (however late a loaded machine runs either).
+  ASSERT_TRUE(ce::shell::InstallHostProgram(
+      path, Script("late.sh", "while [ ! -e \"$CE_DEVICE_DIR/go\" ]; do sleep 0.01; done\nexit 7\n")));
   PROCESS_INFORMATION info = ce::testing::StartDeviceProgram(path, u"");
   ASSERT_NE(info.hProcess, nullptr);
   // The test's clock does not move: a limit on it would never pass.
   EXPECT_EQ(ce::testing::WaitForExit(info.hProcess, 100), -1);
-  EXPECT_EQ(ce::testing::WaitForExit(info.hProcess, 30000), 7);
+  std::ofstream(device_folder() / "go") << "go\n";
+  EXPECT_EQ(ce::testing::WaitForExit(info.hProcess, ce::testing::kHangMs), 7);
   ce::testing::CloseProcessHandles(info);
   EXPECT_EQ(info.hProcess, nullptr);
 
