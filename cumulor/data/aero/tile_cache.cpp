@@ -40,8 +40,12 @@ TileRecord* TileCache::Find(std::uint32_t id, bool add) {
   return &bucket.back();
 }
 
+// The lists change under the point-table lock that their readers hold: the UI thread's waypoint
+// saves, imports and task drags and the thermal update on either thread change them while the
+// notify thread's terrain lookup and frame search the records and read the lists.
 std::uint32_t TileCache::AddItemGetId(std::int32_t n, const GeoPoint& p, std::uint32_t item) {
   if (n < 0 || n >= kTileListCount) return 0;
+  std::lock_guard<std::recursive_mutex> lock(PointTableLock());
   TileRecord* t = Find(TileIdOf(p), true);
   if (!t) return 0;
   t->items[static_cast<std::size_t>(n)].push_back(item);
@@ -50,6 +54,7 @@ std::uint32_t TileCache::AddItemGetId(std::int32_t n, const GeoPoint& p, std::ui
 
 bool TileCache::AddItem(std::int32_t n, const GeoPoint& p, std::uint32_t item) {
   if (n < 0 || n >= kTileListCount) return false;
+  std::lock_guard<std::recursive_mutex> lock(PointTableLock());
   TileRecord* t = Find(TileIdOf(p), true);
   if (!t) return false;
   t->items[static_cast<std::size_t>(n)].push_back(item);
@@ -70,14 +75,17 @@ bool RemoveFrom(TileRecord* t, std::int32_t n, std::uint32_t item) {
 }  // namespace
 
 bool TileCache::RemoveItem(std::int32_t n, const GeoPoint& p, std::uint32_t item) {
+  std::lock_guard<std::recursive_mutex> lock(PointTableLock());
   return RemoveFrom(Find(TileIdOf(p), true), n, item);
 }
 
 bool TileCache::RemoveItemById(std::int32_t n, std::uint32_t id, std::uint32_t item) {
+  std::lock_guard<std::recursive_mutex> lock(PointTableLock());
   return RemoveFrom(Find(id, false), n, item);
 }
 
 void TileCache::ListsClear(std::int32_t n) {
+  std::lock_guard<std::recursive_mutex> lock(PointTableLock());
   ForEach([n](TileRecord& t) {
     if (n == kTileListCount) {
       for (auto& list : t.items) list.clear();

@@ -15,12 +15,15 @@
 #include "cumulor/app/core/main_window.h"
 #include "cumulor/app/core/settings_document.h"
 #include "cumulor/app/core/task_link.h"
+#include "cumulor/data/aero/tile_cache.h"
 #include "cumulor/data/dialogs/airspace_dialogs.h"
+#include "cumulor/data/dialogs/waypoint_dialog.h"
 #include "cumulor/data/points/point_db.h"
 #include "cumulor/data/task/task_gates.h"
 #include "cumulor/data/task/task_rules.h"
 #include "cumulor/data/task/task_slots.h"
 #include "cumulor/data/task/task_store.h"
+#include "cumulor/data/waypoints/user_waypoint_store.h"
 #include "cumulor/nav/geo/geodesy.h"
 #include "cumulor/nav/gps/gps_input.h"
 #include "cumulor/nav/stats/flight_stats.h"
@@ -75,6 +78,30 @@ class GpsUpdateTest : public cumulor_test::AppTest {
     return CreateWindowExW(0, u"GpsUpdateQueue", u"", 0, 0, 0, 240, 320, nullptr, nullptr, nullptr, nullptr);
   }
   static void SetOption(int word, int bit) { KeptSettings().options[word] |= 1u << bit; }
+  // Holds the next handling of a fix where it has taken the handling, before it reads the map
+  // centre, until Release. The hold and its release order nothing between the two threads (as a
+  // pause of the scheduler would not), so the thread sanitizer sees every access of the handling
+  // that what the test's thread did meanwhile is not ordered with.
+  class HeldHandling {
+   public:
+    HeldHandling() {
+      FixHandling().entered = [this] {
+        if (entries_.fetch_add(1, std::memory_order_relaxed) != 0) return;
+        held_.store(true, std::memory_order_relaxed);
+        test_wait::Eventually([this] { return release_.load(std::memory_order_relaxed); });
+      };
+    }
+    ~HeldHandling() { FixHandling().entered = nullptr; }
+    HeldHandling(const HeldHandling&) = delete;
+    HeldHandling& operator=(const HeldHandling&) = delete;
+    bool AwaitHeld() { return test_wait::Eventually([this] { return held_.load(std::memory_order_relaxed); }); }
+    void Release() { release_.store(true, std::memory_order_relaxed); }
+    int Entries() const { return entries_.load(); }
+
+   private:
+    std::atomic<int> entries_{0};
+    std::atomic<bool> held_{false}, release_{false};
+  };
   // User waypoints 1..n at the positions, and their task points.
   static std::vector<TaskPoint> Waypoints(const std::vector<GeoPoint>& positions) {
     UserWaypointTable& t = UserWaypoints();
@@ -208,33 +235,47 @@ TEST_F(GpsUpdateTest, AbortClosesAndFailAsksForTheSimulatorThroughTheMessage) {
 
 // WM_USER+78 (the desktop's "process the current fix") comes while the notify thread handles a fix,
 // held there: the window's call takes the GPS input's newer position as the map centre and returns
-// at once, and the handling goes on at that centre. The hold and its release order nothing between
-// the two threads (as a pause of the scheduler would not), so the thread sanitizer sees every read
-// of the centre that the window's move is not ordered before.
+// at once, and the handling goes on at that centre.
 TEST_F(GpsUpdateTest, TheWindowMovesTheCentreWhileTheNotifyThreadHandlesAFix) {
   const std::vector<TaskPoint> wp = Waypoints({{kHome.lon, kHome.lat + 3234}});
   app->firstFixAwaited = 0;
   app->navTarget = wp[0];
   const GeoPoint moved{kHome.lon, kHome.lat + 1000};
-  std::atomic<int> entries{0};
-  std::atomic<bool> held{false}, release{false};
-  FixHandling().entered = [&] {
-    if (entries.fetch_add(1, std::memory_order_relaxed) != 0) return;
-    held.store(true, std::memory_order_relaxed);
-    test_wait::Eventually([&] { return release.load(std::memory_order_relaxed); });
-  };
+  HeldHandling hold;
   std::thread notify([&] { Fix(kHome); });
-  const bool wasHeld = test_wait::Eventually([&] { return held.load(std::memory_order_relaxed); });
+  const bool wasHeld = hold.AwaitHeld();
   SetGpsPosition(app->gps, moved);
   const LRESULT result = MainWndProc(app->mainWindow, kMsgGpsUpdate, 0, S_OK);
-  release.store(true, std::memory_order_relaxed);
+  hold.Release();
   notify.join();
-  FixHandling().entered = nullptr;
   ASSERT_TRUE(wasHeld);
   EXPECT_EQ(result, 0);
-  EXPECT_EQ(entries.load(), 1);  // the window's call did not wait for the handling
+  EXPECT_EQ(hold.Entries(), 1);  // the window's call did not wait for the handling
   EXPECT_EQ(app->mapCentre.lat, moved.lat);
   EXPECT_EQ(FixHandling().targetDistance, GeoDistance(moved, GeoPoint{wp[0].lon, wp[0].lat}));
+}
+
+// A waypoint saved on the UI thread while the notify thread handles a fix (held as above) in a tile
+// the tile cache has no record of yet: the save makes the tile's record among those the handling's
+// terrain lookup searches, and adds to the list the frame's visible data read.
+TEST_F(GpsUpdateTest, AWaypointSavedWhereTheNotifyThreadHandlesAFixIsListedInItsNewTile) {
+  // The cache is the process's: a tile that no test before this one made.
+  GeoPoint at{-60 * kDeg + kDeg / 2, -30 * kDeg + kDeg / 2};
+  while (AeroTiles().Find(TileIdOf(at), false) != nullptr) at.lat += kDeg;
+  app->firstFixAwaited = 0;
+  HeldHandling hold;
+  std::thread notify([&] { Fix(at); });
+  const bool wasHeld = hold.AwaitHeld();
+  const std::int32_t index = NewUserWaypoint(at);
+  UserWaypointCommit(true);
+  hold.Release();
+  notify.join();
+  const TileRecord* tile = AeroTiles().Find(TileIdOf(at), false);
+  const std::vector<std::uint32_t> listed = tile ? tile->items[kTileUserWaypoints] : std::vector<std::uint32_t>{};
+  AeroTiles().RemoveItem(kTileUserWaypoints, at, static_cast<std::uint32_t>(index));
+  ASSERT_TRUE(wasHeld);
+  EXPECT_EQ(hold.Entries(), 1);
+  EXPECT_EQ(listed, std::vector<std::uint32_t>{static_cast<std::uint32_t>(index)});
 }
 
 TEST_F(GpsUpdateTest, CirclingTurnsTheMapNorthUpAndBackWhenTheOptionIsOn) {
