@@ -106,8 +106,9 @@ class User {
   std::size_t Begin(Shown shown);
   void Finish(std::size_t index, int result, bool scripted);
   std::vector<Shown> shown() const;
-  // Waits (real time) until at least `count` things of `kind` have been shown. False on time-out.
-  bool WaitShown(Kind kind, std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+  // Waits (real time) until at least `count` things of `kind` have been shown. False on time-out;
+  // by default a minute, a time only a hang takes however loaded the machine.
+  bool WaitShown(Kind kind, std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(60)) const;
 
   // Lines saying where a default answer was used or a scripted answer did not fit; also on stderr.
   void Log(const std::string& line);
