@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/display/display.h"
+#include "platform/testing/hang_limit.h"
 #include "platform/window/window.h"
 #include "tests/velomar/app/process_fixture.h"
 #include "velomar/core/EventLog.h"
@@ -64,8 +65,8 @@ class MainWindowTest : public ProcessTest {
     }
   }
   // Moves the manual clock 50 ms every 2 ms of real time, handling this thread's messages, until
-  // `done` holds (at most `real_ms` of real time).
-  static bool Drive(const std::function<bool()>& done, int real_ms = 30'000) {
+  // `done` holds (at most `real_ms` of real time, by default as long as only a hang takes).
+  static bool Drive(const std::function<bool()>& done, int real_ms = ce::testing::kHangMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(real_ms);
     while (std::chrono::steady_clock::now() < deadline) {
       Pump();

@@ -16,6 +16,7 @@
 #include "platform/menus/softkey_bar.h"
 #include "platform/scripted/scripted_user.h"
 #include "platform/text/utf.h"
+#include "tests/eventually.h"
 #include "tests/velomar/mainwindow/main_window_fixture.h"
 #include "velomar/core/managers/BTMgr.h"
 #include "velomar/core/managers/BandMgr.h"
@@ -245,11 +246,10 @@ class PopupShot {
   }
   void Arm() {
     m_watch = std::thread([this] {
-      for (int i = 0; i < 2000; ++i) {
+      test_wait::Eventually([this] {
         HWND popup = FindWindowW(m_class, nullptr);
-        if (popup && IsWindowVisible(popup)) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      }
+        return popup && IsWindowVisible(popup);
+      }, std::chrono::milliseconds(5));
       PostMessageW(m_window, WM_APP + 90, 0, 0);
     });
   }
