@@ -21,6 +21,7 @@
 #include "cumulor/map/browser/waypoint_actions.h"
 #include "cumulor/map/browser/waypoint_selection.h"
 #include "platform/controls/commctrl.h"
+#include "platform/controls/control_base.h"
 #include "platform/controls/controls.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/gdi/gdi.h"
@@ -359,15 +360,6 @@ void OnInit(HWND page) {
   SetTimer(page, kFollowTimer, kTaskPageFollowMs, nullptr);
 }
 
-// A column width of the 240 x 320 screen in pixels of the screen the list is shown on: twice as
-// wide on a 192-dpi screen (480 x 640), as the header's band and font are.
-int ColumnWidthOnScreen(HWND list, std::int32_t width) {
-  HDC dc = GetDC(list);
-  const int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSX) : 96;
-  if (dc) ReleaseDC(list, dc);
-  return width * (dpi >= 192 ? dpi / 96 : 1);
-}
-
 }  // namespace
 
 std::int32_t TaskPageSelectedRow() { return g_row; }
@@ -380,7 +372,7 @@ void SetupListColumns(HWND list) {
     const std::int32_t content = LegColumnContent(column);
     LVCOLUMNW c{};
     c.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-    c.cx = ColumnWidthOnScreen(list, LegContentWidth(content));
+    c.cx = LegContentWidth(content) * ce::controls::ScreenScale();
     c.pszText = const_cast<WCHAR*>(LegContentTitle(content));
     c.iSubItem = column;
     SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&c));

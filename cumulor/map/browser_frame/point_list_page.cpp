@@ -22,6 +22,7 @@
 #include "cumulor/map/browser/point_arrival.h"
 #include "cumulor/map/browser/waypoint_selection.h"
 #include "platform/controls/commctrl.h"
+#include "platform/controls/control_base.h"
 #include "platform/controls/controls.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/gdi/gdi.h"
@@ -31,15 +32,6 @@
 namespace cumulor {
 
 namespace {
-
-// A column width of the 240 x 320 screen in pixels of the screen the list is shown on: twice as
-// wide on a 192-dpi screen (480 x 640), as the header's band and font are.
-int ColumnWidthOnScreen(HWND list, std::int32_t width) {
-  HDC dc = GetDC(list);
-  const int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSX) : 96;
-  if (dc) ReleaseDC(list, dc);
-  return width * (dpi >= 192 ? dpi / 96 : 1);
-}
 
 constexpr std::int32_t kColumns = 4;
 constexpr std::int32_t kColumnCode = 0;
@@ -295,7 +287,7 @@ void OnInit(HWND page) {
   for (int column = 0; column < kColumns; ++column) {
     LVCOLUMNW c{};
     c.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-    c.cx = ColumnWidthOnScreen(list, PointListColumnWidth(column));
+    c.cx = PointListColumnWidth(column) * ce::controls::ScreenScale();
     c.pszText = const_cast<WCHAR*>(kColumnTitles[column]);
     c.iSubItem = column;
     SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&c));
