@@ -17,6 +17,7 @@
 #include "platform/notify/notify.h"
 #include "platform/power/power.h"
 #include "platform/time/time.h"
+#include "tests/eventually.h"
 #include "tests/velomar/app/process_fixture.h"
 #include "velomar/core/EventLog.h"
 #include "velomar/core/app/AppConnMgr.h"
@@ -308,9 +309,12 @@ TEST_F(AppObjectTest, ShutdownWhileManagersAnnounceChangesOnSeveralThreads) {
         }
       });
     }
-    DriveClockUntil([&] { return listener.calls.load() > 200 * (round + 1); }, 10'000, 20);
+    // The firing threads call the listener themselves (an announcement runs its listeners on the
+    // thread that makes it): the count grows in real time, with the clock standing still.
+    const bool announced = test_wait::Eventually([&] { return listener.calls.load() > 200 * (round + 1); });
     stop = true;
     for (auto& thread : firing) thread.join();
+    EXPECT_TRUE(announced) << listener.calls.load() << " calls";
     // Changes still queued and running announce themselves while the object goes.
     DestroyApp(app);
     const int after = listener.calls.load();
