@@ -311,32 +311,52 @@ TEST_F(DatabaseCommandsTest, AnImportedPlaceNeverHoldsAMinuteTwice) {
                                               "Morning 9:30-12:0 actions 1"}));
 }
 
+// The texts the import's progress window painted, in order, each once: its class's procedure is
+// wrapped by one that reads the window's text at every paint (the window is painted at each step
+// on the importing thread, as a person sees it).
+std::vector<std::string> g_painted;
+WNDPROC g_progress_proc = nullptr;
+LRESULT RecordPaintedText(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_PAINT) {
+    WCHAR text[128] = {};
+    GetWindowTextW(hwnd, text, 128);
+    const std::string now = ce::text::ToUtf8(text);
+    if (!now.empty() && (g_painted.empty() || g_painted.back() != now)) g_painted.push_back(now);
+  }
+  return CallWindowProcW(g_progress_proc, hwnd, message, wparam, lparam);
+}
+// While it lives, the progress windows made are painted through RecordPaintedText.
+class PaintedProgress {
+ public:
+  PaintedProgress() {
+    { velomar::ui::CImportProgress registers(nullptr); }  // the program's class, as it registers it
+    WNDCLASSW wc{};
+    if (!GetClassInfoW(nullptr, velomar::ui::kImportProgressClass, &wc)) return;
+    g_progress_proc = wc.lpfnWndProc;
+    g_painted.clear();
+    UnregisterClassW(velomar::ui::kImportProgressClass, nullptr);
+    wc.lpfnWndProc = RecordPaintedText;
+    wrapped_ = RegisterClassW(&wc) != 0;
+  }
+  ~PaintedProgress() { UnregisterClassW(velomar::ui::kImportProgressClass, nullptr); }  // the program's again
+  bool wrapped() const { return wrapped_; }
+ private:
+  bool wrapped_ = false;
+};
+
 // The menu's import of a long file with a few rows it cannot store: a window shows how far it got
-// while it runs (read from another thread, as a person sees it), the rows are skipped and the
-// success box says how many.
+// while it runs, the rows are skipped and the success box says how many.
 TEST_F(DatabaseCommandsTest, AnImportShowsItsProgressAndSaysHowManyRowsItSkipped) {
   std::string file = ExchangeFile("New", 300);
   file.insert(file.size() - std::string("</Velomar>").size(),
               "<place name=\"Bad\" id=\"301\"><cell id=\"abc\"/><cell id=\"-5\"/><cell id=\"7\"/>"
               "<schedule name=\"Late\" begin_hour=\"99\" end_minute=\"61\"><action id=\"2\"/></schedule></place>");
   WriteFile("Velomar.xml", file);
-  std::atomic<bool> done{false};
-  std::vector<std::string> shown;
-  std::thread watcher([&] {
-    while (!done.load()) {
-      if (HWND window = FindWindowW(velomar::ui::kImportProgressClass, nullptr)) {
-        WCHAR text[128] = {};
-        GetWindowTextW(window, text, 128);
-        const std::string now = ce::text::ToUtf8(text);
-        if (!now.empty() && (shown.empty() || shown.back() != now)) shown.push_back(now);
-      }
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-  });
+  PaintedProgress painted;
+  ASSERT_TRUE(painted.wrapped());
   teskautils::seam::SetBoxAnswer(kYes);
   const bool imported = velomar::ui::ImportExchangeFile(db(), nullptr);
-  done = true;
-  watcher.join();
+  const std::vector<std::string> shown = g_painted;
   EXPECT_TRUE(imported);
   EXPECT_EQ(FindWindowW(velomar::ui::kImportProgressClass, nullptr), nullptr);
   EXPECT_EQ(Boxes(), (std::vector<std::string>{kQuestion, "Data imported from \\Velomar.xml\n"
