@@ -344,12 +344,13 @@ class PaintedProgress {
   bool wrapped_ = false;
 };
 
-// The menu's import of a long file with a few rows it cannot store: a window shows how far it got
-// while it runs, the rows are skipped and the success box says how many.
+// The menu's import of a file with a few rows it cannot store: a window shows how far it got while
+// it runs, the rows are skipped and the success box says how many. Every paint is recorded as it
+// happens, so a few dozen places show the steps as well as a long file would.
 TEST_F(DatabaseCommandsTest, AnImportShowsItsProgressAndSaysHowManyRowsItSkipped) {
-  std::string file = ExchangeFile("New", 300);
+  std::string file = ExchangeFile("New", 40);
   file.insert(file.size() - std::string("</Velomar>").size(),
-              "<place name=\"Bad\" id=\"301\"><cell id=\"abc\"/><cell id=\"-5\"/><cell id=\"7\"/>"
+              "<place name=\"Bad\" id=\"41\"><cell id=\"abc\"/><cell id=\"-5\"/><cell id=\"7\"/>"
               "<schedule name=\"Late\" begin_hour=\"99\" end_minute=\"61\"><action id=\"2\"/></schedule></place>");
   WriteFile("Velomar.xml", file);
   PaintedProgress painted;
@@ -361,18 +362,20 @@ TEST_F(DatabaseCommandsTest, AnImportShowsItsProgressAndSaysHowManyRowsItSkipped
   EXPECT_EQ(FindWindowW(velomar::ui::kImportProgressClass, nullptr), nullptr);
   EXPECT_EQ(Boxes(), (std::vector<std::string>{kQuestion, "Data imported from \\Velomar.xml\n"
                                                           "Rows skipped for a missing, repeated or out-of-range value: 3."}));
-  EXPECT_EQ(cells().CountRecords(), 301);
-  EXPECT_EQ(periods().CountRecords(), 300);
-  // Several steps seen, each "Importing places: <done> of 301", done never going back.
+  EXPECT_EQ(cells().CountRecords(), 41);
+  EXPECT_EQ(periods().CountRecords(), 40);
+  // Several steps seen, each "Importing places: <done> of 41", done never going back, the last
+  // one painted before the window closed being the whole file.
   ASSERT_GE(shown.size(), 2u) << Joined(shown);
   int last = -1;
   for (const std::string& text : shown) {
     int done_count = -1, total = -1;
     ASSERT_EQ(std::sscanf(text.c_str(), "Importing places: %d of %d", &done_count, &total), 2) << text;
-    EXPECT_EQ(total, 301);
+    EXPECT_EQ(total, 41);
     EXPECT_GE(done_count, last);
     last = done_count;
   }
+  EXPECT_EQ(shown.back(), "Importing places: 41 of 41");
 }
 
 TEST_F(DatabaseCommandsTest, AnImportOnAFullFolderKeepsTheOldPlaces) {
