@@ -11,7 +11,9 @@ namespace ce::testing {
 // waits to run. A test that moves the clock again at once then never moves it under a woken thread
 // before that thread has done what the move gave it: a time the thread reads right after its wait
 // is its deadline's. False when that takes as long as only a hang takes (a thread that never
-// stops running).
+// stops running). A thread that has not reached its first wait yet (one just started) is none of
+// those: the clock runs on past it, and its first deadline is counted from wherever the clock then
+// stands. A test waits for such a thread in its wait (by a sign of its own) before it moves time.
 bool AdvanceClockSettled(std::uint64_t ms);
 
 }  // namespace ce::testing
