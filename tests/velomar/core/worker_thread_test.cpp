@@ -13,9 +13,11 @@
 #include "platform/files/files.h"
 #include "platform/http/wininet.h"
 #include "platform/kernel/sync.h"
+#include "platform/kernel/termination_point.h"
 #include "platform/kernel/threads.h"
 #include "platform/msgqueue/msgqueue.h"
 #include "platform/serial/serial.h"
+#include "tests/eventually.h"
 #include "tests/platform/http/local_http_server.h"
 #include "tests/platform/serial/pty_far_end.h"
 #include "tests/velomar/velomar_fixture.h"
@@ -80,14 +82,8 @@ class TestWorker : public WorkerThread {
   const std::map<int, Behaviour> m_behaviours;
 };
 
-// Waits in real time (the commands that do not sleep need no clock).
-bool WaitReal(const std::function<bool()>& done) {
-  for (int i = 0; i < 10000; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return done();
-}
+// Waits in real time (the commands that do not sleep need no clock), as long as only a hang takes.
+bool WaitReal(const std::function<bool()>& done) { return test_wait::Eventually(done, std::chrono::milliseconds(1)); }
 
 class WorkerThreadTest : public velomar_test::VelomarTest {};
 
@@ -228,9 +224,16 @@ TEST_F(WorkerThreadTest, ACommandThreadThatOutlivesItsWorkerTouchesNothingOfIt) 
   EnterCriticalSection(&held);
   Journal journal;
   std::atomic<int> unwound{0};
+  // The command's thread, to wait for its real end: the time-out's TerminateThread released its
+  // handle's waiters at once, while the thread runs on until it gets the section and unwinds.
+  std::atomic<HANDLE> command_thread{nullptr};
   auto* worker = new BlockingWorker(
       journal,
-      [&held] {
+      [&held, &command_thread] {
+        HANDLE self = nullptr;
+        DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &self, 0, FALSE,
+                        DUPLICATE_SAME_ACCESS);
+        command_thread = self;
         EnterCriticalSection(&held);
         LeaveCriticalSection(&held);
       },
@@ -241,10 +244,15 @@ TEST_F(WorkerThreadTest, ACommandThreadThatOutlivesItsWorkerTouchesNothingOfIt) 
   EXPECT_TRUE(StopWhileDriving([&] { worker->Stop(); }));
   EXPECT_TRUE(StopWhileDriving([&] { delete worker; }));  // gives up on the command after 10 s
   EXPECT_EQ(unwound.load(), 0);
+  ASSERT_NE(command_thread.load(), nullptr);
   LeaveCriticalSection(&held);  // the command gets the section, lets it go and ends
-  EXPECT_TRUE(WaitReal([&] { return unwound.load() == 1; }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // its last steps after the unwind
+  // Everything the thread does after its unwind (the steps out of its command) is done once it has
+  // really ended.
+  EXPECT_TRUE(test_wait::Eventually(
+      [&] { return ce::kernel::WaitForThreadEnd(command_thread.load(), 0) == WAIT_OBJECT_0; }));
+  EXPECT_EQ(unwound.load(), 1);
   EXPECT_EQ(journal.Entries(), (std::vector<std::string>{"run 1", "timeout 1"}));
+  CloseHandle(command_thread.load());
   DeleteCriticalSection(&held);
 }
 
