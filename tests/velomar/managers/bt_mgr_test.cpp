@@ -122,7 +122,7 @@ TEST_F(BTMgrTest, AFailingModeReadRetriesFourteenTimesOneSecondApartThenStops) {
       // other thread waits: the clock then ran on while the refresh still worked, by seconds on a
       // loaded machine), and each step lets the woken thread run before the next: a slow machine
       // cannot lengthen the pause measured.
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      const auto deadline = std::chrono::steady_clock::now() + test_wait::kHang;
       while (!done.load() && std::chrono::steady_clock::now() < deadline) {
         const DWORD id = window_id.load();
         if (id != 0 && ce::kernel::InTimedWait(id)) {
@@ -136,9 +136,13 @@ TEST_F(BTMgrTest, AFailingModeReadRetriesFourteenTimesOneSecondApartThenStops) {
       }
       finished = done.load();
     } else {
-      for (int i = 0; i < 500 && !done.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      // Without the clock the refresh either ends, or waits for a deadline (a pause) for good.
+      EXPECT_TRUE(test_wait::Eventually([&] {
+        const DWORD id = window_id.load();
+        return done.load() || (id != 0 && ce::kernel::InTimedWait(id));
+      }));
       finished = done.load();
-      if (!finished) DriveUntilReal([&] { return done.load(); }, 30'000, 10);
+      if (!finished) DriveUntilReal([&] { return done.load(); }, static_cast<int>(test_wait::kHang.count() * 1000), 10);
     }
     window.join();
     return finished ? ClockMs() - start : -1;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <thread>
 
+#include "tests/eventually.h"
 #include "tests/velomar/velomar_fixture.h"
 #include "velomar/core/EventLog.h"
 #include "velomar/core/managers/Mgr.h"
@@ -39,10 +40,12 @@ class ManagerTest : public VelomarTest {
   CEventLog* Log() { return m_log.get(); }
 
   // Moves the manual clock `step_ms` every 2 ms of real time until `done` holds; false after
-  // `real_ms` of real time. For chains that pass through threads working in real time (the
-  // device's change watch, the stand-ins' callback threads): on a loaded machine they need real
-  // time, which a count of clock steps does not give.
-  static bool DriveUntilReal(const std::function<bool()>& done, int real_ms = 30'000, std::uint64_t step_ms = 50) {
+  // `real_ms` of real time (by default as long as only a hang takes). For chains that pass through
+  // threads working in real time (the device's change watch, the stand-ins' callback threads): on
+  // a loaded machine they need real time, which a count of clock steps does not give.
+  static bool DriveUntilReal(const std::function<bool()>& done,
+                             int real_ms = static_cast<int>(test_wait::kHang.count() * 1000),
+                             std::uint64_t step_ms = 50) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(real_ms);
     while (std::chrono::steady_clock::now() < deadline) {
       if (done()) return true;
