@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -165,15 +167,16 @@ TEST_F(AppObjectTest, TimeLimitNotificationsGoAtExitAndARestartRelaunchesTheProg
   auto launcher = ce::testing::StartDeviceToolWithOutput(NOTIFY_LAUNCHER_PATH, device_folder());
   ASSERT_TRUE(launcher->started());
   Tool({"clock", "advance", "3610s"});
-  for (int i = 0; i < 600 && Count(EventLogText(), "Velomar starting") < 2; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(test_wait::Eventually([&] { return Count(EventLogText(), "Velomar starting") >= 2; },
+                                    std::chrono::milliseconds(50)));
   EXPECT_EQ(Count(EventLogText(), "Velomar starting"), 2u) << EventLogText();
   // The relaunched program runs hidden until closed: its notification is gone and none is left.
   ASSERT_TRUE(WaitForMainWindow(true));
   PostMessageW(FindWindowW(u"MainWindow", nullptr), WM_CLOSE, 0, 0);
   EXPECT_TRUE(WaitForMainWindow(false, 60000));
-  for (int i = 0; i < 600 && Count(Devicectl({"notifications"}), "Velomar.exe") > 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(test_wait::Eventually([&] { return Count(Devicectl({"notifications"}), "Velomar.exe") == 0; },
+                                    std::chrono::milliseconds(50)))
+      << Devicectl({"notifications"});
   launcher->Terminate();
   launcher->Wait();
   std::string out;
@@ -287,10 +290,41 @@ TEST_F(AppObjectTest, TheControlToolShowsWhatTheManagersDidToTheDevice) {
   DestroyApp(app);
 }
 
+// Counts the calls and keeps a handle of each thread that made one, but for the test's own.
+class CallersListener : public CountingListener {
+ public:
+  ~CallersListener() {
+    for (const auto& [id, thread] : callers) CloseHandle(thread);
+  }
+  void StatusChanged(int status, int mgr_id, int event) override {
+    CountingListener::StatusChanged(status, mgr_id, event);
+    std::lock_guard<std::mutex> lock(mutex);
+    const DWORD id = GetCurrentThreadId();
+    if (own.count(id) != 0 || callers.count(id) != 0) return;
+    HANDLE thread = nullptr;
+    if (DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &thread, 0, FALSE,
+                        DUPLICATE_SAME_ACCESS))
+      callers[id] = thread;
+  }
+  void AddOwn() {
+    std::lock_guard<std::mutex> lock(mutex);
+    own.insert(GetCurrentThreadId());
+  }
+  // The threads that called and still run.
+  std::size_t Running() {
+    std::lock_guard<std::mutex> lock(mutex);
+    std::size_t running = 0;
+    for (const auto& [id, thread] : callers) running += WaitForSingleObject(thread, 0) == WAIT_TIMEOUT ? 1 : 0;
+    return running;
+  }
+  std::set<DWORD> own;
+  std::map<DWORD, HANDLE> callers;
+};
+
 TEST_F(AppObjectTest, ShutdownWhileManagersAnnounceChangesOnSeveralThreads) {
   SetSetting(u"mgr_config", std::u16string(u"2222222222"));
   velomar::seam::ResetMgrConfig();
-  CountingListener listener;
+  CallersListener listener;
   for (int round = 0; round < 3; ++round) {
     auto app = std::make_unique<CAppConnMgr>();
     std::vector<CMgr*> managers = {&app->GetSpeakerMgr(), &app->GetBeamMgr(), &app->GetCpuMgr(),
@@ -300,6 +334,7 @@ TEST_F(AppObjectTest, ShutdownWhileManagersAnnounceChangesOnSeveralThreads) {
     std::vector<std::thread> firing;
     for (int t = 0; t < 4; ++t) {
       firing.emplace_back([&, t] {
+        listener.AddOwn();
         for (int i = 0; !stop.load(); ++i) {
           CMgr* mgr = managers[static_cast<std::size_t>((t + i) % 4)];
           if (mgr == &app->GetSpeakerMgr()) mgr->SetStatus(i % 3, 0, 0, 0);
@@ -315,10 +350,12 @@ TEST_F(AppObjectTest, ShutdownWhileManagersAnnounceChangesOnSeveralThreads) {
     stop = true;
     for (auto& thread : firing) thread.join();
     EXPECT_TRUE(announced) << listener.calls.load() << " calls";
-    // Changes still queued and running announce themselves while the object goes.
+    // Changes still queued and running announce themselves while the object goes; once it is
+    // gone, no thread of its that announced one runs on to announce another.
     DestroyApp(app);
     const int after = listener.calls.load();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(listener.callers.empty());
+    EXPECT_EQ(listener.Running(), 0u);
     EXPECT_EQ(listener.calls.load(), after);
   }
   EXPECT_GT(listener.calls.load(), 0);
