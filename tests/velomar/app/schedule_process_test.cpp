@@ -5,7 +5,9 @@
 // bounds (the processes run in real time on a loaded machine).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -189,17 +191,24 @@ TEST_F(ScheduleProcessTest, ABurstOfCellChangesEndsInThePeriodOfThePlaceReached)
     for (const std::string& item : list) text += item + "\n";
     return text;
   };
-  // Settled: the last transition is the late shift's start, and nothing more comes for a while
-  // (longer than the engine's second look at the radio).
+  // Settled: the last transition is the late shift's start, and nothing of the burst comes after
+  // it. A move home once it shows is handled behind whatever the burst left (the radio's
+  // notifications and the schedule's commands each run in order): it ends the late shift and
+  // starts the evening, with nothing between.
   std::vector<std::string> seen;
   ASSERT_TRUE(WaitUntil([&] {
     seen = transitions();
     return !seen.empty() && seen.back() == "Work: Late starts";
   })) << joined(seen) << EventLogText();
-  std::this_thread::sleep_for(std::chrono::seconds(10));
-  seen = transitions();
-  ASSERT_FALSE(seen.empty());
-  EXPECT_EQ(seen.back(), "Work: Late starts") << joined(seen);
+  const std::size_t burst = seen.size();
+  ASSERT_TRUE(ce::device::Update([&](ce::device::Transaction& t) { t.SetInt("radio.cell", 1001); }));
+  ASSERT_TRUE(WaitUntil([&] {
+    seen = transitions();
+    return std::count(seen.begin() + static_cast<std::ptrdiff_t>(burst), seen.end(), "Home: Evening starts") > 0;
+  })) << joined(seen) << EventLogText();
+  EXPECT_EQ(std::vector<std::string>(seen.begin() + static_cast<std::ptrdiff_t>(burst), seen.end()),
+            (std::vector<std::string>{"Work: Late ends", "Home: Evening starts"}))
+      << joined(seen);
 
   // In order: a start only when no period is in force, an end only of the period in force.
   std::string in_force;
@@ -213,11 +222,11 @@ TEST_F(ScheduleProcessTest, ABurstOfCellChangesEndsInThePeriodOfThePlaceReached)
       in_force.clear();
     }
   }
-  EXPECT_EQ(in_force, "Work: Late");
-  // The late shift's end is armed, once.
+  EXPECT_EQ(in_force, "Home: Evening");
+  // The evening's end is armed, once.
   const std::string pending = Devicectl({"notifications"});
   EXPECT_EQ(Count(pending, "timer_notification_07_00"), 1u) << pending;
-  EXPECT_NE(pending.find("2026-06-01 23:59"), std::string::npos) << pending;
+  EXPECT_NE(pending.find("2026-06-01 22:00"), std::string::npos) << pending;
 }
 
 }  // namespace
