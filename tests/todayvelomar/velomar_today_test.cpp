@@ -70,7 +70,7 @@ class VelomarToday : public velomar_test::ProcessTest {
   void StopVelomar() {
     if (velomar_.hProcess == nullptr) return;
     TerminateProcess(velomar_.hProcess, 9);
-    WaitForExit(velomar_, 30000);
+    EXPECT_NE(WaitForExit(velomar_, static_cast<int>(test_wait::kHang.count() * 1000)), -1) << "a killed program ran on";
     CloseHandle(velomar_.hProcess);
     CloseHandle(velomar_.hThread);
     velomar_ = PROCESS_INFORMATION{};
