@@ -310,7 +310,13 @@ class CallersListener : public CountingListener {
     std::lock_guard<std::mutex> lock(mutex);
     own.insert(GetCurrentThreadId());
   }
-  // The threads that called and still run.
+  std::size_t CallerCount() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return callers.size();
+  }
+  // The threads that called and still run. A thread's handle is signalled once the thread has left
+  // its code for good; a terminated one's at once (it may still run up to its next blocking call),
+  // but no command here has a time-out, so no caller is ever terminated.
   std::size_t Running() {
     std::lock_guard<std::mutex> lock(mutex);
     std::size_t running = 0;
@@ -345,16 +351,25 @@ TEST_F(AppObjectTest, ShutdownWhileManagersAnnounceChangesOnSeveralThreads) {
       });
     }
     // The firing threads call the listener themselves (an announcement runs its listeners on the
-    // thread that makes it): the count grows in real time, with the clock standing still.
-    const bool announced = test_wait::Eventually([&] { return listener.calls.load() > 200 * (round + 1); });
+    // thread that makes it): that count grows with the clock standing still. The managers' own
+    // threads announce the changes queued to them, and a worker pauses on the clock after each
+    // change it runs: the clock moves until one of those threads has announced, and no further.
+    const std::size_t callers_before = listener.CallerCount();
+    const bool announced = test_wait::Eventually([&] {
+      if (listener.CallerCount() == callers_before) {
+        AdvanceClock(20);
+        return false;
+      }
+      return listener.calls.load() > 200 * (round + 1);
+    });
     stop = true;
     for (auto& thread : firing) thread.join();
-    EXPECT_TRUE(announced) << listener.calls.load() << " calls";
+    EXPECT_TRUE(announced) << listener.calls.load() << " calls, " << listener.CallerCount() - callers_before
+                           << " threads of the managers announced";
     // Changes still queued and running announce themselves while the object goes; once it is
     // gone, no thread of its that announced one runs on to announce another.
     DestroyApp(app);
     const int after = listener.calls.load();
-    EXPECT_FALSE(listener.callers.empty());
     EXPECT_EQ(listener.Running(), 0u);
     EXPECT_EQ(listener.calls.load(), after);
   }
