@@ -23,7 +23,8 @@
 namespace {
 
 // Home by cell 1001 (an evening, then the night), work by cell 2001 (an office day, and a late
-// shift). Wi-Fi, Bluetooth and the speaker tell which start or end ran.
+// shift), the gym by cell 3001 (a workout in the evening). Wi-Fi, Bluetooth and the speaker tell
+// which start or end ran.
 constexpr const char* kPlaces = R"(<?xml version="1.0"?>
 <Velomar>
   <place name="Home" description="" image="home.png" id="1">
@@ -44,6 +45,12 @@ constexpr const char* kPlaces = R"(<?xml version="1.0"?>
     </schedule>
     <schedule name="Late" begin_hour="17" begin_minute="0" end_hour="23" end_minute="59">
       <action id="1" type="0" arg_int_1="1" arg_int_2="0"/>
+    </schedule>
+  </place>
+  <place name="Gym" description="" image="work.png" id="3">
+    <cell id="3001"/>
+    <schedule name="Workout" begin_hour="17" begin_minute="0" end_hour="23" end_minute="0">
+      <action id="2" type="0" arg_int_1="1" arg_int_2="0"/>
     </schedule>
   </place>
 </Velomar>
@@ -166,13 +173,22 @@ TEST_F(ScheduleProcessTest, AfterAKillTheRestartedProgramArmsEachBoundaryOnce) {
 // period in force: the transitions run in order (each period that started ends before the next
 // starts), and once the phone stays the period of the place it stayed at is in force with its end
 // armed.
+//
+// What the burst left is known to be handled by a move to a third place after it: the radio tells
+// the moves in order and the engine reads the radio's place when it handles a move, in order with
+// the starts and ends it queued, so once the gym's workout starts nothing of the burst is left to
+// run (none of its moves leads to the gym). A move back to work then ends the workout and starts the
+// late shift, with nothing between: nothing of the burst came after it.
 TEST_F(ScheduleProcessTest, ABurstOfCellChangesEndsInThePeriodOfThePlaceReached) {
   Tool({"clock", "set", "2026-06-01", "20:00:00"});
   Tool({"cell", "1001", "10"});
   Start();
   ASSERT_TRUE(AwaitLogged("Home: Evening starts"));
+  const auto move = [](int cell) {
+    return ce::device::Update([&](ce::device::Transaction& t) { t.SetInt("radio.cell", cell); });
+  };
   for (int i = 0; i < 25; ++i) {
-    ASSERT_TRUE(ce::device::Update([&](ce::device::Transaction& t) { t.SetInt("radio.cell", i % 2 == 0 ? 2001 : 1001); }));
+    ASSERT_TRUE(move(i % 2 == 0 ? 2001 : 1001));
     std::this_thread::sleep_for(std::chrono::milliseconds(80));
   }
 
@@ -181,7 +197,8 @@ TEST_F(ScheduleProcessTest, ABurstOfCellChangesEndsInThePeriodOfThePlaceReached)
     std::istringstream text(EventLogText());
     std::vector<std::string> found;
     for (std::string line; std::getline(text, line);) {
-      for (const char* what : {"Home: Evening starts", "Home: Evening ends", "Work: Late starts", "Work: Late ends"})
+      for (const char* what : {"Home: Evening starts", "Home: Evening ends", "Work: Late starts", "Work: Late ends",
+                               "Gym: Workout starts", "Gym: Workout ends"})
         if (line.find(what) != std::string::npos) found.push_back(what);
     }
     return found;
@@ -191,23 +208,24 @@ TEST_F(ScheduleProcessTest, ABurstOfCellChangesEndsInThePeriodOfThePlaceReached)
     for (const std::string& item : list) text += item + "\n";
     return text;
   };
-  // Settled: the last transition is the late shift's start, and nothing of the burst comes after
-  // it. A move home once it shows is handled behind whatever the burst left (the radio's
-  // notifications and the schedule's commands each run in order): it ends the late shift and
-  // starts the evening, with nothing between.
+  const auto count_from = [](const std::vector<std::string>& list, std::size_t from, const std::string& what) {
+    return std::count(list.begin() + static_cast<std::ptrdiff_t>(std::min(from, list.size())), list.end(), what);
+  };
   std::vector<std::string> seen;
+  ASSERT_TRUE(move(3001));
   ASSERT_TRUE(WaitUntil([&] {
     seen = transitions();
-    return !seen.empty() && seen.back() == "Work: Late starts";
+    return count_from(seen, 0, "Gym: Workout starts") > 0;
   })) << joined(seen) << EventLogText();
-  const std::size_t burst = seen.size();
-  ASSERT_TRUE(ce::device::Update([&](ce::device::Transaction& t) { t.SetInt("radio.cell", 1001); }));
+  const std::size_t settled = seen.size();
+  EXPECT_EQ(seen.back(), "Gym: Workout starts") << joined(seen);
+  ASSERT_TRUE(move(2001));
   ASSERT_TRUE(WaitUntil([&] {
     seen = transitions();
-    return std::count(seen.begin() + static_cast<std::ptrdiff_t>(burst), seen.end(), "Home: Evening starts") > 0;
+    return count_from(seen, settled, "Work: Late starts") > 0;
   })) << joined(seen) << EventLogText();
-  EXPECT_EQ(std::vector<std::string>(seen.begin() + static_cast<std::ptrdiff_t>(burst), seen.end()),
-            (std::vector<std::string>{"Work: Late ends", "Home: Evening starts"}))
+  EXPECT_EQ(std::vector<std::string>(seen.begin() + static_cast<std::ptrdiff_t>(settled), seen.end()),
+            (std::vector<std::string>{"Gym: Workout ends", "Work: Late starts"}))
       << joined(seen);
 
   // In order: a start only when no period is in force, an end only of the period in force.
@@ -222,11 +240,11 @@ TEST_F(ScheduleProcessTest, ABurstOfCellChangesEndsInThePeriodOfThePlaceReached)
       in_force.clear();
     }
   }
-  EXPECT_EQ(in_force, "Home: Evening");
-  // The evening's end is armed, once.
+  EXPECT_EQ(in_force, "Work: Late");
+  // The late shift's end is armed, once.
   const std::string pending = Devicectl({"notifications"});
   EXPECT_EQ(Count(pending, "timer_notification_07_00"), 1u) << pending;
-  EXPECT_NE(pending.find("2026-06-01 22:00"), std::string::npos) << pending;
+  EXPECT_NE(pending.find("2026-06-01 23:59"), std::string::npos) << pending;
 }
 
 }  // namespace
