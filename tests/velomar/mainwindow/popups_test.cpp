@@ -125,8 +125,11 @@ TEST_F(PopupsTest, CancelOrAPopupClosedWithoutAChoiceChangesNothing) {
   CBTMgr& bt = m_app->GetBTMgr();
   CSpeakerMgr& speaker = m_app->GetSpeakerMgr();
   bt.SetStatus(0, 0, 0, 0);
-  ASSERT_TRUE(Drive([&] { return bt.GetStatus() == 0; }));
+  // Both workers done with all they were given (the pause after a command runs on the clock).
+  ASSERT_TRUE(Drive([&] { return bt.GetStatus() == 0 && !bt.IsBusy() && !speaker.IsBusy(); }));
   const int speaker_status = speaker.GetStatus();
+  const LONG bt_taken = bt.GetExecutedCount();
+  const LONG speaker_taken = speaker.GetExecutedCount();
   auto& user = ce::scripted::User::Get();
   // Cancel in the first popup; cancel in the time-limit popup; the time-limit popup closed from
   // outside (no answer: the scripted user closes it); the first popup closed from outside.
@@ -141,7 +144,13 @@ TEST_F(PopupsTest, CancelOrAPopupClosedWithoutAChoiceChangesNothing) {
   user.AnswerDialog({Click(kOptionCancel)});
   Window()->OnSpeakerPopup(Hwnd());
   EXPECT_EQ(TakeShown().size(), 6u);
-  Drive([] { return false; }, 500);
+  // A choice is given to its manager's worker on this thread before its popup returns, and what
+  // the popups posted to the window is handled here: neither worker was given anything.
+  Pump();
+  EXPECT_FALSE(bt.IsBusy());
+  EXPECT_FALSE(speaker.IsBusy());
+  EXPECT_EQ(bt.GetExecutedCount(), bt_taken);
+  EXPECT_EQ(speaker.GetExecutedCount(), speaker_taken);
   EXPECT_EQ(bt.GetStatus(), 0);
   EXPECT_EQ(speaker.GetStatus(), speaker_status);
   EXPECT_EQ(bt.GetLastNotification(), nullptr);
