@@ -31,9 +31,11 @@ class BTMgrTest : public velomar_test::ManagerTest {
     SetSetting(u"mgr_config", std::u16string(u"2222222222"));
     velomar::seam::ResetMgrConfig();
   }
-  // The registry's watcher runs in real time: give it real time while moving the clock.
+  // The registry's watcher runs in real time: give it real time while moving the clock, for as
+  // long as only a hang takes.
   static bool WaitFor(const std::function<bool()>& done) {
-    for (int i = 0; i < 400 && !done(); ++i) {
+    const auto give_up = std::chrono::steady_clock::now() + test_wait::kHang;
+    while (!done() && std::chrono::steady_clock::now() < give_up) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
       AdvanceClock(50);
     }
