@@ -255,6 +255,11 @@ void CMobilePhoneMgr::Complete() {
   SetStatusChangeResult(2);
   SetEvent(m_operationEnded);
   SetEvent(GetStatusChangeEvent());
+  // The status is read when the change is asked, before the radio has moved; the device's
+  // notification of the move may never come (an "off" and the "on" right behind it can fall
+  // between two looks of the registry's watcher, which then sees nothing changed). Without this
+  // reading, the status kept would say "off" with the radio on until some later change.
+  PostMgrCommand(kReadBackCommand, 0);
 }
 
 void CMobilePhoneMgr::SetRadioPower(int on) {
@@ -375,6 +380,10 @@ void CMobilePhoneMgr::UnlockSim() {
 }
 
 void CMobilePhoneMgr::HandleCommand(int command_id, int argument) {
+  if (command_id == kReadBackCommand) {
+    RefreshStatus(0);
+    return;
+  }
   if (command_id != kAlertCommand) return;
   MessageBeep(MB_ICONEXCLAMATION);
   Vibrate(static_cast<DWORD>(argument));

@@ -42,9 +42,11 @@ class CMobilePhoneMgr : public CMgr, public IBrokerListener {
   void ProcessTimerNotification(int) override { Toggle(0); }
   std::u16string GetName() override;
   std::u16string GetStatusText(int status) override;
-  // kAlertCommand: the beep and a vibration of `argument` ms, on the worker.
+  // kAlertCommand: the beep and a vibration of `argument` ms, on the worker. kReadBackCommand:
+  // the status read from the radio once a power change has ended.
   void HandleCommand(int command_id, int argument) override;
   static constexpr int kAlertCommand = 1;
+  static constexpr int kReadBackCommand = 2;
 
   // IBrokerListener: the phone status (refresh) or the battery (external power).
   void OnStateChanged(DWORD notification) override;
@@ -93,7 +95,7 @@ class CMobilePhoneMgr : public CMgr, public IBrokerListener {
   static void LineCallback(DWORD device, DWORD message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR param2,
                            DWORD_PTR param3);
   void OnLineReply(LONG request, LONG result);
-  // The power change ended (successfully or not).
+  // The power change ended (successfully or not); the status is read back from the radio.
   void Complete();
   void Fail(const char16_t* text);
   void RequestRegistration();
