@@ -5,6 +5,8 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -15,7 +17,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tools/nmeaplayer/nmea_source.h"
@@ -76,6 +77,27 @@ std::string Finish(Player& p, int* code) {
   return out;
 }
 
+std::string ProcFile(pid_t pid, const char* name) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/" + name);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Whether the process `pid` (a child not yet waited for) sleeps in a timed sleep, or has ended.
+bool AsleepOrEnded(pid_t pid) {
+  const std::string stat = ProcFile(pid, "stat");
+  const auto name_end = stat.rfind(')');  // the state follows the name, which may hold anything
+  if (name_end == std::string::npos || name_end + 2 >= stat.size()) return false;
+  const char state = stat[name_end + 2];
+  if (state == 'Z' || state == 'X') return true;
+  if (state != 'S') return false;
+  // Asleep in which call: the first field of "syscall" ("running" while it runs).
+  const std::string call = ProcFile(pid, "syscall");
+  char* end = nullptr;
+  const long number = std::strtol(call.c_str(), &end, 10);
+  if (end == call.c_str()) return false;
+  return number == SYS_nanosleep || number == SYS_clock_nanosleep;
+}
+
 class PlayerProcess : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -132,14 +154,24 @@ TEST_F(PlayerProcess, APseudoTerminalGetsEveryEpochAtFullSpeed) {
   std::string path;
   for (char c; read(p.out, &c, 1) == 1 && c != '\n';) path += c;
   ASSERT_EQ(0u, path.rfind("/dev/pts/", 0)) << path;
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the reader comes late
-
+  // The reader comes late: once the player, its port ready, sleeps between its looks for a reader
+  // (a player that did not wait would have played everything by then, or ended). It is held
+  // stopped while the reader opens the port, so that what the port holds then was played before.
+  ASSERT_TRUE(test_wait::Eventually([&] { return AsleepOrEnded(p.pid); }));
+  ASSERT_EQ(0, kill(p.pid, SIGSTOP));
+  int status = 0;
+  ASSERT_EQ(p.pid, waitpid(p.pid, &status, WUNTRACED));
+  ASSERT_TRUE(WIFSTOPPED(status)) << "the player ended before a reader came";
   const int port = open(path.c_str(), O_RDWR | O_NOCTTY);
   ASSERT_GE(port, 0);
   termios tio{};
   tcgetattr(port, &tio);
   cfmakeraw(&tio);
   tcsetattr(port, TCSANOW, &tio);
+  int queued = -1;
+  EXPECT_EQ(0, ioctl(port, FIONREAD, &queued));
+  EXPECT_EQ(0, queued) << "played before a reader came";
+  ASSERT_EQ(0, kill(p.pid, SIGCONT));
   std::string got;
   const auto end = std::chrono::steady_clock::now() + test_wait::kHang;
   while (got.size() < expected.size() && std::chrono::steady_clock::now() < end) {
