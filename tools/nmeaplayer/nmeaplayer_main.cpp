@@ -96,14 +96,19 @@ void AwaitReader(int master) {
 }
 
 // Lets the reader take what is still waiting in the slave's input (seen through `slave`), for at
-// most ten seconds, so that closing the master loses nothing.
+// most ten seconds, so that closing the master loses nothing. What the master wrote reaches the
+// slave's input through a kernel worker, later on a busy machine: the count alone could read 0
+// while the bytes were still on their way, and closing the master then dropped them. A poll of
+// the slave first hands over what is on its way.
 void Drain(int slave) {
   int quiet = 0;
   for (int i = 0; i < 500 && quiet < 2; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    pollfd p{slave, POLLIN, 0};
+    if (poll(&p, 1, 0) < 0) return;
     int pending = 0;
     if (ioctl(slave, FIONREAD, &pending) != 0) return;
-    quiet = pending == 0 ? quiet + 1 : 0;
+    quiet = pending == 0 && !(p.revents & POLLIN) ? quiet + 1 : 0;
   }
 }
 
