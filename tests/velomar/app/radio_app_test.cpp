@@ -4,6 +4,9 @@
 // version the device reports.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
+#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -14,14 +17,17 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/device/callback_thread.h"
 #include "platform/device/device.h"
+#include "platform/device/device_watch.h"
 #include "platform/phone/sim.h"
 #include "platform/registry/registry.h"
-#include "platform/testing/settled_clock.h"
 #include "platform/window/window.h"
 #include "teskautils/TeskaUtils.h"
 #include "tests/teskautils/log_queue_reader.h"
+#include "tests/eventually.h"
 #include "tests/velomar/app/process_fixture.h"
+#include "tests/velomar/vibration_gate.h"
 #include "velomar/core/Config.h"
 #include "velomar/core/EventLog.h"
 #include "velomar/core/app/AppConnMgr.h"
@@ -97,19 +103,21 @@ class RadioAppTest : public velomar_test::ProcessTest {
   }
   std::u16string Text(const char16_t* id) { return CTranslator::GetInstance()->GetText(id); }
   std::string Utf8Text(const char16_t* id) { return ce::text::ToUtf8(Text(id)); }
-  // Moves the manual clock 50 ms every 2 ms of real time until `done` holds (at most `real_ms` of
-  // real time): the tool's changes reach this process through threads that work in real time.
-  // Each move waits for the threads it woke, so that a time they read after a Sleep (the end of a
-  // vibration) is their Sleep's end however late a loaded machine runs them.
-  static bool Drive(const std::function<bool()>& done, int real_ms = 30'000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(real_ms);
+  // Moves the manual clock 50 ms every 2 ms of real time until `done` holds (false once only a
+  // hang takes that long): the tool's changes reach this process through threads that work in
+  // real time. Each move waits until the threads it woke have handled it, and none is made while
+  // a vibrating thread is awake (VibrationGate), so that the vibrator's stamps stand a sleep apart.
+  static bool Drive(const std::function<bool()>& done,
+                    std::chrono::milliseconds real_limit = std::chrono::duration_cast<std::chrono::milliseconds>(test_wait::kHang)) {
+    const auto deadline = std::chrono::steady_clock::now() + real_limit;
     while (std::chrono::steady_clock::now() < deadline) {
       if (done()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      ce::testing::AdvanceClockSettled(50);
+      if (!velomar_test::VibrationGate::AdvanceClockQuiet(kDriveStepMs)) return false;
     }
     return done();
   }
+  static constexpr std::uint64_t kDriveStepMs = 50;
   std::vector<PrintedEffect> Effects() { return ParseEffects(Devicectl({"effects"})); }
   // The line, SIM and modem steps the tool shows, as "unregister", "modem:<body>", "minimum",
   // "full", "unlock", "register".
@@ -138,6 +146,7 @@ class RadioAppTest : public velomar_test::ProcessTest {
 
   std::unique_ptr<CEventLog> m_log;
   std::unique_ptr<CAppConnMgr> m_app;
+  velomar_test::VibrationGate m_vibrations;
 };
 
 TEST_F(RadioAppTest, ACellChangeOfTheToolIsLoggedRecordedWithItsPlaceAndAnnounced) {
@@ -169,10 +178,20 @@ TEST_F(RadioAppTest, ACellChangeOfTheToolIsLoggedRecordedWithItsPlaceAndAnnounce
   // The same cell again: nothing logged or recorded. (Listeners may hear the unchanged position
   // again: a forced refresh announces it by design, and the driven clock runs the schedule's and
   // the managers' timers, so one may fall in this window on a loaded machine.)
+  // Nothing came once this process's watcher has been round its subscribers twice after the
+  // tool's change (the radio looks at the model before this test's subscriber in each round),
+  // what the radio posted has run, and a mark logged behind it is in the file.
   const int entries = history->GetCount();
+  std::atomic<int> rounds{0};
+  const ce::device::WatchId watch = ce::device::Subscribe([&] { ++rounds; });
   Tool({"cell", "1234", "56"});
-  Drive([] { return false; }, 2000);  // two seconds of real time in which nothing may come
+  const int after_tool = rounds.load();
+  ASSERT_TRUE(Drive([&] { return rounds.load() >= after_tool + 2; }));
+  ce::device::Unsubscribe(watch);
+  ASSERT_TRUE(Drive([] { return ce::device::AwaitCallbacksDone(std::chrono::milliseconds(0)); }));
   EXPECT_EQ(history->GetCount(), entries);
+  CEventLog::AddEvent(MGR_RIL, EVENT_INFO, u"Mark behind the same cell", u"");
+  ASSERT_TRUE(Drive([&] { return EventLogText().find("Mark behind the same cell") != std::string::npos; }));
   EXPECT_EQ(Count(EventLogText(), position), 1u);
 
   // A cell of no place, then the place renamed.
@@ -250,15 +269,16 @@ TEST_F(RadioAppTest, RadioOffAndOnUnlocksWithTheStoredPinAndAWrongOneIsTriedOnce
   ASSERT_TRUE(switch_radio(0));
   // A loaded machine may take long to run the radio's steps: a generous bound, and what was seen.
   // (The wait reads the effects in this process; the tool's listing is checked once they are in.)
-  ASSERT_TRUE(Drive([&] { return ce::device::Effects("led").size() >= 2u; }, 90'000)) << CountKind(Effects(), "led");
+  ASSERT_TRUE(Drive([&] { return ce::device::Effects("led").size() >= 2u; }, std::chrono::seconds(90))) << CountKind(Effects(), "led");
   std::vector<PrintedEffect> effects = Effects();
   EXPECT_EQ(CountKind(effects, "beep"), 1u);
   const auto leds = ce::device::Effects("led");
   ASSERT_EQ(leds.size(), 2u);
+  // The clock stands while the vibrating thread is awake: the vibrator went on at its sleep's
+  // start and off at the move that ended the sleep, the first at or past a second (not the three
+  // of a debug vibration).
   EXPECT_GE(leds[1].time - leds[0].time, 1000 * 10000) << "a 1000 ms vibration";
-  // A thread under ThreadSanitizer can still see its Sleep end a clock step or two behind the moves
-  // (seen: 1,100 ms); the bound tells a second from the three of a debug vibration.
-  EXPECT_LE(leds[1].time - leds[0].time, 1200 * 10000);
+  EXPECT_LT(leds[1].time - leds[0].time, static_cast<std::int64_t>(1000 + kDriveStepMs) * 10000);
   EXPECT_EQ(ce::device::GetInt("sim.attempts"), attempts - 1);
   const std::u16string error = Text(u"ERROR UNLOCKING");
   int reported = 0;
@@ -269,7 +289,7 @@ TEST_F(RadioAppTest, RadioOffAndOnUnlocksWithTheStoredPinAndAWrongOneIsTriedOnce
   // The next radio-on offers the refused PIN no more.
   ASSERT_TRUE(switch_radio(1));
   ASSERT_TRUE(switch_radio(0));
-  ASSERT_TRUE(Drive([&] { return ce::device::Effects("led").size() >= 4u; }, 90'000)) << CountKind(Effects(), "led");
+  ASSERT_TRUE(Drive([&] { return ce::device::Effects("led").size() >= 4u; }, std::chrono::seconds(90))) << CountKind(Effects(), "led");
   EXPECT_EQ(CountKind(Effects(), "led"), 4u);
   effects = Effects();
   std::size_t unlocks = 0;

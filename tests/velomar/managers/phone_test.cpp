@@ -191,14 +191,14 @@ TEST_F(PhoneTest, ARefusedPinIsNotOfferedAgain) {
   Switch(phone, 1);
   Switch(phone, 0);
   // The registration is requested at once; the beep and the vibration (1000 ms on the manual
-  // clock, moved in steps of 50 ms) run on the manager's worker.
+  // clock, moved in steps of 50 ms) run on the manager's worker. The clock stands while the
+  // vibrating thread is awake: the vibrator went on at its sleep's start, and went off at the
+  // move that ended its sleep, the first at or past a second (not the three of a debug vibration).
   ASSERT_TRUE(DriveUntil([] { return ce::device::Effects("line").size() == 3 && ce::device::Effects("led").size() == 2; }));
   EXPECT_EQ(ce::device::Effects("beep").size(), 1u);
   const auto led = ce::device::Effects("led");
   EXPECT_GE(led[1].time - led[0].time, 1000 * 10000);
-  // A loaded machine can run the worker's Sleep end a clock step or two behind the moves (seen:
-  // 1,100 ms); the bound tells a second from the three of a debug vibration.
-  EXPECT_LE(led[1].time - led[0].time, 1200 * 10000);
+  EXPECT_LT(led[1].time - led[0].time, static_cast<std::int64_t>(1000 + kDriveStepMs) * 10000);
   EXPECT_EQ(ce::device::GetInt("sim.attempts"), 2);
   const auto first_reports = reports.Take();
   EXPECT_EQ(reported(first_reports), 1);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -10,10 +11,10 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/testing/settled_clock.h"
 #include "tests/eventually.h"
 #include "tests/velomar/managers/manager_fixture.h"
 #include "tests/velomar/managers/status_recorder.h"
+#include "tests/velomar/vibration_gate.h"
 #include "velomar/core/managers/Broker.h"
 #include "velomar/core/managers/CellHistory.h"
 #include "velomar/places/DB.h"
@@ -68,21 +69,23 @@ class RadioTest : public ManagerTest {
     return test_wait::Eventually(done, std::chrono::milliseconds(5));
   }
   // Moves the manual clock 50 ms every 5 ms of real time (at most `rounds` times) until `done`
-  // holds. Each move lets the threads it woke run before the next, so that what they record
-  // carries the time they woke at, however slow the machine (a vibration's end measured 1,000 ms
-  // after its start, not 1,000 ms plus the clock's moves while the worker woke).
+  // holds. Each move waits until the threads it woke have handled it (VibrationGate: never while
+  // a vibrating thread is awake), so that what they record carries the time they woke at, however
+  // slow the machine (a vibration's end stamped 1,000 ms after its start).
   static bool DriveUntil(const std::function<bool()>& done, int rounds = 6000) {
     for (int i = 0; i < rounds; ++i) {
       if (done()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      if (!ce::testing::AdvanceClockSettled(50)) return false;
+      if (!VibrationGate::AdvanceClockQuiet(kDriveStepMs)) return false;
     }
     return done();
   }
+  static constexpr std::uint64_t kDriveStepMs = 50;
 
  private:
   std::unique_ptr<CDB> m_db;
   std::unique_ptr<CBroker> m_broker;
+  VibrationGate m_vibrations;
 };
 
 }  // namespace velomar_test
