@@ -10,8 +10,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <mutex>
-#include <set>
 #include <thread>
 
 #include "platform/kernel/threads.h"
@@ -24,7 +24,14 @@ namespace velomar_test {
 
 class VibrationGate {
  public:
-  VibrationGate() { velomar::seam::SetVibrationObserver(&Observe); }
+  // (A vibration left from before, whose steps went partly to no observer, is forgotten.)
+  VibrationGate() {
+    {
+      std::lock_guard<std::mutex> lock(Lock());
+      Vibrating().clear();
+    }
+    velomar::seam::SetVibrationObserver(&Observe);
+  }
   ~VibrationGate() { velomar::seam::SetVibrationObserver(nullptr); }
   VibrationGate(const VibrationGate&) = delete;
   VibrationGate& operator=(const VibrationGate&) = delete;
@@ -37,11 +44,11 @@ class VibrationGate {
     for (;;) {
       if (!AwaitQuiet("before a clock move")) return false;
       {
-        // Held, no vibration can switch the vibrator on: one that has not yet switched it on
-        // does it after the move, and its sleep begins after it too. (Let go before the wait for
-        // quiet: a thread the move woke may start a vibration.)
-        std::unique_lock<std::mutex> hold(Starting());
-        if (AllAsleep()) {
+        // Held over the move, no vibration can begin: one that has not yet been told begins after
+        // the move, switching the vibrator on and sleeping after it too. (Let go before the wait
+        // for quiet: a thread the move woke may begin a vibration.)
+        std::unique_lock<std::mutex> hold(Lock());
+        if (AllAsleepLocked()) {
           ce::kernel::AdvanceManualClock(ms);
           hold.unlock();
           return AwaitQuiet("after a clock move");
@@ -56,50 +63,37 @@ class VibrationGate {
   }
 
  private:
-  static std::mutex& Starting() {
-    static std::mutex starting;  // held by a vibrating thread from before its start to its sleep
-    return starting;
-  }
+  enum class Phase { kStarting, kSleeping };
   static std::mutex& Lock() {
     static std::mutex lock;
     return lock;
   }
-  static std::set<DWORD>& Vibrating() {
-    static std::set<DWORD> threads;  // under Lock()
+  // The vibrating threads, by their step; under Lock().
+  static std::map<DWORD, Phase>& Vibrating() {
+    static std::map<DWORD, Phase> threads;
     return threads;
   }
-  static bool& HoldsStarting() {
-    thread_local bool holds = false;
-    return holds;
-  }
-  static bool AllAsleep() {
-    std::lock_guard<std::mutex> lock(Lock());
-    for (DWORD thread : Vibrating())
-      if (!ce::kernel::InTimedWait(thread)) return false;
+  // Whether no vibrating thread is on its way to its sleep, and every one past it is blocked in
+  // it (not yet returned from a sleep the clock ended, or on the way to switch the vibrator off).
+  static bool AllAsleepLocked() {
+    for (const auto& [thread, phase] : Vibrating())
+      if (phase == Phase::kStarting || !ce::kernel::InTimedWait(thread)) return false;
     return true;
   }
   static void Observe(velomar::seam::VibrationStep step) {
+    std::lock_guard<std::mutex> lock(Lock());
+    const DWORD me = GetCurrentThreadId();
     switch (step) {
-      case velomar::seam::VibrationStep::kStarting: {
-        Starting().lock();
-        HoldsStarting() = true;
-        std::lock_guard<std::mutex> lock(Lock());
-        Vibrating().insert(GetCurrentThreadId());
+      case velomar::seam::VibrationStep::kStarting:
+        Vibrating()[me] = Phase::kStarting;
         break;
-      }
       case velomar::seam::VibrationStep::kSleeping:
-        HoldsStarting() = false;
-        Starting().unlock();
+        // (A vibration whose start came before this gate is none of its business.)
+        if (auto it = Vibrating().find(me); it != Vibrating().end()) it->second = Phase::kSleeping;
         break;
-      case velomar::seam::VibrationStep::kEnded: {
-        if (HoldsStarting()) {  // ended before its sleep
-          HoldsStarting() = false;
-          Starting().unlock();
-        }
-        std::lock_guard<std::mutex> lock(Lock());
-        Vibrating().erase(GetCurrentThreadId());
+      case velomar::seam::VibrationStep::kEnded:
+        Vibrating().erase(me);
         break;
-      }
     }
   }
 };
