@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -85,10 +86,18 @@ class EmulatorProcess {
     if (posix_spawn(&pid_, args[0].c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
+    // The line comes as soon as the emulator has started, however late that is on a busy machine;
+    // only an emulator that hangs (or ends) before it leaves the port unmapped.
     std::string line;
     char c = 0;
     pollfd fd{fds[0], POLLIN, 0};
-    while (poll(&fd, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') line += c;
+    const auto give_up = std::chrono::steady_clock::now() + test_wait::kHang;
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(give_up - std::chrono::steady_clock::now());
+      if (left.count() <= 0 || poll(&fd, 1, static_cast<int>(left.count())) <= 0) break;
+      if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+      line += c;
+    }
     close(fds[0]);
     // The emulator made its progress file before it printed the terminal.
     if (!line.empty() && (progress_ = recorder_pty::MapProgress(progressFile.string(), false))) {
