@@ -58,10 +58,19 @@ struct Behaviour {
 
 class TestWorker : public WorkerThread {
  public:
-  TestWorker(int stop_mode, Journal& journal, std::map<int, Behaviour> behaviours = {})
-      : WorkerThread(stop_mode), m_journal(journal), m_behaviours(std::move(behaviours)) {}
+  // `left`, when given, counts the commands that have left their code, however they left it: at
+  // their end, by an exception or unwound by their thread's termination.
+  TestWorker(int stop_mode, Journal& journal, std::map<int, Behaviour> behaviours = {},
+             std::atomic<int>* left = nullptr)
+      : WorkerThread(stop_mode), m_journal(journal), m_behaviours(std::move(behaviours)), m_left(left) {}
 
   void HandleCommand(int id, ULONG_PTR parameter) override {
+    struct Left {
+      std::atomic<int>* count;
+      ~Left() {
+        if (count) ++*count;
+      }
+    } left{m_left};
     m_journal.Add("run " + std::to_string(id) + (parameter ? "/" + std::to_string(parameter) : ""));
     auto it = m_behaviours.find(id);
     if (it != m_behaviours.end()) {
@@ -80,6 +89,7 @@ class TestWorker : public WorkerThread {
  private:
   Journal& m_journal;
   const std::map<int, Behaviour> m_behaviours;
+  std::atomic<int>* const m_left;
 };
 
 // Waits in real time (the commands that do not sleep need no clock), as long as only a hang takes.
@@ -113,14 +123,17 @@ TEST_F(WorkerThreadTest, CommandsOverrunningTheirTimeOutAreAbandonedAndTheNextRu
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Journal journal;
+    std::atomic<int> left{0};
     {
-      TestWorker worker(0, journal, {{1, c.first}});
+      TestWorker worker(0, journal, {{1, c.first}}, &left);
       worker.Start();
       worker.PostCommand(1, c.timeout_ms, 0);
       worker.PostCommand(2, INFINITE, 0);
       ASSERT_TRUE(DriveClockUntil([&] { return journal.Has("end 2"); }));
-      // An abandoned command never comes back into its code.
-      DriveClockUntil([] { return false; }, 200);
+      // An abandoned command never comes back into its code: its thread, woken from its sleep by
+      // the termination, unwinds without writing more. (The clock stands still meanwhile: a command
+      // left to run on would not leave its sleep, and the wait would end at a hang's limit.)
+      EXPECT_TRUE(WaitReal([&] { return left.load() == 2; }));
       EXPECT_EQ(Normalised(journal.Entries(), c.first_two_any_order), c.expected);
       EXPECT_EQ(worker.GetExecutedCount(), 2);
       EXPECT_TRUE(StopWhileDriving([&] { worker.Stop(); }));
