@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/host_threads.h"
 #include "tools/nmeaplayer/nmea_source.h"
 #include "tests/eventually.h"
 
@@ -84,10 +85,7 @@ std::string ProcFile(pid_t pid, const char* name) {
 
 // Whether the process `pid` (a child not yet waited for) sleeps in a timed sleep, or has ended.
 bool AsleepOrEnded(pid_t pid) {
-  const std::string stat = ProcFile(pid, "stat");
-  const auto name_end = stat.rfind(')');  // the state follows the name, which may hold anything
-  if (name_end == std::string::npos || name_end + 2 >= stat.size()) return false;
-  const char state = stat[name_end + 2];
+  const char state = ce::testing::HostThreadState(pid, pid);
   if (state == 'Z' || state == 'X') return true;
   if (state != 'S') return false;
   // Asleep in which call: the first field of "syscall" ("running" while it runs).
