@@ -297,7 +297,7 @@ void AdvanceManualClock(std::uint64_t ms) {
   auto lock = LockKernel();
   g_manual_us += ms * 1000;
   g_manual_utc += static_cast<std::int64_t>(ms) * 10'000;
-  WakeWaitersLocked();
+  WakeWaitersForClockLocked();
 }
 
 DeadlineCheck CheckDeadlineLocked(std::optional<std::uint64_t> deadline_ms) {

@@ -15,5 +15,9 @@ struct DeadlineCheck {
   std::optional<std::chrono::steady_clock::time_point> block_until;
 };
 DeadlineCheck CheckDeadlineLocked(std::optional<std::uint64_t> deadline_ms);
+// Wakes every thread blocked in a wait or Sleep after the manual clock moved, so that those whose
+// deadline it reached return; kernel lock held. Unlike WakeWaitersLocked it tells no change that
+// could satisfy a wait.
+void WakeWaitersForClockLocked();
 
 }  // namespace ce::kernel

@@ -56,6 +56,8 @@ struct ThreadState {
 };
 
 ThreadState& CurrentThreadState();
+// Sleep's wait: nothing ends it but its deadline (none for INFINITE) or the thread's termination.
+WaitResult SleepWait(DWORD timeout_ms);
 // Ends a thread as far as the kernel is concerned: abandons its mutexes, sets its exit code
 // (unless TerminateThread already did) and releases its waiters.
 void EndThread(ThreadState& state, DWORD exit_code);

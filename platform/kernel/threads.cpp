@@ -274,7 +274,7 @@ void Sleep(DWORD ms) {
     std::this_thread::yield();
     return;
   }
-  WaitAny({}, ms, [] { return false; });
+  SleepWait(ms);
 }
 
 DWORD TlsAlloc() {

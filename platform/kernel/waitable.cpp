@@ -1,6 +1,7 @@
 #include "platform/kernel/waitable.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -12,6 +13,7 @@
 #include "platform/base/errors.h"
 #include "platform/kernel/clock.h"
 #include "platform/kernel/clock_internal.h"
+#include "platform/kernel/process_identity.h"
 #include "platform/kernel/sync.h"
 #include "platform/kernel/thread_state.h"
 #include "platform/kernel/wait_deadlines.h"
@@ -19,12 +21,30 @@
 namespace ce::kernel {
 namespace {
 
+// One wait or Sleep in progress, as a test that moves the manual clock sees it. Kernel lock held.
+struct WaitInProgress {
+  int host_tid = 0;
+  std::optional<std::uint64_t> deadline;
+  bool blocked = false;        // blocked after finding nothing to take
+  // A wait whose own test may read the clock (not a Sleep, and one with a test besides its
+  // objects) woken by a move of the manual clock, until it has looked again.
+  bool reads_clock = false;
+  bool clock_moved = false;
+  std::uint64_t checked = 0;   // Kernel::changes when it last found nothing
+};
+
 struct Kernel {
   std::mutex lock;
   std::condition_variable changed;
   std::size_t threads_in_wait = 0;  // kernel lock held
   // The deadlines of the timed waits in progress, with their threads; kernel lock held.
   std::multimap<std::uint64_t, ThreadId> deadlines;
+  // Counts the wakes that may satisfy a wait (every wake but a move of the manual clock, which
+  // only ends the waits whose deadline it reaches).
+  std::atomic<std::uint64_t> changes{0};
+  // The waits in progress by their serial; kernel lock held.
+  std::map<std::uint64_t, WaitInProgress*> waits;
+  std::uint64_t next_wait = 0;
 };
 
 Kernel& TheKernel() {
@@ -36,8 +56,19 @@ Kernel& TheKernel() {
 
 std::unique_lock<std::mutex> LockKernel() { return std::unique_lock<std::mutex>(TheKernel().lock); }
 
-void WakeWaitersLocked() { TheKernel().changed.notify_all(); }
-void WakeWaitersAfterUnlock() { TheKernel().changed.notify_all(); }
+void WakeWaitersLocked() {
+  ++TheKernel().changes;
+  TheKernel().changed.notify_all();
+}
+void WakeWaitersAfterUnlock() {
+  ++TheKernel().changes;
+  TheKernel().changed.notify_all();
+}
+void WakeWaitersForClockLocked() {
+  for (auto& [serial, wait] : TheKernel().waits)
+    if (wait->reads_clock) wait->clock_moved = true;
+  TheKernel().changed.notify_all();
+}
 
 // Enters the calling thread in the waiting lists of the objects for the time of one wait.
 class WaitRegistration {
@@ -92,8 +123,8 @@ std::optional<WaitResult> TrySatisfyLocked(std::span<Waitable* const> objects, b
 }
 
 WaitResult Wait(std::span<Waitable* const> objects, bool all, DWORD timeout_ms,
-                const std::function<bool()>& extra) {
-  if (objects.size() > kMaxWaitObjects || (objects.empty() && !extra) ||
+                const std::function<bool()>& extra, bool sleep = false) {
+  if (objects.size() > kMaxWaitObjects || (objects.empty() && !extra && !sleep) ||
       std::any_of(objects.begin(), objects.end(), [](Waitable* o) { return o == nullptr; })) {
     return {WaitStatus::kFailed};
   }
@@ -120,6 +151,16 @@ WaitResult Wait(std::span<Waitable* const> objects, bool all, DWORD timeout_ms,
       if (at) list.erase(*at);
     }
   } listed(k.deadlines, deadline, me);
+  WaitInProgress progress;
+  progress.host_tid = CurrentTid();
+  progress.deadline = deadline;
+  progress.reads_clock = static_cast<bool>(extra);
+  struct Seen {
+    std::map<std::uint64_t, WaitInProgress*>& waits;
+    std::map<std::uint64_t, WaitInProgress*>::iterator at;
+    Seen(Kernel& kernel, WaitInProgress* wait) : waits(kernel.waits), at(waits.emplace(kernel.next_wait++, wait).first) {}
+    ~Seen() { waits.erase(at); }
+  } seen(k, &progress);
   CheckTerminatedLocked();
   if (IsTerminatedLocked()) return {WaitStatus::kFailed};  // unwinding already
   // Blocked here, a terminated thread never returns into its code: it counts as parked.
@@ -134,11 +175,15 @@ WaitResult Wait(std::span<Waitable* const> objects, bool all, DWORD timeout_ms,
     if (auto result = TrySatisfyLocked(objects, all, me, extra)) return *result;
     DeadlineCheck check = CheckDeadlineLocked(deadline);
     if (check.passed) return {WaitStatus::kTimeout};
+    progress.blocked = true;
+    progress.checked = k.changes.load();
+    progress.clock_moved = false;
     if (check.block_until) {
       k.changed.wait_until(lock, *check.block_until);
     } else {
       k.changed.wait(lock);
     }
+    progress.blocked = false;
   }
 }
 
@@ -153,6 +198,20 @@ std::size_t WaitsPastDeadline() {
   auto lock = LockKernel();
   const auto& deadlines = TheKernel().deadlines;
   return static_cast<std::size_t>(std::distance(deadlines.begin(), deadlines.upper_bound(MonotonicMs())));
+}
+
+WaitsView ViewWaits() {
+  auto lock = LockKernel();
+  const Kernel& k = TheKernel();
+  WaitsView view;
+  view.changes = k.changes.load();
+  const std::uint64_t now = MonotonicMs();
+  for (const auto& [serial, wait] : k.waits) {
+    const bool settled = wait->blocked && wait->checked == view.changes && !wait->clock_moved &&
+                         (!wait->deadline || *wait->deadline > now);
+    view.waits.push_back({wait->host_tid, serial, settled});
+  }
+  return view;
 }
 
 bool InTimedWait(DWORD thread) {
@@ -170,6 +229,8 @@ WaitResult WaitAll(std::span<Waitable* const> objects, DWORD timeout_ms,
                    const std::function<bool()>& extra) {
   return Wait(objects, true, timeout_ms, extra);
 }
+
+WaitResult SleepWait(DWORD timeout_ms) { return Wait({}, false, timeout_ms, {}, true); }
 
 DWORD WaitForHandles(const HANDLE* handles, DWORD count, bool wait_all, DWORD timeout_ms,
                      const std::function<bool()>& extra) {

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "platform/base/errors.h"
+#include "platform/kernel/clock.h"
 #include "platform/kernel/kernel.h"
+#include "platform/kernel/process_identity.h"
 #include "platform/kernel/termination_point.h"
 #include "platform/kernel/wait_deadlines.h"
 #include "platform/testing/device_test.h"
@@ -142,6 +144,51 @@ TEST_F(ThreadsTest, InTimedWaitNamesTheThreadsBlockedUntilADeadline) {
   CloseHandle(s);
   CloseHandle(i);
   CloseHandle(never);
+}
+
+// The kernel's account of the waits in progress, as a test that moves the clock reads it: a wait
+// is settled while its thread has nothing to handle. A move of the clock short of a deadline
+// leaves the sleeper settled whether or not its thread has run since; a move that reaches it, or
+// an event set for a waiter, unsettles it at once, until its thread has returned from the wait.
+TEST_F(ThreadsTest, ViewWaitsTellsTheWaitsWithSomethingToHandle) {
+  HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  std::atomic<int> sleeper_tid{0}, waiter_tid{0};
+  auto sleeper = [&]() -> DWORD {
+    sleeper_tid = ce::kernel::CurrentTid();
+    Sleep(1000);
+    return 0;
+  };
+  auto waiter = [&]() -> DWORD {
+    waiter_tid = ce::kernel::CurrentTid();
+    return WaitForSingleObject(event, INFINITE);
+  };
+  HANDLE s = Start(&sleeper);
+  HANDLE w = Start(&waiter);
+  ASSERT_TRUE(AwaitThreadsInWait(2));
+  // The wait of `tid`: absent, settled or not.
+  enum class Seen { kAbsent, kSettled, kUnsettled };
+  const auto seen = [](int tid) {
+    for (const auto& wait : ce::kernel::ViewWaits().waits)
+      if (wait.host_tid == tid) return wait.settled ? Seen::kSettled : Seen::kUnsettled;
+    return Seen::kAbsent;
+  };
+  ASSERT_TRUE(test_wait::Eventually([&] { return seen(sleeper_tid) == Seen::kSettled && seen(waiter_tid) == Seen::kSettled; }));
+  ce::kernel::AdvanceManualClock(999);
+  EXPECT_EQ(seen(sleeper_tid), Seen::kSettled);
+  EXPECT_EQ(seen(waiter_tid), Seen::kSettled);
+  ce::kernel::AdvanceManualClock(1);
+  EXPECT_NE(seen(sleeper_tid), Seen::kSettled);
+  ASSERT_EQ(WaitForSingleObject(s, INFINITE), WAIT_OBJECT_0);
+  EXPECT_EQ(seen(sleeper_tid), Seen::kAbsent);
+  // (The sleeper's end was a change that could satisfy a wait: the waiter looks again.)
+  ASSERT_TRUE(test_wait::Eventually([&] { return seen(waiter_tid) == Seen::kSettled; }));
+  SetEvent(event);
+  EXPECT_NE(seen(waiter_tid), Seen::kSettled);
+  ASSERT_EQ(WaitForSingleObject(w, INFINITE), WAIT_OBJECT_0);
+  EXPECT_EQ(seen(waiter_tid), Seen::kAbsent);
+  CloseHandle(s);
+  CloseHandle(w);
+  CloseHandle(event);
 }
 
 TEST_F(ThreadsTest, TerminateThreadReleasesWaitersAndEndsTheThreadAtItsNextWait) {
