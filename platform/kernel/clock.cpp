@@ -293,11 +293,15 @@ void RemoveManualClock() {
 
 bool ManualClockInstalled() { return g_manual.load(); }
 
-void AdvanceManualClock(std::uint64_t ms) {
-  auto lock = LockKernel();
+void AdvanceManualClockLocked(std::uint64_t ms) {
   g_manual_us += ms * 1000;
   g_manual_utc += static_cast<std::int64_t>(ms) * 10'000;
   WakeWaitersForClockLocked();
+}
+
+void AdvanceManualClock(std::uint64_t ms) {
+  auto lock = LockKernel();
+  AdvanceManualClockLocked(ms);
 }
 
 DeadlineCheck CheckDeadlineLocked(std::optional<std::uint64_t> deadline_ms) {

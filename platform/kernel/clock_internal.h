@@ -19,5 +19,7 @@ DeadlineCheck CheckDeadlineLocked(std::optional<std::uint64_t> deadline_ms);
 // deadline it reached return; kernel lock held. Unlike WakeWaitersLocked it tells no change that
 // could satisfy a wait.
 void WakeWaitersForClockLocked();
+// AdvanceManualClock with the kernel lock held.
+void AdvanceManualClockLocked(std::uint64_t ms);
 
 }  // namespace ce::kernel

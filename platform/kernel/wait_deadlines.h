@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/base/types.h"
@@ -32,8 +33,16 @@ struct BlockedWait {
 struct WaitsView {
   std::uint64_t changes = 0;  // counts the changes that could satisfy a wait
   std::vector<BlockedWait> waits;
+  // The earliest deadline (tick count) of the waits in progress: the first time at which one of
+  // them ends by the clock alone. None while no wait has a deadline.
+  std::optional<std::uint64_t> next_deadline;
   bool operator==(const WaitsView&) const = default;
 };
 WaitsView ViewWaits();
+// Moves the manual clock `ms` forward (as AdvanceManualClock) only if the waits are still as
+// `seen` shows them: none begun, ended or unsettled and no change that could satisfy one since.
+// A test that judged the process quiet by `seen` moves the clock only while it still is, and no
+// further than a deadline of that view. False when it did not move.
+bool AdvanceManualClockIfUnchanged(const WaitsView& seen, std::uint64_t ms);
 
 }  // namespace ce::kernel

@@ -200,8 +200,9 @@ std::size_t WaitsPastDeadline() {
   return static_cast<std::size_t>(std::distance(deadlines.begin(), deadlines.upper_bound(MonotonicMs())));
 }
 
-WaitsView ViewWaits() {
-  auto lock = LockKernel();
+namespace {
+
+WaitsView ViewWaitsLocked() {
   const Kernel& k = TheKernel();
   WaitsView view;
   view.changes = k.changes.load();
@@ -211,7 +212,22 @@ WaitsView ViewWaits() {
                          (!wait->deadline || *wait->deadline > now);
     view.waits.push_back({wait->host_tid, serial, settled});
   }
+  if (!k.deadlines.empty()) view.next_deadline = k.deadlines.begin()->first;
   return view;
+}
+
+}  // namespace
+
+WaitsView ViewWaits() {
+  auto lock = LockKernel();
+  return ViewWaitsLocked();
+}
+
+bool AdvanceManualClockIfUnchanged(const WaitsView& seen, std::uint64_t ms) {
+  auto lock = LockKernel();
+  if (ViewWaitsLocked() != seen) return false;
+  AdvanceManualClockLocked(ms);
+  return true;
 }
 
 bool InTimedWait(DWORD thread) {

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -17,6 +19,7 @@
 #include "platform/testing/device_test.h"
 #include "teskautils/TeskaUtils.h"
 #include "teskautils/teskautils_seam.h"
+#include "tests/velomar/quiet_clock.h"
 
 namespace velomar_test {
 
@@ -49,16 +52,21 @@ class VelomarTest : public ce::testing::DeviceTest {
     ASSERT_EQ(RegistrySetString(HKEY_LOCAL_MACHINE, kSettingsKey, name, text.c_str()), S_OK);
   }
 
-  // Moves the manual clock in small steps, giving the threads real time between them, until
-  // `done` holds; false when `limit_ms` of clock time passed first.
+  // Moves the manual clock until `done` holds; false when `limit_ms` of clock time passed first.
+  // Each move waits until the process is quiet (its threads back in their waits, or ended) and
+  // goes to the earliest deadline of the waits, no further than the limit (`step_ms` while none
+  // has a deadline); it then waits until the threads have handled what it gave them before
+  // `done` is asked again. The limit counts the clock the program was given, not how slowly the
+  // machine ran it, and the program sees every deadline come in its order.
   static bool DriveClockUntil(const std::function<bool()>& done, std::uint64_t limit_ms = 120'000,
                               std::uint64_t step_ms = 20) {
-    for (std::uint64_t moved = 0; moved <= limit_ms; moved += step_ms) {
+    for (std::uint64_t moved = 0;;) {
       if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::microseconds(300));
-      AdvanceClock(step_ms);
+      if (moved >= limit_ms) return false;
+      const std::optional<std::uint64_t> by = AdvanceClockToNextDeadline(limit_ms - moved, std::max<std::uint64_t>(step_ms, 1));
+      if (!by) return false;
+      moved += *by;
     }
-    return done();
   }
 
   // Runs `stop` on a thread of its own while moving the clock, until it returns.

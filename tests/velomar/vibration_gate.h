@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "platform/kernel/threads.h"
@@ -42,16 +43,16 @@ class VibrationGate {
   static bool AdvanceClockQuiet(std::uint64_t ms) {
     const auto give_up = std::chrono::steady_clock::now() + test_wait::kHang;
     for (;;) {
-      if (!AwaitQuiet("before a clock move")) return false;
+      const std::optional<ce::kernel::WaitsView> quiet = AwaitQuiet("before a clock move");
+      if (!quiet) return false;
       {
         // Held over the move, no vibration can begin: one that has not yet been told begins after
         // the move, switching the vibrator on and sleeping after it too. (Let go before the wait
         // for quiet: a thread the move woke may begin a vibration.)
         std::unique_lock<std::mutex> hold(Lock());
-        if (AllAsleepLocked()) {
-          ce::kernel::AdvanceManualClock(ms);
+        if (AllAsleepLocked() && ce::kernel::AdvanceManualClockIfUnchanged(*quiet, ms)) {
           hold.unlock();
-          return AwaitQuiet("after a clock move");
+          return AwaitQuiet("after a clock move").has_value();
         }
       }
       if (std::chrono::steady_clock::now() > give_up) {

@@ -4,9 +4,11 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -186,6 +188,52 @@ TEST_F(ThreadsTest, ViewWaitsTellsTheWaitsWithSomethingToHandle) {
   EXPECT_NE(seen(waiter_tid), Seen::kSettled);
   ASSERT_EQ(WaitForSingleObject(w, INFINITE), WAIT_OBJECT_0);
   EXPECT_EQ(seen(waiter_tid), Seen::kAbsent);
+  CloseHandle(s);
+  CloseHandle(w);
+  CloseHandle(event);
+}
+
+// A test that moves the clock to the next deadline of a quiet process: the view names the
+// earliest deadline of the waits in progress, and the clock moves by a view only while the waits
+// are still as it showed them (not after a wait began, or an event was set for one).
+TEST_F(ThreadsTest, TheClockMovesByAViewOfTheWaitsOnlyWhileTheyStandAsShown) {
+  HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  const std::uint64_t start = ce::kernel::MonotonicMs();
+  EXPECT_EQ(ce::kernel::ViewWaits().next_deadline, std::nullopt);
+  auto sleeper = [&]() -> DWORD {
+    Sleep(1000);
+    return 0;
+  };
+  auto waiter = [&]() -> DWORD { return WaitForSingleObject(event, 300); };
+  const auto settled = [] {
+    const ce::kernel::WaitsView view = ce::kernel::ViewWaits();
+    return std::all_of(view.waits.begin(), view.waits.end(), [](const auto& w) { return w.settled; });
+  };
+  HANDLE s = Start(&sleeper);
+  ASSERT_TRUE(test_wait::Eventually([&] { return ce::kernel::ViewWaits().waits.size() == 1 && settled(); }));
+  const ce::kernel::WaitsView sleeping = ce::kernel::ViewWaits();
+  EXPECT_EQ(sleeping.next_deadline, start + 1000);
+  HANDLE w = Start(&waiter);
+  ASSERT_TRUE(test_wait::Eventually([&] { return ce::kernel::ViewWaits().waits.size() == 2 && settled(); }));
+  const ce::kernel::WaitsView both = ce::kernel::ViewWaits();
+  EXPECT_EQ(both.next_deadline, start + 300);
+  // A view from before the waiter's wait moves nothing.
+  EXPECT_FALSE(ce::kernel::AdvanceManualClockIfUnchanged(sleeping, 700));
+  EXPECT_EQ(ce::kernel::MonotonicMs(), start);
+  // Nor one from before the event was set.
+  SetEvent(event);
+  EXPECT_FALSE(ce::kernel::AdvanceManualClockIfUnchanged(both, 300));
+  EXPECT_EQ(ce::kernel::MonotonicMs(), start);
+  ASSERT_EQ(WaitForSingleObject(w, INFINITE), WAIT_OBJECT_0);
+  EXPECT_EQ(ExitCodeOf(w), WAIT_OBJECT_0);
+  // The sleeper alone again, settled: its view moves the clock to its deadline, which ends it.
+  ASSERT_TRUE(test_wait::Eventually([&] { return ce::kernel::ViewWaits().waits.size() == 1 && settled(); }));
+  const ce::kernel::WaitsView alone = ce::kernel::ViewWaits();
+  EXPECT_EQ(alone.next_deadline, start + 1000);
+  EXPECT_TRUE(ce::kernel::AdvanceManualClockIfUnchanged(alone, *alone.next_deadline - start));
+  EXPECT_EQ(ce::kernel::MonotonicMs(), start + 1000);
+  ASSERT_EQ(WaitForSingleObject(s, INFINITE), WAIT_OBJECT_0);
+  EXPECT_EQ(ce::kernel::ViewWaits().next_deadline, std::nullopt);
   CloseHandle(s);
   CloseHandle(w);
   CloseHandle(event);
