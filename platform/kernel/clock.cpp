@@ -282,6 +282,7 @@ void InstallManualClock(std::int64_t utc_100ns) {
   g_manual_us = kManualTickStart * 1000;
   g_manual_utc = utc_100ns;
   g_manual = true;
+  KeepWaitsAccountLocked();
   WakeWaitersLocked();
 }
 

@@ -19,6 +19,9 @@ DeadlineCheck CheckDeadlineLocked(std::optional<std::uint64_t> deadline_ms);
 // deadline it reached return; kernel lock held. Unlike WakeWaitersLocked it tells no change that
 // could satisfy a wait.
 void WakeWaitersForClockLocked();
+// Keeps the account of the waits in progress (ViewWaits) from now on: the manual clock's
+// installing calls it before it wakes the waits. Kernel lock held.
+void KeepWaitsAccountLocked();
 // AdvanceManualClock with the kernel lock held.
 void AdvanceManualClockLocked(std::uint64_t ms);
 

@@ -38,6 +38,9 @@ struct WaitsView {
   std::optional<std::uint64_t> next_deadline;
   bool operator==(const WaitsView&) const = default;
 };
+// The account is kept from the manual clock's first installing on (a process that never installs
+// it, as a program, keeps none: its waits pay a look at a flag); a wait begun before is in it from
+// its next look, which the installing wakes it to take.
 WaitsView ViewWaits();
 // Moves the manual clock `ms` forward (as AdvanceManualClock) only if the waits are still as
 // `seen` shows them: none begun, ended or unsettled and no change that could satisfy one since.

@@ -21,7 +21,9 @@
 namespace ce::kernel {
 namespace {
 
-// One wait or Sleep in progress, as a test that moves the manual clock sees it. Kernel lock held.
+// One wait or Sleep in progress, as a test that moves the manual clock sees it. Kept only from the
+// manual clock's first installing on (a test's process): a program's waits pay one look at a flag
+// per pass. Kernel lock held.
 struct WaitInProgress {
   int host_tid = 0;
   std::optional<std::uint64_t> deadline;
@@ -39,10 +41,13 @@ struct Kernel {
   std::size_t threads_in_wait = 0;  // kernel lock held
   // The deadlines of the timed waits in progress, with their threads; kernel lock held.
   std::multimap<std::uint64_t, ThreadId> deadlines;
+  // Whether the account of the waits is kept: from the manual clock's first installing on. Set
+  // under the kernel lock.
+  std::atomic<bool> account{false};
   // Counts the wakes that may satisfy a wait (every wake but a move of the manual clock, which
-  // only ends the waits whose deadline it reaches).
+  // only ends the waits whose deadline it reaches), while the account is kept.
   std::atomic<std::uint64_t> changes{0};
-  // The waits in progress by their serial; kernel lock held.
+  // The waits in progress by their serial, while the account is kept; kernel lock held.
   std::map<std::uint64_t, WaitInProgress*> waits;
   std::uint64_t next_wait = 0;
 };
@@ -56,14 +61,17 @@ Kernel& TheKernel() {
 
 std::unique_lock<std::mutex> LockKernel() { return std::unique_lock<std::mutex>(TheKernel().lock); }
 
+// (The account is switched on under the kernel lock, and the manual clock's installing wakes the
+// waits as a change after it: a wake that does not see the account kept came before that change.)
 void WakeWaitersLocked() {
-  ++TheKernel().changes;
+  if (TheKernel().account.load(std::memory_order_relaxed)) ++TheKernel().changes;
   TheKernel().changed.notify_all();
 }
 void WakeWaitersAfterUnlock() {
-  ++TheKernel().changes;
+  if (TheKernel().account.load(std::memory_order_relaxed)) ++TheKernel().changes;
   TheKernel().changed.notify_all();
 }
+void KeepWaitsAccountLocked() { TheKernel().account.store(true, std::memory_order_relaxed); }
 void WakeWaitersForClockLocked() {
   for (auto& [serial, wait] : TheKernel().waits)
     if (wait->reads_clock) wait->clock_moved = true;
@@ -151,16 +159,18 @@ WaitResult Wait(std::span<Waitable* const> objects, bool all, DWORD timeout_ms,
       if (at) list.erase(*at);
     }
   } listed(k.deadlines, deadline, me);
+  // Entered in the account at its first pass once the account is kept (a wait begun before is woken
+  // by the manual clock's installing), and taken out when it returns.
   WaitInProgress progress;
-  progress.host_tid = CurrentTid();
-  progress.deadline = deadline;
-  progress.reads_clock = static_cast<bool>(extra);
   struct Seen {
     std::map<std::uint64_t, WaitInProgress*>& waits;
     std::map<std::uint64_t, WaitInProgress*>::iterator at;
     Seen(Kernel& kernel, WaitInProgress* wait) : waits(kernel.waits), at(waits.emplace(kernel.next_wait++, wait).first) {}
     ~Seen() { waits.erase(at); }
-  } seen(k, &progress);
+    Seen(const Seen&) = delete;
+    Seen& operator=(const Seen&) = delete;
+  };
+  std::optional<Seen> seen;
   CheckTerminatedLocked();
   if (IsTerminatedLocked()) return {WaitStatus::kFailed};  // unwinding already
   // Blocked here, a terminated thread never returns into its code: it counts as parked.
@@ -170,14 +180,22 @@ WaitResult Wait(std::span<Waitable* const> objects, bool all, DWORD timeout_ms,
     ~Parked() { --count; }
   } parked(CurrentThreadState().object->parked_);
   for (;;) {
+    if (!seen && k.account.load(std::memory_order_relaxed)) {
+      progress.host_tid = CurrentTid();
+      progress.deadline = deadline;
+      progress.reads_clock = static_cast<bool>(extra);
+      seen.emplace(k, &progress);
+    }
     CheckTerminatedLocked();
     if (IsTerminatedLocked()) return {WaitStatus::kFailed};  // unwinding already
     if (auto result = TrySatisfyLocked(objects, all, me, extra)) return *result;
     DeadlineCheck check = CheckDeadlineLocked(deadline);
     if (check.passed) return {WaitStatus::kTimeout};
-    progress.blocked = true;
-    progress.checked = k.changes.load();
-    progress.clock_moved = false;
+    if (seen) {
+      progress.blocked = true;
+      progress.checked = k.changes.load();
+      progress.clock_moved = false;
+    }
     if (check.block_until) {
       k.changed.wait_until(lock, *check.block_until);
     } else {
