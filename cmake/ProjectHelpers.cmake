@@ -142,6 +142,13 @@ function(add_folder_tests target)
      AND NOT SANITIZE AND NOT SANITIZE_THREAD)
     target_compile_options(${target} PRIVATE -Wno-restrict)
   endif()
+  # UBSan's dynamic type check (vptr) looks up the type of the object at each member access
+  # through a class with virtual functions. In a test file nearly every line is one, on the test's
+  # own fixture (GoogleTest's classes are virtual), and the check made a fifth of a test unit's
+  # compile. The test files go without it; the libraries and programs they test keep it.
+  if(SANITIZE)
+    target_compile_options(${target} PRIVATE -fno-sanitize=vptr)
+  endif()
   # The test files of a program are compiled together, a few to a unit (unity_groups()).
   if(UNITY_TESTS)
     unity_groups(${target} ${sources})
