@@ -2,17 +2,13 @@
 // user: what the command does with the dialog's answer.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "platform/applets/today_applet.h"
 #include "platform/controls/controls.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/device/device.h"
 #include "platform/kernel/threads.h"
-#include "platform/kernel/wait_deadlines.h"
 #include "platform/libraries/libraries.h"
 #include "platform/registry/registry.h"
 #include "platform/scripted/scripted_user.h"
@@ -21,6 +17,7 @@
 #include "platform/window/window.h"
 #include "teskautils/teskautils_seam.h"
 #include "tests/eventually.h"
+#include "tests/velomar/dialogs/applet_clock.h"
 #include "tests/velomar/places/schedule_fixture.h"
 #include "velomar/data/DataInstall.h"
 #include "velomar/ui/Skin.h"
@@ -79,40 +76,6 @@ class OpenerCommandsTest : public schedule_test::ScheduleTest {
   void RunWithClock(int command) {
     StopWhileDriving([&] { m_window->OnCommand(m_hwnd, WM_COMMAND, static_cast<WPARAM>(command), 0); });
   }
-  // The Today applet in front, once it shows its filled list (it takes the foreground only then);
-  // null otherwise.
-  static HWND AppletInFront() {
-    HWND front = GetForegroundWindow();
-    WCHAR name[64] = {};
-    if (front == nullptr || GetClassNameW(front, name, 64) == 0) return nullptr;
-    return std::u16string(name) == ce::applets::kTodayAppletClass ? front : nullptr;
-  }
-  // The Today theme command on this (the window's) thread while another thread moves the clock.
-  // Its dialog looks for the applet it started in steps of the device's clock, so the clock moves
-  // only while this thread waits out a step and once that applet is up in front, however long that
-  // takes on a loaded machine (an applet that never comes up is given up after a hang's time, and
-  // the dialog then runs out of steps). Answers the applet the dialog read, or null.
-  HWND RunThemeCommand() {
-    std::atomic<bool> done{false};
-    std::atomic<HWND> read{nullptr};
-    const DWORD window_thread = GetCurrentThreadId();
-    std::thread clock([&] {
-      const auto give_up = std::chrono::steady_clock::now() + test_wait::kHang;
-      while (!done) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (!ce::kernel::InTimedWait(window_thread)) continue;
-        const HWND applet = AppletInFront();
-        if (applet == nullptr && std::chrono::steady_clock::now() < give_up) continue;
-        if (applet != nullptr) read = applet;
-        ASSERT_TRUE(ce::testing::AdvanceClockSettled(50));
-      }
-    });
-    SendMessageW(m_hwnd, WM_COMMAND, 40135, 0);
-    done = true;
-    clock.join();
-    return read;
-  }
-
   std::unique_ptr<CTranslator> m_translator;
   std::unique_ptr<Window> m_window;
   HWND m_hwnd = nullptr;
@@ -182,14 +145,14 @@ TEST_F(OpenerCommandsTest, RingToneWritesWhatTheDialogGave) {
 TEST_F(OpenerCommandsTest, TodayThemeAppliesTheChosenTheme) {
   ASSERT_TRUE(velomar::InstallTodayThemes());
   User().AnswerDialog({Click(1064, 2), Click(IDOK)});
-  const HWND dialogs_applet = RunThemeCommand();
+  const HWND dialogs_applet = WithClockWhileAppletLoads([&] { SendMessageW(m_hwnd, WM_COMMAND, 40135, 0); });
   ASSERT_NE(dialogs_applet, nullptr);
   // The theme action's thread starts an applet of its own and looks for it in steps of the clock:
   // the clock moves once that applet (not the dialog's, which closes on its own thread) is up in
   // front, each step once what it woke has run.
   EXPECT_TRUE(test_wait::Eventually([&] {
     if (!ce::device::Effects("today-theme").empty()) return true;
-    const HWND applet = AppletInFront();
+    const HWND applet = TodayAppletInFront();
     if (applet != nullptr && applet != dialogs_applet && !ce::testing::AdvanceClockSettled(50))
       ADD_FAILURE() << "a step of the clock did not settle";
     return false;

@@ -2,18 +2,14 @@
 // chosen one; the schedule engine's theme action makes the applet record the theme it names.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
-
 #include "platform/applets/today_applet.h"
 #include "platform/device/device.h"
-#include "platform/kernel/threads.h"
-#include "platform/kernel/wait_deadlines.h"
 #include "platform/registry/registry.h"
 #include "platform/testing/settled_clock.h"
 #include "platform/window/window.h"
 #include "teskautils/teskautils_seam.h"
 #include "tests/eventually.h"
+#include "tests/velomar/dialogs/applet_clock.h"
 #include "tests/velomar/dialogs/dialog_fixture.h"
 #include "velomar/data/DataInstall.h"
 #include "velomar/dialogs/DialogTheme.h"
@@ -27,32 +23,6 @@ class ThemeDialogTest : public DialogTest {
   void SetUp() override {
     DialogTest::SetUp();
     ASSERT_TRUE(velomar::InstallTodayThemes());
-  }
-  // The applet is in front: it shows its filled list before it takes the foreground.
-  static bool AppletUp() {
-    HWND applet = FindWindowW(ce::applets::kTodayAppletClass, nullptr);
-    return applet != nullptr && applet == GetForegroundWindow();
-  }
-  // Runs `work` on this thread while another moves the clock (the applet is waited for in steps
-  // of the device's clock): only while this thread waits out a step, and only once the applet it
-  // started is up and in front with its list filled, however long that takes on a loaded machine
-  // (an applet that never comes up is given up after a hang's time, and the dialog then runs out
-  // of steps).
-  static void WithClockMoving(const std::function<void()>& work) {
-    std::atomic<bool> done{false};
-    const DWORD dialog_thread = GetCurrentThreadId();
-    std::thread clock([&] {
-      const auto give_up = std::chrono::steady_clock::now() + test_wait::kHang;
-      while (!done) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (!ce::kernel::InTimedWait(dialog_thread)) continue;
-        if (!AppletUp() && std::chrono::steady_clock::now() < give_up) continue;
-        ASSERT_TRUE(ce::testing::AdvanceClockSettled(50));
-      }
-    });
-    work();
-    done = true;
-    clock.join();
   }
   void TearDown() override {
     // The applet closes on its own thread once it is told to: wait for it to be gone.
@@ -70,7 +40,7 @@ TEST_F(ThemeDialogTest, ListsTheAppletsThemesAndReturnsTheChosenOne) {
   CDialogTheme dialog(nullptr, 164);
   User().AnswerDialog({Click(1064, 1), Click(IDOK)});
   INT_PTR result = 0;
-  WithClockMoving([&] { result = dialog.DoModal(); });
+  WithClockWhileAppletLoads([&] { result = dialog.DoModal(); });
   EXPECT_EQ(result, 1);
   EXPECT_EQ(dialog.m_themeName, u"Velomar Night");  // the second of the applet's list, in its order
   // The user was warned first; the applet was closed without choosing anything.
@@ -84,7 +54,7 @@ TEST_F(ThemeDialogTest, NoSelectionOrNoAssociationEndsWithTwo) {
   CDialogTheme unselected(nullptr, 164);
   User().AnswerDialog({Click(IDOK)});
   INT_PTR result = 0;
-  WithClockMoving([&] { result = unselected.DoModal(); });
+  WithClockWhileAppletLoads([&] { result = unselected.DoModal(); });
   EXPECT_EQ(result, 2);
   EXPECT_EQ(unselected.m_themeName, u"");
 
@@ -92,7 +62,7 @@ TEST_F(ThemeDialogTest, NoSelectionOrNoAssociationEndsWithTwo) {
   teskautils::seam::TakeShownBoxes();
   CDialogTheme unassociated(nullptr, 164);
   User().AnswerDialog({Click(1064, 0), Click(IDOK)});
-  WithClockMoving([&] { result = unassociated.DoModal(); });
+  WithClockWhileAppletLoads([&] { result = unassociated.DoModal(); });
   EXPECT_EQ(result, 2);
   EXPECT_TRUE(teskautils::seam::TakeShownBoxes().empty());  // nothing was started
 }
@@ -103,7 +73,8 @@ TEST_F(ThemeDialogTest, TheScheduleThemeActionMakesTheAppletRecordTheTheme) {
   // applet it started is up, each step once what it woke has run.
   EXPECT_TRUE(test_wait::Eventually([] {
     if (!ChosenThemes().empty()) return true;
-    if (AppletUp() && !ce::testing::AdvanceClockSettled(50)) ADD_FAILURE() << "a step of the clock did not settle";
+    if (TodayAppletInFront() != nullptr && !ce::testing::AdvanceClockSettled(50))
+      ADD_FAILURE() << "a step of the clock did not settle";
     return false;
   }));
   EXPECT_EQ(ChosenThemes(), std::vector<std::string>{"Windows Default"});
