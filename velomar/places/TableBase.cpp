@@ -134,7 +134,11 @@ void CTableBase::ThrowSeekError() {
 }
 
 void CTableBase::ThrowWriteError() {
-  const WCHAR* text = TextOf(kWriteErrors, GetLastError());
+  const DWORD code = GetLastError();
+  // A table missing at its open is created and given its first records there: a write of those
+  // that fails is why the open failed (a full device is not a damaged volume).
+  m_openFailure = code;
+  const WCHAR* text = TextOf(kWriteErrors, code);
   throw CExceptionDB(text ? text : u"INDETERMINATED");
 }
 
