@@ -4,7 +4,8 @@
 // runtime folder ("regwatch/<pid>-<part>", registry_watch.h). A process with registrations runs one
 // watcher thread bound to its own socket; on each datagram from a process of its own user (and
 // once a second, in case one was lost) it re-reads every watched value and delivers those that
-// changed.
+// changed since its last read, by the store's account of their changes: a value changed and changed
+// back in between is delivered too.
 #include "platform/registry/registry_notify.h"
 
 #include <poll.h>
@@ -40,27 +41,37 @@ struct Registration {
   REGISTRYNOTIFYCALLBACK callback = nullptr;
   HANDLE queue = nullptr;
   DWORD user = 0;
-  std::optional<Value> last;  // watcher lock held
+  std::optional<WatchedValue> last;  // watcher lock held
 };
 
-std::optional<Value> ReadWatched(const Registration& r) {
+std::optional<WatchedValue> ReadWatched(const Registration& r) {
   auto locked = Store::Open();
   if (!locked.store) return std::nullopt;
   KeyId id = locked.store->FindKey(r.root, SplitPath(r.path));
   if (!id) return std::nullopt;
-  return locked.store->ReadValue(id, r.value);
+  return locked.store->ReadWatchedValue(id, r.value);
 }
 
 DWORD Dword(const Value& v) {
   return static_cast<DWORD>(v.data[0] | (v.data[1] << 8) | (v.data[2] << 16) | (static_cast<DWORD>(v.data[3]) << 24));
 }
 
-bool Changed(const std::optional<Value>& before, const std::optional<Value>& after, DWORD mask) {
+// Whether the value changed between two reads: made or deleted; for a DWORD read as one both times,
+// a bit of the mask changed (its account counts each bit's changes, so one changed and changed back
+// counts), or the value was made again or had another type in between; for any other value, any
+// change counted, or its type or data differ. A write that left the value as it was is no change.
+bool Changed(const std::optional<WatchedValue>& before, const std::optional<WatchedValue>& after, DWORD mask) {
   if (before.has_value() != after.has_value()) return true;
   if (!before) return false;
-  if (before->type == REG_DWORD && after->type == REG_DWORD && before->data.size() == 4 && after->data.size() == 4)
-    return (Dword(*before) & mask) != (Dword(*after) & mask);
-  return before->type != after->type || before->data != after->data;
+  const Value& was = before->value;
+  const Value& now = after->value;
+  if (IsDword(was) && IsDword(now)) {
+    if (before->changes.made != after->changes.made) return true;
+    for (std::size_t bit = 0; bit < 32; ++bit)
+      if ((mask >> bit & 1) && before->changes.flips[bit] != after->changes.flips[bit]) return true;
+    return (Dword(was) & mask) != (Dword(now) & mask);
+  }
+  return before->changes.last != after->changes.last || was.type != now.type || was.data != now.data;
 }
 
 class Watcher {
@@ -183,8 +194,8 @@ class Watcher {
       HANDLE queue = r.queue;
       DWORD user = r.user;
       lock.unlock();
-      const BYTE* data = now && !now->data.empty() ? now->data.data() : nullptr;
-      UINT size = now ? static_cast<UINT>(now->data.size()) : 0;
+      const BYTE* data = now && !now->value.data.empty() ? now->value.data.data() : nullptr;
+      UINT size = now ? static_cast<UINT>(now->value.data.size()) : 0;
       if (callback) {
         callback(reinterpret_cast<HREGNOTIFY>(static_cast<ULONG_PTR>(handle)), user, data, size);
       } else if (queue) {

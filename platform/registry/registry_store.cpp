@@ -48,6 +48,11 @@ enum Slot {
   kValuesFrom,
   kBegin,
   kCommit,
+  kReadWatched,
+  kNextChange,
+  kChangeCount,
+  kUpsertChange,
+  kDropChange,
   kSlotCount
 };
 
@@ -111,6 +116,14 @@ const char* const kSchema =
     "INSERT OR IGNORE INTO keys VALUES(1, 0, 'HKEY_CLASSES_ROOT', 'hkey_classes_root');"
     "INSERT OR IGNORE INTO keys VALUES(2, 0, 'HKEY_CURRENT_USER', 'hkey_current_user');"
     "INSERT OR IGNORE INTO keys VALUES(3, 0, 'HKEY_LOCAL_MACHINE', 'hkey_local_machine');";
+
+// The account of the values' changes (ValueChanges): a row per value changed since the account was
+// made, and the count its numbers come from. `flips` holds 32 little-endian 32-bit counts.
+const char* const kChangesSchema =
+    "CREATE TABLE IF NOT EXISTS changes(key INTEGER NOT NULL, fold TEXT NOT NULL, made INTEGER NOT NULL,"
+    " last INTEGER NOT NULL, flips BLOB, PRIMARY KEY(key, fold));"
+    "CREATE TABLE IF NOT EXISTS change_count(n INTEGER NOT NULL);"
+    "INSERT INTO change_count SELECT 0 WHERE NOT EXISTS (SELECT 1 FROM change_count);";
 
 }  // namespace
 
@@ -182,6 +195,13 @@ int Store::CheckSchema(bool* present) {
   if (rc == SQLITE_OK) rc = sqlite3_step(st);
   *present = rc == SQLITE_ROW && sqlite3_column_int(st, 0) == 3;
   sqlite3_finalize(st);
+  if (rc != SQLITE_ROW) return rc;
+  rc = sqlite3_prepare_v2(
+      db_, "SELECT count(*) FROM sqlite_master WHERE type='table' AND name IN ('changes', 'change_count')", -1, &st,
+      nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_step(st);
+  changes_ready_ = rc == SQLITE_ROW && sqlite3_column_int(st, 0) == 2;
+  sqlite3_finalize(st);
   return rc == SQLITE_ROW ? SQLITE_OK : rc;
 }
 
@@ -204,8 +224,11 @@ LONG Store::OpenAt(const std::string& path) {
     if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) {
       rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
-      rc = sqlite3_exec(db_, rc == SQLITE_OK ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK ? rc
-                                                                                                          : SQLITE_ERROR;
+      if (rc == SQLITE_OK) rc = sqlite3_exec(db_, kChangesSchema, nullptr, nullptr, nullptr);
+      // A commit that fails keeps its own reason (a disk too full for the new tables is a full disk).
+      const int ended = sqlite3_exec(db_, rc == SQLITE_OK ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+      if (rc == SQLITE_OK) rc = ended;
+      changes_ready_ = rc == SQLITE_OK;
     }
   } else if (rc == SQLITE_OK) {
     sqlite3_exec(db_, "PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
@@ -246,9 +269,19 @@ int Store::Run(int slot, const char* sql) {
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+// A registry made by an earlier version gets the account of the changes with its first write.
 LONG Store::Begin() {
   if (snapshot_) return snapshot_error_;
   int rc = Run(kBegin, "BEGIN IMMEDIATE");
+  if (rc == SQLITE_OK && !changes_ready_) {
+    rc = sqlite3_exec(db_, kChangesSchema, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+      const LONG error = SqlError(db_, rc, true);
+      Rollback();
+      return error;
+    }
+    changes_made_ = true;
+  }
   return rc == SQLITE_OK ? ERROR_SUCCESS : SqlError(db_, rc, true);
 }
 
@@ -259,12 +292,15 @@ LONG Store::Commit() {
     return SqlError(db_, rc, true);
   }
   subkeys_.valid = values_.valid = false;
+  if (changes_made_) changes_ready_ = true;
+  changes_made_ = false;
   AnnounceChange();
   return ERROR_SUCCESS;
 }
 
 void Store::Rollback() {
   if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  changes_made_ = false;
 }
 
 bool Store::KeyExists(KeyId id) {
@@ -331,6 +367,8 @@ LONG Store::DeleteKeyTree(KeyId id) {
   LONG error = Begin();
   if (error != ERROR_SUCCESS) return error;
   const char* sql =
+      "WITH RECURSIVE tree(id) AS (SELECT ?1 UNION ALL SELECT k.id FROM keys k JOIN tree t ON k.parent=t.id)"
+      " DELETE FROM changes WHERE key IN tree;"
       "WITH RECURSIVE tree(id) AS (SELECT ?1 UNION ALL SELECT k.id FROM keys k JOIN tree t ON k.parent=t.id)"
       " DELETE FROM vals WHERE key IN tree;"
       "WITH RECURSIVE tree(id) AS (SELECT ?1 UNION ALL SELECT k.id FROM keys k JOIN tree t ON k.parent=t.id)"
@@ -415,6 +453,83 @@ std::optional<Value> Store::ReadValue(KeyId key, std::u16string_view name) {
   return ColumnValue(use.st, 0, 1);
 }
 
+std::optional<WatchedValue> Store::ReadWatchedValue(KeyId key, std::u16string_view name) {
+  const std::string fold = FoldName(name);
+  // Read in one statement, so that the value and its account are of the same commit. A registry
+  // an earlier version made and nobody has written since has no account yet.
+  StmtUse use(Prepare(kReadWatched,
+                      "SELECT v.type, v.data, c.made, c.last, c.flips FROM vals v LEFT JOIN changes c"
+                      " ON c.key=v.key AND c.fold=v.fold WHERE v.key=?1 AND v.fold=?2"));
+  if (!use.st) {
+    auto value = ReadValue(key, name);
+    if (!value) return std::nullopt;
+    return WatchedValue{std::move(*value), {}};
+  }
+  sqlite3_bind_int64(use.st, 1, key);
+  sqlite3_bind_text(use.st, 2, fold.data(), static_cast<int>(fold.size()), SQLITE_STATIC);
+  if (sqlite3_step(use.st) != SQLITE_ROW) return std::nullopt;
+  WatchedValue watched{ColumnValue(use.st, 0, 1), {}};
+  watched.changes.made = sqlite3_column_int64(use.st, 2);
+  watched.changes.last = sqlite3_column_int64(use.st, 3);
+  const auto* flips = static_cast<const BYTE*>(sqlite3_column_blob(use.st, 4));
+  if (flips && sqlite3_column_bytes(use.st, 4) == 4 * 32) {
+    for (std::size_t bit = 0; bit < 32; ++bit) {
+      const BYTE* b = flips + 4 * bit;
+      watched.changes.flips[bit] = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+    }
+  }
+  return watched;
+}
+
+LONG Store::CountChange(KeyId key, const std::string& fold, const std::optional<WatchedValue>& before,
+                        const std::optional<Value>& after) {
+  if (!after) {
+    StmtUse use(Prepare(kDropChange, "DELETE FROM changes WHERE key=? AND fold=?"));
+    if (!use.st) return ERROR_CANTWRITE;
+    sqlite3_bind_int64(use.st, 1, key);
+    sqlite3_bind_text(use.st, 2, fold.data(), static_cast<int>(fold.size()), SQLITE_STATIC);
+    const int rc = sqlite3_step(use.st);
+    return rc == SQLITE_DONE ? ERROR_SUCCESS : SqlError(db_, rc, true);
+  }
+  if (before && before->value.type == after->type && before->value.data == after->data) return ERROR_SUCCESS;
+  std::int64_t number = 0;
+  if (const int rc = Run(kNextChange, "UPDATE change_count SET n=n+1"); rc != SQLITE_OK) return SqlError(db_, rc, true);
+  {
+    StmtUse use(Prepare(kChangeCount, "SELECT n FROM change_count"));
+    if (!use.st) return ERROR_CANTWRITE;
+    const int rc = sqlite3_step(use.st);
+    if (rc != SQLITE_ROW) return SqlError(db_, rc, true);
+    number = sqlite3_column_int64(use.st, 0);
+  }
+  ValueChanges changes;
+  if (before && before->changes.made != 0 && IsDword(before->value) && IsDword(*after)) {
+    changes = before->changes;
+    std::uint32_t changed = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+      changed |= static_cast<std::uint32_t>(before->value.data[i] ^ after->data[i]) << (8 * i);
+    for (std::size_t bit = 0; bit < 32; ++bit)
+      if (changed >> bit & 1) ++changes.flips[bit];
+  } else {
+    changes.made = number;
+  }
+  changes.last = number;
+  BYTE flips[4 * 32];
+  for (std::size_t bit = 0; bit < 32; ++bit)
+    for (std::size_t i = 0; i < 4; ++i) flips[4 * bit + i] = static_cast<BYTE>(changes.flips[bit] >> (8 * i));
+  StmtUse use(Prepare(kUpsertChange,
+                      "INSERT INTO changes(key, fold, made, last, flips) VALUES(?, ?, ?, ?, ?)"
+                      " ON CONFLICT(key, fold) DO UPDATE SET made=excluded.made, last=excluded.last,"
+                      " flips=excluded.flips"));
+  if (!use.st) return ERROR_CANTWRITE;
+  sqlite3_bind_int64(use.st, 1, key);
+  sqlite3_bind_text(use.st, 2, fold.data(), static_cast<int>(fold.size()), SQLITE_STATIC);
+  sqlite3_bind_int64(use.st, 3, changes.made);
+  sqlite3_bind_int64(use.st, 4, changes.last);
+  sqlite3_bind_blob(use.st, 5, flips, sizeof flips, SQLITE_STATIC);
+  const int rc = sqlite3_step(use.st);
+  return rc == SQLITE_DONE ? ERROR_SUCCESS : SqlError(db_, rc, true);
+}
+
 bool Store::ReadValueInto(KeyId key, std::u16string_view name, DWORD* type, BYTE* out, DWORD* out_size,
                           LONG* result) {
   const std::string fold = FoldName(name);
@@ -448,9 +563,10 @@ LONG Store::WriteValue(KeyId key, std::u16string_view name, DWORD type, const BY
     Rollback();
     return ERROR_KEY_DELETED;
   }
+  const std::optional<WatchedValue> before = ReadWatchedValue(key, name);
+  const std::string utf8 = text::ToUtf8(name), fold = FoldName(name);  // outlive the statements' use
   int rc;
   {
-    const std::string utf8 = text::ToUtf8(name), fold = FoldName(name);  // outlive the statement's use
     StmtUse use(Prepare(kUpsertValue,
                         "INSERT INTO vals(key, name, fold, type, data) VALUES(?, ?, ?, ?, ?)"
                         " ON CONFLICT(key, fold) DO UPDATE SET type=excluded.type, data=excluded.data"));
@@ -469,6 +585,12 @@ LONG Store::WriteValue(KeyId key, std::u16string_view name, DWORD type, const BY
   if (rc != SQLITE_DONE) {
     Rollback();
     return SqlError(db_, rc, true);
+  }
+  Value after{type, size ? std::vector<BYTE>(data, data + size) : std::vector<BYTE>()};
+  error = CountChange(key, fold, before, after);
+  if (error != ERROR_SUCCESS) {
+    Rollback();
+    return error;
   }
   return Commit();
 }
@@ -495,6 +617,11 @@ LONG Store::DeleteValue(KeyId key, std::u16string_view name) {
   if (sqlite3_changes(db_) == 0) {
     Rollback();
     return KeyExists(key) ? ERROR_FILE_NOT_FOUND : ERROR_KEY_DELETED;
+  }
+  error = CountChange(key, FoldName(name), std::nullopt, std::nullopt);
+  if (error != ERROR_SUCCESS) {
+    Rollback();
+    return error;
   }
   return Commit();
 }

@@ -2,10 +2,13 @@
 //
 // Layout: table `keys` (id, parent, name, folded name; the three roots have ids 1 to 3) and table
 // `vals` (id, key, name, folded name, type, data). Ids grow with creation, so ordering by id gives
-// the stable enumeration order. Each write is one transaction; the database runs in WAL mode with a
-// busy time-out so that every process of the device shares it.
+// the stable enumeration order. Table `changes` keeps, per value, the account of its changes the
+// watchers read (ValueChanges), numbered from the one-row counter `change_count`; both are made by
+// the first write of a registry that lacks them. Each write is one transaction; the database runs
+// in WAL mode with a busy time-out so that every process of the device shares it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -16,6 +19,7 @@
 #include "platform/base/errors.h"
 #include "platform/base/types.h"
 #include "platform/base/wal_stamp.h"
+#include "platform/registry/registry.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -27,6 +31,25 @@ using KeyId = std::int64_t;
 struct Value {
   DWORD type = 0;
   std::vector<BYTE> data;
+};
+// Whether a value reads as one DWORD (its type and its size).
+inline bool IsDword(const Value& v) { return v.type == REG_DWORD && v.data.size() == 4; }
+
+// The changes of one value, so that a watcher sees a change made and undone between two of its
+// reads: every write that changes a value's type or data takes the next number of the registry's
+// count, which never goes back (a value deleted and made again gets new numbers). All zero for a
+// value not changed since the registry was made by an earlier version.
+struct ValueChanges {
+  std::int64_t made = 0;  // the number of its creation or of its last change of type or size
+  std::int64_t last = 0;  // the number of its last change
+  // For a 4-byte REG_DWORD: how many times each bit changed since `made` (wrapping), so that a
+  // watcher of some bits only sees the changes of those.
+  std::array<std::uint32_t, 32> flips{};
+  bool operator==(const ValueChanges&) const = default;
+};
+struct WatchedValue {
+  Value value;
+  ValueChanges changes;
 };
 
 // The case-insensitive form of a key or value name (UTF-8 of the lower-cased text).
@@ -59,6 +82,8 @@ class Store {
   std::optional<std::u16string> SubkeyName(KeyId parent, DWORD index);
 
   std::optional<Value> ReadValue(KeyId key, std::u16string_view name);
+  // A value with the account of its changes, read together.
+  std::optional<WatchedValue> ReadWatchedValue(KeyId key, std::u16string_view name);
   // Reads a value straight into a caller's buffer: false when there is no such value; otherwise
   // the type and size are stored where given and *result is ERROR_SUCCESS, or ERROR_MORE_DATA
   // (with the size needed) when the buffer is too small.
@@ -98,12 +123,19 @@ class Store {
 
   // Whether the registry's tables are there (opening then writes nothing). SQLite result code.
   int CheckSchema(bool* present);
+  // Counts a change of the value `fold` of `key` in the write transaction under way: `before` is
+  // what it held (none when it is new), `after` what it holds now (none when it went).
+  LONG CountChange(KeyId key, const std::string& fold, const std::optional<WatchedValue>& before,
+                   const std::optional<Value>& after);
 
   sqlite3* db_ = nullptr;
   std::string path_;
   // Opened as an unchanging snapshot because the folder cannot be written (see OpenAt): reads
   // work, writes fail with snapshot_error_; a normal open is tried again a second later.
   bool snapshot_ = false;
+  // Whether the account of the changes is there (see Begin).
+  bool changes_ready_ = false;
+  bool changes_made_ = false;  // made by the write transaction under way
   LONG snapshot_error_ = ERROR_SUCCESS;
   std::uint64_t snapshot_at_ms_ = 0;
   std::mutex lock_;

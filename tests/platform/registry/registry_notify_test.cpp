@@ -188,6 +188,119 @@ TEST_F(RegistryNotifyTest, AWriterKilledMidWriteLeavesAWholeValue) {
   EXPECT_EQ(std::u16string(u"after"), text);
 }
 
+// A callback that holds the watcher thread until the test lets it go: the watcher reads no value
+// meanwhile, so that the writes made then all fall between two of its reads.
+struct Hold {
+  static inline std::mutex mu;
+  static inline std::condition_variable cv;
+  static inline bool held = false, released = false;
+  static void Callback(HREGNOTIFY, DWORD, const BYTE*, UINT) {
+    std::unique_lock<std::mutex> lock(mu);
+    held = true;
+    cv.notify_all();
+    cv.wait(lock, [] { return released; });
+  }
+  static void Release() {
+    std::lock_guard<std::mutex> guard(mu);
+    released = true;
+    cv.notify_all();
+  }
+};
+
+// The handles of the callbacks after the `seen` ones, up to that of a probe registered now and
+// told of a change, which the watcher reads after every earlier registration (NextCallbackIsAProbes).
+std::vector<HREGNOTIFY> CallbacksUpToAProbe(std::size_t seen) {
+  static DWORD round = 0;
+  HREGNOTIFY probe = nullptr;
+  std::vector<HREGNOTIFY> handles;
+  if (RegistryNotifyCallback(HKEY_LOCAL_MACHINE, u"System\\Probe", u"Turn", Record, 0, nullptr, &probe) != S_OK ||
+      RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"System\\Probe", u"Turn", ++round) != S_OK)
+    return handles;
+  std::unique_lock<std::mutex> lock(g_mu);
+  g_cv.wait_for(lock, test_wait::kHang, [&] {
+    return std::any_of(g_seen.begin() + static_cast<long>(seen), g_seen.end(), [&](const Seen& s) { return s.handle == probe; });
+  });
+  for (std::size_t i = seen; i < g_seen.size(); ++i) handles.push_back(g_seen[i].handle == probe ? nullptr : g_seen[i].handle);
+  lock.unlock();
+  RegistryCloseNotification(probe);
+  return handles;  // the probe's as null
+}
+
+// Each change of a watched value is told, also one undone before the watcher read the value again
+// (once, with the value as it is then); a write that leaves the value as it was is not.
+TEST_F(RegistryNotifyTest, AChangeUndoneBetweenTwoReadsIsTold) {
+  const char16_t* key = u"System\\State\\Undone";
+  struct Write {
+    DWORD type;
+    std::vector<BYTE> data;  // none with REG_NONE: the value is deleted
+  };
+  const std::vector<BYTE> home{'H', 0, 0, 0}, office{'O', 0, 0, 0};
+  const std::vector<BYTE> on{0x11, 0, 0, 0}, off{0x01, 0, 0, 0}, other_bit{0x10, 0, 0, 0};
+  struct Case {
+    const char* what;
+    DWORD mask;
+    Write first;
+    std::vector<Write> between;
+    bool told;
+  } cases[] = {
+      {"a text changed and back", 0xFFFFFFFFu, {REG_SZ, home}, {{REG_SZ, office}, {REG_SZ, home}}, true},
+      {"a bit of the mask off and on", 0x10u, {REG_DWORD, on}, {{REG_DWORD, off}, {REG_DWORD, on}}, true},
+      {"a bit outside the mask changed and back", 0x10u, {REG_DWORD, on}, {{REG_DWORD, other_bit}, {REG_DWORD, on}}, false},
+      {"deleted and made again", 0xFFFFFFFFu, {REG_DWORD, on}, {{REG_NONE, {}}, {REG_DWORD, on}}, true},
+      {"a DWORD made a text and back", 0x10u, {REG_DWORD, on}, {{REG_SZ, on}, {REG_DWORD, on}}, true},
+      {"written as it was", 0xFFFFFFFFu, {REG_SZ, home}, {{REG_SZ, home}}, false},
+  };
+  HKEY k = nullptr;
+  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, 0, nullptr, &k, nullptr));
+  auto put = [&](const char16_t* name, const Write& w) {
+    return w.type == REG_NONE ? RegDeleteValueW(k, name)
+                              : RegSetValueExW(k, name, 0, w.type, w.data.data(), static_cast<DWORD>(w.data.size()));
+  };
+  DWORD turn = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::u16string name = u"Value" + std::u16string(1, static_cast<char16_t>(u'A' + turn));
+    ASSERT_EQ(ERROR_SUCCESS, put(name.c_str(), c.first));
+    NOTIFICATIONCONDITION cond{REG_CT_ANYCHANGE, c.mask, {}};
+    HREGNOTIFY watched = nullptr, holder = nullptr;
+    ASSERT_EQ(S_OK, RegistryNotifyCallback(HKEY_LOCAL_MACHINE, key, name.c_str(), Record, 7, &cond, &watched));
+    // Read after the watched value in each round: once it holds the watcher, the watched value has
+    // been read for the last time before the writes.
+    ASSERT_EQ(S_OK, RegistryNotifyCallback(HKEY_LOCAL_MACHINE, key, u"Hold", Hold::Callback, 0, nullptr, &holder));
+    {
+      std::lock_guard<std::mutex> guard(Hold::mu);
+      Hold::held = Hold::released = false;
+    }
+    ASSERT_EQ(S_OK, RegistrySetDWORD(HKEY_LOCAL_MACHINE, key, u"Hold", ++turn));
+    {
+      std::unique_lock<std::mutex> lock(Hold::mu);
+      const bool held = Hold::cv.wait_for(lock, test_wait::kHang, [] { return Hold::held; });
+      lock.unlock();
+      if (!held) Hold::Release();
+      ASSERT_TRUE(held);
+    }
+    std::size_t seen;
+    {
+      std::lock_guard<std::mutex> guard(g_mu);
+      seen = g_seen.size();
+    }
+    for (const Write& w : c.between) EXPECT_EQ(ERROR_SUCCESS, put(name.c_str(), w));
+    Hold::Release();
+    const std::vector<HREGNOTIFY> handles = CallbacksUpToAProbe(seen);
+    const std::vector<HREGNOTIFY> expected =
+        c.told ? std::vector<HREGNOTIFY>{watched, nullptr} : std::vector<HREGNOTIFY>{nullptr};
+    EXPECT_EQ(expected, handles);
+    if (c.told && handles.size() == 2) {
+      std::lock_guard<std::mutex> guard(g_mu);
+      EXPECT_EQ(7u, g_seen[seen].user);
+      EXPECT_EQ(c.between.back().data, g_seen[seen].data);
+    }
+    EXPECT_EQ(S_OK, RegistryCloseNotification(holder));
+    EXPECT_EQ(S_OK, RegistryCloseNotification(watched));
+  }
+  RegCloseKey(k);
+}
+
 }  // namespace
 
 namespace {
