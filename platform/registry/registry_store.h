@@ -40,12 +40,12 @@ inline bool IsDword(const Value& v) { return v.type == REG_DWORD && v.data.size(
 // count, which never goes back (a value deleted and made again gets new numbers). All zero for a
 // value not changed since the registry was made by an earlier version.
 struct ValueChanges {
-  std::int64_t made = 0;  // the number of its creation or of its last change of type or size
+  // The number of its creation, or of its last change other than from one DWORD to another.
+  std::int64_t made = 0;
   std::int64_t last = 0;  // the number of its last change
   // For a 4-byte REG_DWORD: how many times each bit changed since `made` (wrapping), so that a
   // watcher of some bits only sees the changes of those.
   std::array<std::uint32_t, 32> flips{};
-  bool operator==(const ValueChanges&) const = default;
 };
 struct WatchedValue {
   Value value;
