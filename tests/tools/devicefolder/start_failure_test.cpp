@@ -74,10 +74,11 @@ TEST_F(StartFailure, EachProgramEndsWithAFailureCodeAndSaysWhy) {
   }
 }
 
-// Room for the state notification queue but not for the database volume's journal (120 kB), or
-// for the volume but not for its tables (220 kB): the volume is not damaged, so nothing asks to
-// replace it with an empty one (a yes set the user's places aside); the start ends saying that the
-// device is full, on standard error and in the box.
+// Room for the state notification queue but not for the database volume's journal (120 kB), for
+// the volume but not for its tables (180 kB), or for the tables but not for their first records
+// (210 kB): the volume is not damaged, so nothing asks to replace it with an empty one (a yes set
+// the user's places aside); the start ends saying that the device is full, on standard error and
+// in the box.
 TEST_F(StartFailure, VelomarWithoutRoomForItsDatabaseKeepsItAndSaysTheDeviceIsFull) {
   const std::filesystem::path device = Installed("Velomar", [] { return velomar::InstallVelomar(); });
   ASSERT_FALSE(HasFailure());
@@ -86,7 +87,8 @@ TEST_F(StartFailure, VelomarWithoutRoomForItsDatabaseKeepsItAndSaysTheDeviceIsFu
     const char* said;
   } cases[] = {{120, "Velomar cannot start: The database volume could not be opened (error 112). There is no room "
                      "left on the device."},
-               {220, "Velomar cannot start: Error creating DB. Disco lleno There is no room left on the device."}};
+               {180, "Velomar cannot start: Error creating DB. Disco lleno There is no room left on the device."},
+               {210, "Velomar cannot start: ERROR_DISK_FULL There is no room left on the device."}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.room_kb);
     const std::filesystem::path record = device_folder() / ("velomar-record-" + std::to_string(c.room_kb) + ".txt");
