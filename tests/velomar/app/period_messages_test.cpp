@@ -77,7 +77,13 @@ class PeriodMessagesTest : public velomar_test::ProcessTest {
   static bool WaitUntil(const std::function<bool()>& done, int seconds = 120) {
     return ce::testing::WaitUntil(done, seconds * 1000, 50);
   }
-  std::size_t Sent(const std::string& number) { return Count(Devicectl({"sent"}), number); }
+  // The texts sent to `number` so far, read from the device in this process: the waits look every
+  // 50 ms, and a devicectl run per look kept a processor busy beside the program under test.
+  static std::size_t Sent(const std::string& number) {
+    std::size_t n = 0;
+    for (const ce::device::Effect& e : ce::device::Effects("sms")) n += e.target == number ? 1 : 0;
+    return n;
+  }
 };
 
 TEST_F(PeriodMessagesTest, AMessageSentWithABandChangeGoesOutInEveryArrival) {
