@@ -2,8 +2,10 @@
 // log and the listeners, the battery and its log, and the location refresh modes.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <regex>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "tests/velomar/managers/radio_fixture.h"
 #include "velomar/core/ProgramNotifications.h"
 #include "velomar/core/managers/RilMgr.h"
+#include "velomar/core/managers/RilMgrSeam.h"
 #include "velomar/ui/Translator.h"
 
 namespace {
@@ -168,6 +171,83 @@ TEST_F(RilMgrTest, BatteryChangeFiresAndAppendsAUtf16Line) {
   EXPECT_EQ(log.substr(0, 26), u"2026-06-01 12:00:00 080%\r\n");
   EXPECT_EQ(log.substr(26 + 20, 6), u"015%\r\n");
   ril.RemoveStatusListener(&listener);
+}
+
+// Holds the first read of the battery level after its making, once the read has the level, until
+// released (or destroyed).
+class BatteryReadHold {
+ public:
+  BatteryReadHold() {
+    std::lock_guard<std::mutex> lock(s_mutex);
+    s_armed = true;
+    s_held = false;
+    s_released = false;
+    s_level = -1;
+    velomar::seam::SetBatteryReadHook(&Hook);
+  }
+  ~BatteryReadHold() {
+    Release();
+    velomar::seam::SetBatteryReadHook(nullptr);
+  }
+  bool Held() {
+    std::lock_guard<std::mutex> lock(s_mutex);
+    return s_held;
+  }
+  int Level() {
+    std::lock_guard<std::mutex> lock(s_mutex);
+    return s_level;
+  }
+  void Release() {
+    {
+      std::lock_guard<std::mutex> lock(s_mutex);
+      s_released = true;
+    }
+    s_released_cv.notify_all();
+  }
+
+ private:
+  static void Hook(int percent) {
+    std::unique_lock<std::mutex> lock(s_mutex);
+    if (!s_armed) return;
+    s_armed = false;
+    s_held = true;
+    s_level = percent;
+    s_released_cv.wait(lock, [] { return s_released; });
+  }
+  static inline std::mutex s_mutex;
+  static inline std::condition_variable s_released_cv;
+  static inline bool s_armed = false;
+  static inline bool s_held = false;
+  static inline bool s_released = false;
+  static inline int s_level = -1;
+};
+
+// The battery thread reads 80% and is held before it keeps it, while the level drops to 15% and
+// the state notification reads that. The later read is the one kept: the level stays 15% once
+// the battery thread goes on, and the log holds the start's line and the drop's, no 80% after.
+TEST_F(RilMgrTest, ABatteryReadOvertakenByALaterOneIsNotKept) {
+  CRilMgr ril;
+  ril.Initialize();
+  ASSERT_EQ(ril.GetBatteryPercent(), 80);
+  BatteryReadHold hold;
+  // The battery thread's read at its start, or else its next a minute of clock on.
+  ASSERT_TRUE(DriveClockUntil([&] { return hold.Held(); }, 120'000, 1'000));
+  ASSERT_EQ(hold.Level(), 80);
+
+  ce::device::SetInt("battery.percent", 15);
+  // The notification has come, and its read has been made and kept, or waits for the held one;
+  // then the held read goes on.
+  ASSERT_TRUE(DriveUntil([&] { return LoggedWithResume(u"Battery state changed") == 1; }));
+  ASSERT_TRUE(velomar_test::AwaitQuiet("after the notification"));
+  hold.Release();
+  ASSERT_TRUE(DriveUntil([&] { return LoggedWithResume(u"Battery 15%") == 1; }));
+  ASSERT_TRUE(velomar_test::AwaitQuiet("after the held read"));
+
+  EXPECT_EQ(ril.GetBatteryPercent(), 15);
+  const std::u16string log = ReadBatteryLog();
+  ASSERT_EQ(log.size(), 2u * 26u) << std::string(log.begin(), log.end());
+  EXPECT_EQ(log.substr(20, 6), u"080%\r\n");
+  EXPECT_EQ(log.substr(26 + 20, 6), u"015%\r\n");
 }
 
 TEST_F(RilMgrTest, ALogThatWouldPassItsLimitStartsOverWithOneLine) {

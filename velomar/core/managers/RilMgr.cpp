@@ -16,6 +16,7 @@
 #include "velomar/core/app/App.h"
 #include "velomar/core/managers/CellHistory.h"
 #include "velomar/core/managers/MobilePhoneMgr.h"
+#include "velomar/core/managers/RilMgrSeam.h"
 #include "velomar/places/DB.h"
 #include "velomar/places/Records.h"
 #include "velomar/places/TableLocation.h"
@@ -25,6 +26,7 @@
 namespace {
 
 std::atomic<CRilMgr*> g_instance{nullptr};
+std::atomic<velomar::seam::BatteryReadHook> g_batteryReadHook{nullptr};
 // Held shared by the radio's callbacks while they use the manager, and exclusively by the
 // destructor when it forgets the instance: once that returns, no callback is inside.
 std::shared_mutex g_callbackLock;
@@ -409,10 +411,14 @@ DWORD CRilMgr::BatteryThread(LPVOID param) {
 
 void CRilMgr::ReadBatteryLevel() {
   if (SwitchedOff()) return;
+  // The battery thread and the state notification may read at once: one of them logs a change.
+  // The level is read under the lock too, so that the later read is the one kept: a reader
+  // overtaken between its read and the lock put back the level it had read (the battery back at
+  // 80% a moment after it was logged at 15%, and 80% logged again).
+  std::lock_guard<std::mutex> lock(m_batteryReadLock);
   SYSTEM_POWER_STATUS_EX2 status{};
   if (GetSystemPowerStatusEx2(&status, sizeof status, TRUE) == 0) return;
-  // The battery thread and the state notification may read at once: one of them logs a change.
-  std::lock_guard<std::mutex> lock(m_batteryReadLock);
+  if (velomar::seam::BatteryReadHook hook = g_batteryReadHook.load()) hook(status.BatteryLifePercent);
   int percent = status.BatteryLifePercent;
   if (percent > 100) percent = 100;
   if (percent == m_battery.load()) return;
@@ -516,3 +522,7 @@ void CRilMgr::RefreshMainWindow() {
 }
 
 void CRilMgr::RepaintBar() { RefreshMainWindow(); }
+
+namespace velomar::seam {
+void SetBatteryReadHook(BatteryReadHook hook) { g_batteryReadHook = hook; }
+}  // namespace velomar::seam
